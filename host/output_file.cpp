@@ -1,0 +1,35 @@
+#include <filesystem>
+#include <system_error>
+
+#include "host/audio_file.h"
+#include "host/plugin_host.h"
+
+namespace zel::host {
+
+namespace {
+int temporaryCounter = 0;
+}
+
+OutputFile::OutputFile(std::string target) : target_(std::move(target)) {
+  const std::filesystem::path path(target_);
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".partial-";
+  name += std::to_string(++temporaryCounter);
+  temporary_ = (path.parent_path() / name).string();
+}
+
+OutputFile::~OutputFile() {
+  if (committed_) return;
+  std::error_code ignored;
+  std::filesystem::remove(temporary_, ignored);
+}
+
+void OutputFile::commit() {
+  std::error_code error;
+  std::filesystem::rename(temporary_, target_, error);
+  if (error) throw HostError(target_ + ": cannot write the file: " + error.message());
+  committed_ = true;
+}
+
+}  // namespace zel::host

@@ -1,0 +1,173 @@
+#include "panswirl/aum.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "framework/numeric.h"
+#include "framework/plugin_entry.h"
+
+namespace panswirl {
+
+AUMProgram::AUMProgram() { std::strcpy(name, "PANSWIRL"); }
+
+}  // namespace panswirl
+
+namespace {
+
+constexpr float kMinimumSweepTime = 0.005f;
+// Table positions per sample for a sweep time of 1.0: one sweep of the table then lasts about
+// 88032 samples, two seconds at 44.1 kHz.
+constexpr float kPhaseStepScale = 0.005792185f;
+constexpr int kPanBarLength = 19;
+
+}  // namespace
+
+// The parameter set, described once: what the host sees, where the program keeps each value,
+// how a host value becomes the current value, and the display rule.
+struct AUM::Parameter {
+  const char* name;
+  const char* label;
+  zel::SharedFloat panswirl::AUMProgram::*slot;
+  zel::SharedFloat AUM::*current;
+  void (*apply)(AUM& effect, float value);
+  void (*display)(const AUM& effect, char* text);
+};
+
+const AUM::Parameter AUM::kParameters[kParameterCount] = {
+    {"SweepTime", "ms                    ", &panswirl::AUMProgram::sweep, &AUM::sweepTime,
+     [](AUM& effect, float value) {
+       effect.sweepTime = value < kMinimumSweepTime ? kMinimumSweepTime : value;
+       effect.updateSweep();
+     },
+     [](const AUM& effect, char* text) {
+       // The sweep's period in milliseconds at 44.1 kHz, computed in double on the stored float.
+       std::snprintf(text, kTextBufferSize, "%d", zel::truncateToInt(2000.0 * effect.sweepTime.load()));
+     }},
+    {"Range    ", " ms                ", &panswirl::AUMProgram::range, &AUM::range,
+     [](AUM& effect, float value) {
+       effect.range = value;
+       // Only the display uses it; 0.2 is taken in double before the rounding to float, which
+       // is why the default range shows 4 % rather than 5 %.
+       effect.rangeShown = static_cast<float>(0.2 * value);
+       effect.updateSweep();
+     },
+     [](const AUM& effect, char* text) {
+       std::snprintf(text, kTextBufferSize, "%d %%  ", zel::truncateToInt(125.0 * effect.rangeShown.load()));
+     }},
+    {"      PAN   ", "l<------------>r", &panswirl::AUMProgram::pan, &AUM::pan,
+     [](AUM& effect, float value) { effect.pan = value; },
+     [](const AUM& effect, char* text) {
+       // A picture of the balance: the "I" moves from the left end to the right end.
+       const int position = std::clamp(zel::truncateToInt(18.0 * effect.pan.load()), 0, kPanBarLength - 1);
+       std::memset(text, '-', kPanBarLength);
+       text[position] = 'I';
+       text[kPanBarLength] = '\0';
+     }},
+};
+
+AUM::AUM(HostCallback hostCallback) : AudioEffect(hostCallback, kProgramCount, kParameterCount) {
+  canProcessReplacing(true);
+  setProgramNameLength(panswirl::AUMProgram::kNameLength);
+  setProgram(0);
+  setNumInputs(1);
+  setNumOutputs(2);
+  canMono(true);
+  setUniqueID(kUniqueID);
+  suspend();
+}
+
+// Indices outside the set change nothing.
+void AUM::setParameter(int32_t index, float value) {
+  if (index < 0 || index >= kParameterCount) return;
+  const Parameter& parameter = kParameters[index];
+  program().*parameter.slot = value;
+  parameter.apply(*this, value);
+}
+
+// The sweep's step, and its depth in samples: the depth grows with the sweep time so that the
+// fastest change of the delay, and with it the pitch deviation, depends only on the range.
+void AUM::updateSweep() {
+  const float step = kPhaseStepScale / sweepTime;
+  const float depth = range;
+  phaseStep = step;
+  sweepDepth = 20.0f * depth * depth / step;
+}
+
+float AUM::getParameter(int32_t index) {
+  if (index < 0 || index >= kParameterCount) return 0.0f;
+  return this->*kParameters[index].current;
+}
+
+float AUM::vibrato(float input, int32_t& writePosition) {
+  const float lfo = sweep.step(phaseStep, panswirl::CosTable::instance());
+  const int written = ring.write(writePosition, input);
+  return ring.read(static_cast<float>(written) - lfo * sweepDepth);
+}
+
+void AUM::process(float** inputs, float** outputs, int32_t sampleFrames) {
+  const float* in = inputs[0];
+  float* left = outputs[0];
+  float* right = outputs[1];
+  for (int32_t i = 0; i < sampleFrames; ++i) {
+    const float y = vibrato(in[i], writePos);
+    const float balance = pan;
+    left[i] += std::min(1.0f, 2.0f * (1.0f - balance)) * y;
+    right[i] += std::min(1.0f, 2.0f * balance) * y;
+  }
+}
+
+// The replacing entry leaves the balance out: both outputs carry the delayed signal.
+void AUM::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+  const float* in = inputs[0];
+  float* left = outputs[0];
+  float* right = outputs[1];
+  for (int32_t i = 0; i < sampleFrames; ++i) {
+    const float y = vibrato(in[i], writePosReplacing);
+    left[i] = y;
+    right[i] = y;
+  }
+}
+
+// The values are applied through setParameter, which writes them back into the same program.
+void AUM::setProgram(int32_t index) {
+  currentProgram = index;
+  const panswirl::AUMProgram& selected = program();
+  setParameter(2, selected.pan);
+  setParameter(0, selected.sweep);
+  setParameter(1, selected.range);
+}
+
+void AUM::setProgramName(char* name) {
+  char* stored = program().name;
+  std::strncpy(stored, name, panswirl::AUMProgram::kNameLength);
+  stored[panswirl::AUMProgram::kNameLength] = '\0';
+}
+
+void AUM::getProgramName(char* name) { std::strcpy(name, program().name); }
+
+void AUM::getParameterLabel(int32_t index, char* label) {
+  if (index >= 0 && index < kParameterCount) std::strcpy(label, kParameters[index].label);
+}
+
+void AUM::getParameterDisplay(int32_t index, char* text) {
+  if (index >= 0 && index < kParameterCount) kParameters[index].display(*this, text);
+}
+
+void AUM::getParameterName(int32_t index, char* text) {
+  if (index >= 0 && index < kParameterCount) std::strcpy(text, kParameters[index].name);
+}
+
+AudioEffect::LevelAnswer AUM::getVu() { return 0.0f; }
+
+// Clears the ring; the sweep and the write positions keep their places.
+void AUM::suspend() { ring.clear(); }
+
+namespace zel::deliverable {
+
+AudioEffect* createEffect(HostCallback hostCallback) { return new (std::nothrow) AUM(hostCallback); }
+void libraryLoaded() {}
+void libraryUnloading() {}
+
+}  // namespace zel::deliverable

@@ -1,0 +1,23 @@
+// CosTable: one period of a raised cosine in 512 steps, 0 at entry 0 and 1 at entry 256.
+// Shared by every instance of the library; built once, read only afterwards.
+#pragma once
+
+#include <array>
+
+namespace panswirl {
+
+class CosTable {
+ public:
+  static constexpr int kSize = 512;
+
+  static const CosTable& instance();
+
+  // Entry i modulo 512: the oscillator's position may pass either end by up to one step.
+  float operator[](int i) const { return entries_[static_cast<unsigned>(i) & (kSize - 1)]; }
+
+ private:
+  CosTable();
+  std::array<float, kSize> entries_;
+};
+
+}  // namespace panswirl

@@ -1,0 +1,134 @@
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/system.h"
+
+extern char** environ;
+
+namespace zel::platform {
+
+DynamicLibrary::~DynamicLibrary() {
+  if (handle_) dlclose(handle_);
+}
+
+DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+
+DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
+  if (this != &other) {
+    if (handle_) dlclose(handle_);
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+DynamicLibrary DynamicLibrary::load(const std::string& path, std::string& error) {
+  DynamicLibrary library;
+  // A path without a slash would be searched for on the library path; the user means a file.
+  std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  library.handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library.handle_) {
+    const char* reason = dlerror();
+    error = reason ? reason : "cannot load the library";
+  }
+  return library;
+}
+
+void* DynamicLibrary::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+double monotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, double timeoutSeconds) {
+  ProcessResult result;
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    result.output = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // Its own process group, so that a time-out ends the child and whatever it started.
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, arguments[0], &actions, &attributes, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    result.output = "cannot run " + argv[0] + ": " + std::strerror(spawned);
+    return result;
+  }
+  result.started = true;
+
+  const double deadline = timeoutSeconds > 0 ? monotonicSeconds() + timeoutSeconds : 0;
+  char buffer[4096];
+  for (;;) {
+    int waitMs = -1;
+    if (deadline > 0) {
+      const double left = deadline - monotonicSeconds();
+      if (left <= 0) {
+        result.timedOut = true;
+        kill(-child, SIGKILL);
+        break;
+      }
+      waitMs = static_cast<int>(left * 1000) + 1;
+    }
+    pollfd reader{pipeEnds[0], POLLIN, 0};
+    const int ready = poll(&reader, 1, waitMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    result.output.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipeEnds[0]);
+
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.crashed = !result.timedOut;
+    result.exitCode = WTERMSIG(status);
+  }
+  return result;
+}
+
+std::string executablePath() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  path[length] = '\0';
+  return path;
+}
+
+bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+void prepareConsole() {}
+
+}  // namespace zel::platform

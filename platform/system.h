@@ -1,0 +1,58 @@
+// What the host side needs of the operating system besides windows: loading a library,
+// running a child process, and facts about the console. One interface, one implementation per
+// backend (POSIX in the native build, Win32 in zelhost.exe).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zel::platform {
+
+// A loaded shared library. Unloads when destroyed.
+class DynamicLibrary {
+ public:
+  DynamicLibrary() = default;
+  ~DynamicLibrary();
+  DynamicLibrary(DynamicLibrary&& other) noexcept;
+  DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+  DynamicLibrary(const DynamicLibrary&) = delete;
+  DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+  // Loads the library at `path`; on failure answers an empty object and sets `error`.
+  static DynamicLibrary load(const std::string& path, std::string& error);
+
+  bool loaded() const { return handle_ != nullptr; }
+  // The address of an exported symbol, or null.
+  void* symbol(const char* name) const;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+struct ProcessResult {
+  bool started = false;   // false: the program could not be run at all (see `output`)
+  bool timedOut = false;  // killed after the time limit
+  bool crashed = false;   // ended by a signal or an unhandled exception
+  int exitCode = 0;       // the exit status, or the signal / exception code when crashed
+  std::string output;     // standard output and standard error, interleaved
+};
+
+// Runs a program with the arguments (argv[0] is the program), waits for it at most
+// `timeoutSeconds` (0 waits forever) and collects what it printed.
+ProcessResult runProcess(const std::vector<std::string>& argv, double timeoutSeconds);
+
+// The running program's own file.
+std::string executablePath();
+
+// True when standard error is an interactive terminal (progress bars go there).
+bool stderrIsTerminal();
+
+// Makes standard output and error binary and UTF-8, so that what is printed reaches a pipe or
+// a terminal byte for byte.
+void prepareConsole();
+
+// Seconds on a monotonic clock.
+double monotonicSeconds();
+
+}  // namespace zel::platform
