@@ -37,7 +37,9 @@ function(zel_add_plugin target)
     set(PLUGIN_OUTPUT_DIR ${ZEL_PLUGIN_DIR})
   endif()
   add_library(${target} MODULE ${PLUGIN_SOURCES})
-  target_link_libraries(${target} PRIVATE zel_framework_${PLUGIN_VARIANT} ${PLUGIN_LIBRARIES})
+  # Object libraries pass on their objects only to what links them directly: both are named.
+  target_link_libraries(${target} PRIVATE zel_framework_${PLUGIN_VARIANT} zel_framework_core_${PLUGIN_VARIANT}
+    ${PLUGIN_LIBRARIES})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     CXX_VISIBILITY_PRESET hidden

@@ -1,0 +1,44 @@
+# The two commands: `make demo` and `make test`. Everything else is CMake; this file only
+MAKEFLAGS += --no-print-directory
+# installs what is missing, configures the builds and runs them.
+JOBS ?= $(shell nproc)
+CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
+	|| { cat build/$(1).configure.log; exit 1; }
+
+.PHONY: all setup build native win32 asan tsan test demo bench clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+native: setup
+	@mkdir -p build && $(call CONFIGURE,native,)
+	@cmake --build build/native -j$(JOBS)
+
+win32: setup
+	@mkdir -p build && $(call CONFIGURE,win32,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake)
+	@cmake --build build/win32 -j$(JOBS)
+
+asan: setup
+	@mkdir -p build && $(call CONFIGURE,asan,-DZEL_SANITIZE=address)
+	@cmake --build build/asan -j$(JOBS)
+
+tsan: setup
+	@mkdir -p build && $(call CONFIGURE,tsan,-DZEL_SANITIZE=thread)
+	@cmake --build build/tsan -j$(JOBS)
+
+# Both deliverable builds: the native shared objects and the Windows DLLs.
+build: native win32
+
+test: native win32 asan tsan
+	@scripts/run-tests.sh
+
+demo: native
+	@scripts/demo.sh
+
+bench: native
+	@scripts/bench.sh
+
+clean:
+	rm -rf build demo-out

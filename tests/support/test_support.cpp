@@ -1,0 +1,87 @@
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/audio_file.h"
+
+namespace zel::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kLibrarySuffix = ".dll";
+constexpr const char* kProgramSuffix = ".exe";
+#else
+constexpr const char* kLibrarySuffix = ".so";
+constexpr const char* kProgramSuffix = "";
+#endif
+
+// Test programs live in <build>/tests; the products in <build>/plugins and <build>/bin.
+fs::path testFolder() { return fs::path(platform::executablePath()).parent_path(); }
+
+}  // namespace
+
+std::string pluginPath(const std::string& name) {
+  return (testFolder().parent_path() / "plugins" / (name + kLibrarySuffix)).string();
+}
+
+std::string fixturePath(const std::string& name) { return (testFolder() / "fixtures" / (name + kLibrarySuffix)).string(); }
+
+std::string zelhostPath() { return (testFolder().parent_path() / "bin" / (std::string("zelhost") + kProgramSuffix)).string(); }
+
+std::string scratchDirectory() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "outside-a-test";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const fs::path folder = testFolder() / "scratch" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder.string();
+}
+
+std::unique_ptr<host::PluginInstance> openInstance(const std::string& libraryPath, host::HostAnswers answers) {
+  return host::PluginInstance::create(host::PluginLibrary::open(libraryPath), answers);
+}
+
+platform::ProcessResult runZelhost(const std::vector<std::string>& arguments, double timeoutSeconds) {
+  std::vector<std::string> command{zelhostPath()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return platform::runProcess(command, timeoutSeconds);
+}
+
+AudioBlock::AudioBlock(int channels, int frames, float fillValue) : frames_(frames) {
+  storage_.resize(channels);
+  for (auto& buffer : storage_) {
+    buffer.assign(static_cast<size_t>(frames + 2 * kGuard), kGuardValue);
+    pointers_.push_back(buffer.data() + kGuard);
+  }
+  fill(fillValue);
+}
+
+void AudioBlock::fill(float value) {
+  for (float* channelData : pointers_) std::fill(channelData, channelData + frames_, value);
+}
+
+bool AudioBlock::guardsIntact() const {
+  for (const auto& buffer : storage_) {
+    for (int i = 0; i < kGuard; ++i)
+      if (buffer[i] != kGuardValue || buffer[buffer.size() - 1 - i] != kGuardValue) return false;
+  }
+  return true;
+}
+
+host::AudioData readAudio(const std::string& path) {
+  try {
+    return host::readAudioFile(path);
+  } catch (const host::HostError& error) {
+    ADD_FAILURE() << error.what();
+    return {};
+  }
+}
+
+}  // namespace zel::test

@@ -1,0 +1,55 @@
+// What the tests share: where the built products are, an instance opened the way a host opens
+// one, audio blocks with guard samples, and running zelhost.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/audio_file.h"
+#include "host/plugin_host.h"
+#include "platform/system.h"
+
+namespace zel::test {
+
+// One of our plug-ins, by name ("panswirl"), in this build's plug-in folder.
+std::string pluginPath(const std::string& name);
+// A test plug-in from the fixture folder.
+std::string fixturePath(const std::string& name);
+// This build's zelhost.
+std::string zelhostPath();
+// An empty folder for the running test's files.
+std::string scratchDirectory();
+
+std::unique_ptr<host::PluginInstance> openInstance(const std::string& libraryPath, host::HostAnswers answers = {});
+
+// Runs this build's zelhost with the arguments.
+platform::ProcessResult runZelhost(const std::vector<std::string>& arguments, double timeoutSeconds = 300);
+
+// Audio channels for one block, each with guard samples before and after its frames that tell
+// when a plug-in wrote outside them.
+class AudioBlock {
+ public:
+  static constexpr int kGuard = 16;
+  static constexpr float kGuardValue = 12345.0f;
+
+  AudioBlock(int channels, int frames, float fill = 0.0f);
+
+  float** pointers() { return pointers_.data(); }
+  float* channel(int index) { return pointers_[index]; }
+  const float* channel(int index) const { return pointers_[index]; }
+  int frames() const { return frames_; }
+  int channels() const { return static_cast<int>(pointers_.size()); }
+  void fill(float value);
+  bool guardsIntact() const;
+
+ private:
+  int frames_;
+  std::vector<std::vector<float>> storage_;
+  std::vector<float*> pointers_;
+};
+
+// Reads an audio file, failing the test when it cannot.
+host::AudioData readAudio(const std::string& path);
+
+}  // namespace zel::test
