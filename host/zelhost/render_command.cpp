@@ -84,6 +84,10 @@ int runRender(Arguments& arguments) {
   auto instance = zel::host::PluginInstance::create(zel::host::PluginLibrary::open(pluginPath));
   const zel::host::AudioData input = zel::host::readAudioFile(inputPath);
 
+  instance->setSampleRate(static_cast<float>(input.sampleRate));
+  instance->setBlockSize(block);
+  applySettings(*instance, program, settings);
+
   const int inputs = std::max(0, instance->numInputs());
   const int outputs = std::max(0, instance->numOutputs());
   if (outputs == 0) throw zel::host::HostError(pluginPath + ": the plug-in has no outputs");
@@ -98,10 +102,6 @@ int runRender(Arguments& arguments) {
     std::fprintf(stderr, "zelhost render: the plug-in has no replacing entry: using the adding one\n");
     adding = true;
   }
-
-  instance->setSampleRate(static_cast<float>(input.sampleRate));
-  instance->setBlockSize(block);
-  applySettings(*instance, program, settings);
 
   // The source channel for each input: a mono file feeds every input.
   auto sourceChannel = [&](int channel) -> int {

@@ -119,7 +119,8 @@ class Probe : public AudioEffect {
   }
 
   void getParameterName(int32_t index, char* text) override {
-    static const char* const kNames[probe::kParameters] = {"float", "dB", "Hz", "ms", probe::kLongName};
+    // Parameters 2 and 3 both take a length in samples and share a name.
+    static const char* const kNames[probe::kParameters] = {"float", "dB", "samples", "samples", probe::kLongName};
     if (index >= 0 && index < probe::kParameters) std::strcpy(text, kNames[index]);
   }
 

@@ -1,0 +1,33 @@
+// Libraries that are not usable plug-ins, for zelhost's error paths:
+//   BROKEN_NO_ENTRY   exports no `main`
+//   BROKEN_REFUSES    `main` answers no record
+//   BROKEN_BAD_TAG    `main` answers a record without the tag
+#include <cstring>
+
+#include "framework/aeffect.h"
+
+#if defined(_WIN32)
+// The module-definition file exports brokenMain as `main`.
+#define EXPORTED extern "C" __declspec(dllexport)
+#define ENTRY_NAME
+#else
+#define EXPORTED extern "C" __attribute__((visibility("default")))
+#define ENTRY_NAME asm("main")
+#endif
+
+#if !defined(BROKEN_NO_ENTRY)
+
+extern "C" AEffect* ZEL_CALL brokenMain(HostCallback) ENTRY_NAME;
+extern "C" AEffect* ZEL_CALL brokenMain(HostCallback) {
+#if defined(BROKEN_REFUSES)
+  return nullptr;
+#else
+  static AEffect record;
+  std::memset(&record, 0, sizeof record);
+  record.recordTag = zel::fourCharacters('N', 'o', 'p', 'e');
+  return &record;
+#endif
+}
+#else
+EXPORTED int notAPlugin() { return 0; }
+#endif

@@ -1,0 +1,171 @@
+// zelhost's commands as a user runs them: output, files written, and one-line errors with a
+// non-zero exit status and nothing left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/audio_file.h"
+#include "host/test_signal.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::test::runZelhost;
+
+std::string panswirl() { return zel::test::pluginPath("panswirl"); }
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int countLines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+// A folder with a short stereo test signal in it.
+struct Workspace {
+  Workspace() : folder(zel::test::scratchDirectory()), input((fs::path(folder) / "in.wav").string()) {
+    zel::host::writeAudioFile(input, zel::host::makeTestSignal(1.0, 44100));
+  }
+  std::string file(const std::string& name) const { return (fs::path(folder) / name).string(); }
+  // Everything in the folder besides the input.
+  std::vector<std::string> others() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename() != "in.wav") names.push_back(entry.path().filename().string());
+    return names;
+  }
+  std::string folder;
+  std::string input;
+};
+
+TEST(Zelhost, HelpDocumentsEveryCommandAndOption) {
+  const auto overview = runZelhost({"--help"});
+  EXPECT_EQ(overview.exitCode, 0);
+  for (const char* command : {"info", "render", "signal"}) EXPECT_TRUE(contains(overview.output, command)) << command;
+  const auto render = runZelhost({"render", "--help"});
+  EXPECT_EQ(render.exitCode, 0);
+  for (const char* option : {"--program", "--set", "--block", "--adding"})
+    EXPECT_TRUE(contains(render.output, option)) << option;
+  const auto unknown = runZelhost({"frobnicate"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_TRUE(contains(unknown.output, "unknown command"));
+}
+
+TEST(Zelhost, InfoShowsTheRecordParametersAndPrograms) {
+  const auto result = runZelhost({"info", panswirl()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  for (const char* part : {"DAC1", "mono, replacing", "SweepTime", "400", "4 %", "---------I---------",
+                           "l<------------>r", "PANSWIRL  (current)"})
+    EXPECT_TRUE(contains(result.output, part)) << part << "\n" << result.output;
+}
+
+TEST(Zelhost, InfoShowsWesternCodePageTextsAsUtf8) {
+  // The probe's decibel display of 0 is the minus-infinity text with the degree sign (byte 0xB0).
+  const auto result = runZelhost({"info", zel::test::fixturePath("probe_panswirl")});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(contains(result.output, "-\xC2\xB0")) << result.output;
+  EXPECT_FALSE(contains(result.output, "-\xB0 ")) << "a raw code page byte reached the output";
+}
+
+TEST(Zelhost, RenderWritesTheEffectsOutputsAtTheInputsRate) {
+  Workspace work;
+  const std::string out = work.file("out.wav");
+  const auto result = runZelhost({"render", panswirl(), work.input, out, "--set", "Range=0.5", "--block", "100"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(contains(result.output, "taking the left channel")) << result.output;
+  const zel::host::AudioData rendered = zel::test::readAudio(out);
+  EXPECT_EQ(rendered.channels, 2);
+  EXPECT_EQ(rendered.sampleRate, 44100);
+  EXPECT_EQ(rendered.frames(), 44100);
+  EXPECT_EQ(work.others(), std::vector<std::string>{"out.wav"}) << "no temporary file is left";
+}
+
+TEST(Zelhost, RenderAppliesProgramAndSettingsByNameOrIndex) {
+  Workspace work;
+  // Range 0 makes Panswirl a plain copy of the left input, by name and by index alike.
+  for (const char* setting : {"Range=0", "1=0"}) {
+    const std::string out = work.file("copy.wav");
+    const auto result = runZelhost({"render", panswirl(), work.input, out, "--program", "3", "--set", setting});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const zel::host::AudioData input = zel::test::readAudio(work.input);
+    const zel::host::AudioData copy = zel::test::readAudio(out);
+    ASSERT_EQ(copy.frames(), input.frames());
+    for (int64_t i = 0; i < copy.frames(); ++i) {
+      ASSERT_EQ(copy.samples[i * 2], input.samples[i * 2]) << setting << " frame " << i;
+      ASSERT_EQ(copy.samples[i * 2 + 1], input.samples[i * 2]) << setting << " frame " << i;
+    }
+  }
+}
+
+TEST(Zelhost, RenderAddingIntoClearedBuffersMatchesReplacingAtTheCentre) {
+  Workspace work;
+  const std::string replaced = work.file("replaced.wav"), added = work.file("added.wav");
+  ASSERT_EQ(runZelhost({"render", panswirl(), work.input, replaced}).exitCode, 0);
+  ASSERT_EQ(runZelhost({"render", panswirl(), work.input, added, "--adding", "--set", "PAN=0.5"}).exitCode, 0);
+  EXPECT_EQ(zel::test::readAudio(replaced).samples, zel::test::readAudio(added).samples);
+}
+
+struct ErrorCase {
+  const char* what;
+  std::vector<std::string> arguments;  // PLUGIN, IN and OUT stand for the workspace's files
+  int exitCode;
+  const char* message;
+};
+
+TEST(Zelhost, ErrorsAreOneLineWithAStatusAndNoOutputFile) {
+  const std::string probe = zel::test::fixturePath("probe_panswirl");
+  const ErrorCase cases[] = {
+      {"missing plug-in", {"render", "/nonexistent/plug.so", "IN", "OUT"}, 1, "/nonexistent/plug.so"},
+      {"library without main", {"render", zel::test::fixturePath("broken_no_entry"), "IN", "OUT"}, 1, "no 'main'"},
+      {"plug-in that refuses", {"render", zel::test::fixturePath("broken_refuses"), "IN", "OUT"}, 1, "refused"},
+      {"record without the tag", {"render", zel::test::fixturePath("broken_bad_tag"), "IN", "OUT"}, 1, "tag"},
+      {"set without =", {"render", "PLUGIN", "IN", "OUT", "--set", "Range"}, 2, "PARAM=VALUE"},
+      {"index out of range", {"render", "PLUGIN", "IN", "OUT", "--set", "9=0.5"}, 2, "out of range"},
+      {"value not a number", {"render", "PLUGIN", "IN", "OUT", "--set", "Range=wide"}, 2, "must be a number"},
+      {"unknown name", {"render", "PLUGIN", "IN", "OUT", "--set", "Depth=1"}, 2, "no parameter named 'Depth'"},
+      {"ambiguous name", {"render", probe, "IN", "OUT", "--set", "samples=3"}, 2, "ambiguous"},
+      {"program out of range", {"render", "PLUGIN", "IN", "OUT", "--program", "16"}, 2, "out of range"},
+      {"unreadable audio", {"render", "PLUGIN", "NOTAUDIO", "OUT"}, 1, "notaudio.wav"},
+      {"missing audio", {"render", "PLUGIN", "/nonexistent/in.wav", "OUT"}, 1, "/nonexistent/in.wav"},
+      {"missing argument", {"render", "PLUGIN", "IN"}, 2, "render takes"},
+      {"bad block size", {"render", "PLUGIN", "IN", "OUT", "--block", "0"}, 2, "--block"},
+      {"info without plug-in", {"info"}, 2, "PLUGIN is missing"},
+  };
+  for (const ErrorCase& c : cases) {
+    Workspace work;
+    const std::string notAudio = work.file("notaudio.wav");
+    std::ofstream(notAudio) << "this is not audio\n";
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+      if (argument == "PLUGIN") arguments.push_back(panswirl());
+      else if (argument == "IN") arguments.push_back(work.input);
+      else if (argument == "OUT") arguments.push_back(work.file("out.wav"));
+      else if (argument == "NOTAUDIO") arguments.push_back(notAudio);
+      else arguments.push_back(argument);
+    }
+    const auto result = runZelhost(arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.what << ": " << result.output;
+    EXPECT_EQ(countLines(result.output), 1) << c.what << ": " << result.output;
+    EXPECT_TRUE(contains(result.output, c.message)) << c.what << ": " << result.output;
+    EXPECT_EQ(work.others(), std::vector<std::string>{"notaudio.wav"}) << c.what << ": a file was left behind";
+  }
+}
+
+TEST(Zelhost, SignalWritesTheSameTestSignalEveryTime) {
+  Workspace work;
+  const std::string first = work.file("first.wav"), second = work.file("second.wav");
+  ASSERT_EQ(runZelhost({"signal", first, "--seconds", "2"}).exitCode, 0);
+  ASSERT_EQ(runZelhost({"signal", second, "--seconds", "2"}).exitCode, 0);
+  const zel::host::AudioData a = zel::test::readAudio(first);
+  EXPECT_EQ(a.frames(), 88200);
+  EXPECT_EQ(a.channels, 2);
+  EXPECT_EQ(a.samples, zel::test::readAudio(second).samples);
+  float peak = 0.0f;
+  for (float sample : a.samples) peak = std::max(peak, std::fabs(sample));
+  EXPECT_GT(peak, 0.3f);
+  EXPECT_LT(peak, 1.0f);
+}
+
+}  // namespace
