@@ -1,0 +1,37 @@
+// DegreePhase: an oscillator's position in degrees. It advances by a step each sample (negative
+// steps allowed) and is brought into [0, 360) before every table read.
+#pragma once
+
+#include <cmath>
+
+namespace ringwarp {
+
+class DegreePhase {
+ public:
+  constexpr explicit DegreePhase(float degrees = 0.0f) : degrees_(degrees) {}
+
+  float degrees() const { return degrees_; }
+  void advance(float step) { degrees_ += step; }
+
+  // One subtraction of a period covers every step below 360 degrees. A step of a period or more
+  // (a frequency at or above the sample rate), a negative step or a phase that is no number takes
+  // the full wrap, so the phase is always a table position afterwards.
+  void wrap() {
+    if (degrees_ >= 360.0f) degrees_ -= 360.0f;
+    if (!(degrees_ >= 0.0f && degrees_ < 360.0f)) degrees_ = wrapFully(degrees_);
+  }
+
+ private:
+  static float wrapFully(float degrees) {
+    double wrapped = std::fmod(static_cast<double>(degrees), 360.0);
+    if (std::isnan(wrapped)) return 0.0f;
+    if (wrapped < 0.0) wrapped += 360.0;
+    // A tiny negative remainder plus a period rounds to exactly 360 in single precision.
+    const float result = static_cast<float>(wrapped);
+    return result < 360.0f ? result : 0.0f;
+  }
+
+  float degrees_;
+};
+
+}  // namespace ringwarp
