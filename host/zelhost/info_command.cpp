@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "host/zelhost/commands.h"
 
@@ -14,6 +17,23 @@ const Command kInfoCommand = {
     "label, value, display text) and every program name. Texts are shown as the plug-in wrote\n"
     "them, converted from the Western code page.\n",
     runInfo};
+
+namespace {
+
+// Columns count characters, not the bytes of their UTF-8 form.
+size_t displayWidth(const std::string& text) {
+  size_t width = 0;
+  for (unsigned char byte : text)
+    if ((byte & 0xC0) != 0x80) ++width;
+  return width;
+}
+
+std::string padded(const std::string& text, size_t width) {
+  const size_t shown = displayWidth(text);
+  return shown >= width ? text : text + std::string(width - shown, ' ');
+}
+
+}  // namespace
 
 int runInfo(Arguments& arguments) {
   if (arguments.empty()) throw UsageError("PLUGIN is missing");
@@ -34,12 +54,26 @@ int runInfo(Arguments& arguments) {
   std::printf("programs       %d\n", record.programCount);
   std::printf("parameters     %d\n", record.parameterCount);
 
-  std::printf("\n%5s  %-10s %-10s %12s  %s\n", "index", "name", "label", "value", "display");
+  struct Row {
+    std::string name, label, display;
+    float value;
+  };
+  std::vector<Row> rows;
+  size_t nameWidth = 4, labelWidth = 5;
   for (int32_t index = 0; index < record.parameterCount; ++index) {
     const zel::host::ParameterTexts texts = instance->parameterTexts(index);
-    std::printf("%5d  %-10s %-10s %12.6f  %s\n", index, trimmed(fromWesternCodePage(texts.name)).c_str(),
-                trimmed(fromWesternCodePage(texts.label)).c_str(), instance->getParameter(index),
-                trimmed(fromWesternCodePage(texts.display)).c_str());
+    Row row{trimmed(fromWesternCodePage(texts.name)), trimmed(fromWesternCodePage(texts.label)),
+            trimmed(fromWesternCodePage(texts.display)), instance->getParameter(index)};
+    nameWidth = std::max(nameWidth, displayWidth(row.name));
+    labelWidth = std::max(labelWidth, displayWidth(row.label));
+    rows.push_back(row);
+  }
+  std::printf("\n%5s  %s  %s  %12s  %s\n", "index", padded("name", nameWidth).c_str(),
+              padded("label", labelWidth).c_str(), "value", "display");
+  for (size_t index = 0; index < rows.size(); ++index) {
+    const Row& row = rows[index];
+    std::printf("%5zu  %s  %s  %12.6f  %s\n", index, padded(row.name, nameWidth).c_str(),
+                padded(row.label, labelWidth).c_str(), row.value, row.display.c_str());
   }
 
   const int32_t current = instance->program();
