@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "framework/audioeffect.h"
 #include "framework/numeric.h"
@@ -112,7 +113,12 @@ class Probe : public AudioEffect {
   void open() override { ++opens; }
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
-  LevelAnswer getVu() override { return static_cast<LevelAnswer>(values[0]); }
+  LevelAnswer getVu() override {
+    if constexpr (std::is_same_v<LevelAnswer, float>)
+      return values[0];
+    else
+      return zel::truncateToInt(values[0]);
+  }
 
   void getProgramName(char* name) override {
     std::snprintf(name, kTextBufferSize, "program %d of the probe, a long name", static_cast<int>(currentProgram));
