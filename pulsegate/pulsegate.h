@@ -1,0 +1,71 @@
+// Pulsegate: a tempo-driven stereo amplitude gate. Both channels are multiplied by a periodic
+// waveform (square, sine, falling or rising saw) that runs at the effect's own tempo and a note
+// resolution, and mixed with the ungated signal. The gate runs freely from its own phase; it is
+// not aligned to the host's beats.
+//
+// Parameters (host values; 0..1 unless said):
+//   0 BPM           the tempo, normalised to 50..250 BPM; shown only: the gate runs at parameter 8
+//   1 Input level   gain before the gate
+//   2 Intensity     the gated signal's peak gain, 0.1 (0) to 2.0 (1)
+//   3 OutputMix     share of the gated signal; the dry share is 1 - OutputMix
+//   4 Output level  gain after the mix
+//   5 Waveform      SQUARE, SINE, NEG SAW, POS SAW
+//   6 Resolution    1/1 to 1/16 note
+//   7 Stereo        above 0.5: the right channel's gate runs a quarter cycle ahead
+//   8 Digit         the tempo itself in thousandths of a BPM (80000 is 80 BPM), not normalised;
+//                   the gate runs at 50 to 250 BPM whatever it holds
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "framework/audioeffect.h"
+#include "framework/shared_value.h"
+#include "pulsegate/gate_cycle.h"
+#include "pulsegate/gate_tables.h"
+
+class Pulsegate : public AudioEffect {
+ public:
+  static constexpr int32_t kProgramCount = 5;
+  static constexpr int32_t kParameterCount = 9;
+  static constexpr int32_t kTempoParameter = 8;
+  static constexpr int32_t kProgramNameLength = 64;
+  static constexpr int32_t kUniqueID = zel::fourCharacters('P', 'l', 's', 'G');
+
+  explicit Pulsegate(HostCallback hostCallback);
+
+  void setParameter(int32_t index, float value) override;  // [any thread]
+  float getParameter(int32_t index) override;              // [any thread]
+  void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
+  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  void getParameterLabel(int32_t index, char* label) override;
+  void getParameterDisplay(int32_t index, char* text) override;
+  void getParameterName(int32_t index, char* text) override;
+
+ private:
+  struct Parameter;
+  struct BlockSettings;
+  static const Parameter kParameters[kParameterCount];
+
+  // Room for eight programs; only the first kProgramCount are used.
+  static constexpr int32_t kProgramSlots = 8;
+  static constexpr int32_t kFloatParameters = 8;
+
+  // Reads the current program's values for one block and sets the gate's step and alignment.
+  BlockSettings startBlock();
+  template <bool kAdding>
+  void gate(float** inputs, float** outputs, int32_t sampleFrames);
+  void editorOutOfDate();
+
+  // A program is a column of these tables: values[parameter][program] for parameters 0 to 7 and
+  // tempo[program] for parameter 8. A change touches the current program's slot only.
+  std::array<std::array<zel::SharedFloat, kProgramSlots>, kFloatParameters> values;
+  std::array<zel::SharedInt, kProgramSlots> tempo;
+  char programNames[kProgramSlots][kProgramNameLength + 1] = {};
+
+  // The audio thread's own.
+  const pulsegate::GateTables& tables;
+  pulsegate::GateCycle cycle;
+};
