@@ -1,0 +1,202 @@
+// Inside Ringwarp, where no host can look: the wave tables entry by entry, the phase wrap, the
+// editor's update hook (the library has no editor yet) and the shaping hook of derived classes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include "ringwarp/degree_phase.h"
+#include "ringwarp/ringwarp.h"
+#include "ringwarp/wave_tables.h"
+
+namespace {
+
+using ringwarp::WaveTable;
+using ringwarp::WaveTables;
+
+struct Entry {
+  int waveform;
+  int index;
+  float value;
+};
+
+TEST(RingwarpWaveTables, EntriesAtTheCornersOfEachRule) {
+  const Entry entries[] = {
+      // The sine is the raised cosine, to five decimals.
+      {ringwarp::kSine, 0, 1.0f},        {ringwarp::kSine, 1, 1.0f},         {ringwarp::kSine, 100, 0.99240f},
+      {ringwarp::kSine, 600, 0.75f},     {ringwarp::kSine, 900, 0.5f},       {ringwarp::kSine, 1800, 0.0f},
+      {ringwarp::kSine, 2700, 0.5f},     {ringwarp::kSine, 3599, 1.0f},      {ringwarp::kSine, 3600, 1.0f},
+      {ringwarp::kSine, 3607, 0.99996f},
+      // The square: an edge of ten steps of 0.1 up at 0 and down at 179.2 degrees, rising again
+      // from 359.2 degrees.
+      {ringwarp::kSquare, 0, 0.0f},      {ringwarp::kSquare, 1, 0.1f},       {ringwarp::kSquare, 9, 0.9f},
+      {ringwarp::kSquare, 10, 1.0f},     {ringwarp::kSquare, 1791, 1.0f},    {ringwarp::kSquare, 1792, 0.9f},
+      {ringwarp::kSquare, 1800, 0.1f},   {ringwarp::kSquare, 1801, 0.0f},    {ringwarp::kSquare, 3591, 0.0f},
+      {ringwarp::kSquare, 3592, 0.1f},   {ringwarp::kSquare, 3599, 0.8f},    {ringwarp::kSquare, 3600, 0.9f},
+      {ringwarp::kSquare, 3601, 1.0f},   {ringwarp::kSquare, 3607, 1.0f},
+      // The saws and the triangle are rounded to five decimals too.
+      {ringwarp::kRisingSaw, 0, 0.0f},   {ringwarp::kRisingSaw, 1, 0.00028f}, {ringwarp::kRisingSaw, 900, 0.25f},
+      {ringwarp::kRisingSaw, 3599, 0.99972f}, {ringwarp::kRisingSaw, 3600, 1.0f}, {ringwarp::kRisingSaw, 3607, 1.0f},
+      {ringwarp::kFallingSaw, 0, 1.0f},  {ringwarp::kFallingSaw, 1, 0.99972f}, {ringwarp::kFallingSaw, 2700, 0.25f},
+      {ringwarp::kFallingSaw, 3599, 0.00028f}, {ringwarp::kFallingSaw, 3600, 0.0f}, {ringwarp::kFallingSaw, 3607, 0.0f},
+      {ringwarp::kTriangle, 0, 0.0f},    {ringwarp::kTriangle, 1, 0.00056f}, {ringwarp::kTriangle, 900, 0.5f},
+      {ringwarp::kTriangle, 1800, 1.0f}, {ringwarp::kTriangle, 1801, 0.99944f}, {ringwarp::kTriangle, 2700, 0.5f},
+      {ringwarp::kTriangle, 3599, 0.00056f}, {ringwarp::kTriangle, 3600, 0.0f}, {ringwarp::kTriangle, 3607, 0.0f},
+  };
+  const WaveTables& tables = WaveTables::instance();
+  for (const Entry& e : entries)
+    EXPECT_EQ(tables[e.waveform].entry(e.index), e.value) << "waveform " << e.waveform << " entry " << e.index;
+}
+
+TEST(RingwarpWaveTables, EveryEntryFollowsItsShape) {
+  const WaveTables& tables = WaveTables::instance();
+  for (int i = 0; i < WaveTable::kEntries; ++i) {
+    const double cosine = (1.0 + std::cos(i / 10.0 * std::numbers::pi / 180.0)) / 2.0;
+    ASSERT_NEAR(tables.sine().entry(i), cosine, 5.1e-6) << i;
+    const double period = std::min(i, 3600) / 3600.0;
+    ASSERT_NEAR(tables[ringwarp::kRisingSaw].entry(i), period, 5.1e-6) << i;
+    ASSERT_NEAR(tables[ringwarp::kFallingSaw].entry(i), 1.0 - period, 5.1e-6) << i;
+    const double triangle = i <= 1800 ? i / 1800.0 : i < 3600 ? 2.0 - i / 1800.0 : 0.0;
+    ASSERT_NEAR(tables[ringwarp::kTriangle].entry(i), triangle, 5.1e-6) << i;
+    for (int waveform = 0; waveform < ringwarp::kWaveformCount; ++waveform) {
+      const float value = tables[waveform].entry(i);
+      ASSERT_TRUE(value >= 0.0f && value <= 1.0f) << "waveform " << waveform << " entry " << i;
+    }
+    if (i >= 10 && i <= 1791) {
+      ASSERT_EQ(tables[ringwarp::kSquare].entry(i), 1.0f) << i;
+    }
+    if (i >= 1801 && i <= 3591) {
+      ASSERT_EQ(tables[ringwarp::kSquare].entry(i), 0.0f) << i;
+    }
+  }
+}
+
+TEST(RingwarpWaveTables, APhaseReadsTheEntryOfItsTenthOfADegree) {
+  const WaveTable& square = WaveTables::instance()[ringwarp::kSquare];
+  EXPECT_EQ(square.at(0.0f), square.entry(0));
+  EXPECT_EQ(square.at(0.09f), square.entry(0));
+  EXPECT_EQ(square.at(0.1f), square.entry(1));
+  EXPECT_EQ(square.at(180.05f), square.entry(1800));
+  // The last float below a period still reads the last entry of the period.
+  EXPECT_EQ(square.at(std::nextafter(360.0f, 0.0f)), square.entry(3599));
+}
+
+TEST(RingwarpPhase, WrapsIntoOnePeriodFromAnywhere) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    float before, after;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f},       {359.5f, 359.5f},   {360.0f, 0.0f},    {365.25f, 5.25f},    {719.0f, 359.0f},
+      {720.0f, 0.0f},     {1000.0f, 280.0f},  {13770.0f, 90.0f}, {-0.5f, 359.5f},     {-360.0f, 0.0f},
+      {-725.0f, 355.0f},  {-1e-9f, 0.0f},     {nan, 0.0f},       {infinity, 0.0f},    {-infinity, 0.0f},
+  };
+  for (const Case& c : cases) {
+    ringwarp::DegreePhase phase(c.before);
+    phase.wrap();
+    EXPECT_EQ(phase.degrees(), c.after) << c.before;
+  }
+  for (float huge : {1e30f, -3e38f, 16777216.0f, std::nextafter(0.0f, -1.0f)}) {
+    ringwarp::DegreePhase phase(huge);
+    phase.wrap();
+    EXPECT_TRUE(phase.degrees() >= 0.0f && phase.degrees() < 360.0f) << huge << " gave " << phase.degrees();
+  }
+}
+
+// Counts the updates the host's idle requests run.
+class CountingEditor : public AEffEditor {
+ public:
+  explicit CountingEditor(AudioEffect* effect) : AEffEditor(effect) { effect->attachEditor(this); }
+  void update() override { ++updates; }
+  int updates = 0;
+};
+
+TEST(RingwarpEditorHook, EveryParameterCallAsksTheEditorForAnUpdate) {
+  Ringwarp effect(nullptr);
+  auto* editor = new CountingEditor(&effect);
+  EXPECT_EQ(effect.getRecord()->capabilityFlags & zel::kHasEditor, zel::kHasEditor);
+  effect.dispatcher(zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f);
+  EXPECT_EQ(editor->updates, 0) << "nothing asked for an update yet";
+  int expected = 0;
+  for (int32_t index : {0, 10, 11, -1, 5000}) {
+    effect.getParameter(index);
+    effect.dispatcher(zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(editor->updates, ++expected) << "getParameter(" << index << ")";
+    effect.setParameter(index, 0.25f);
+    effect.dispatcher(zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(editor->updates, ++expected) << "setParameter(" << index << ")";
+  }
+  // Texts and processing do not ask.
+  char text[AudioEffect::kTextBufferSize];
+  effect.getParameterDisplay(3, text);
+  effect.getParameterName(3, text);
+  float left[4] = {}, right[4] = {};
+  float* channels[2] = {left, right};
+  effect.processReplacing(channels, channels, 4);
+  effect.dispatcher(zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f);
+  EXPECT_EQ(editor->updates, expected);
+}
+
+TEST(RingwarpOwnOperations, RangeAndWaveformNumbers) {
+  Ringwarp effect(nullptr);
+  struct Case {
+    float lfoRange, lfoFreq, waveform;
+    int32_t range;
+    float hertz;
+    int32_t wave;
+  };
+  const Case cases[] = {
+      {0.05f, 0.0f, 0.0f, 0, 0.0001f, 0},  {0.3f, 0.2f, 0.3f, 1, 0.0028f, 1}, {0.5f, 0.5f, 0.5f, 2, 0.055f, 2},
+      {0.6f, 1.0f, 0.7f, 3, 1.0f, 3},      {0.8f, 1.0f, 0.9f, 4, 10.0f, 4},   {2.0f, 0.5f, -1.0f, 5, 55.0f, 0},
+  };
+  for (const Case& c : cases) {
+    effect.setParameter(Ringwarp::kLfoRange, c.lfoRange);
+    effect.setParameter(Ringwarp::kLfoFreq, c.lfoFreq);
+    effect.setParameter(Ringwarp::kLfoWaveform, c.waveform);
+    int32_t range = -1;
+    int32_t wave = -1;
+    EXPECT_FLOAT_EQ(effect.getLfoFrequency(&range), c.hertz) << c.lfoRange;
+    EXPECT_FLOAT_EQ(effect.getLfoFrequency(nullptr), c.hertz) << c.lfoRange;
+    EXPECT_EQ(range, c.range) << c.lfoRange;
+    effect.getLfoWaveform(&wave);
+    effect.getLfoWaveform(nullptr);
+    EXPECT_EQ(wave, c.wave) << c.waveform;
+  }
+  for (float x : {-2.0f, 0.0f, 0.3f, 1.0f, 7.5f}) EXPECT_EQ(effect.shapeValue(x), x);
+  EXPECT_EQ(effect.getDcoFrequency(), 3800.0);
+  effect.setParameter(Ringwarp::kDcoRange, 1.0f);
+  EXPECT_EQ(effect.getDcoFrequency(), 7505.0);
+  EXPECT_EQ(effect.getLfoDepth(), 0.1f * 15000.0);
+}
+
+// A derived effect's shaping applies to the DCO, the depth, the LFO range and the levels, and
+// not to the LFO frequency within its range or to the waveform.
+class SquaringRingwarp : public Ringwarp {
+ public:
+  SquaringRingwarp() : Ringwarp(nullptr) {}
+  float shapeValue(float x) override { return x * x; }
+};
+
+TEST(RingwarpOwnOperations, TheShapingHookReachesTheScaledValues) {
+  SquaringRingwarp effect;
+  auto display = [&](int32_t index, float value) {
+    effect.setParameter(index, value);
+    char text[AudioEffect::kTextBufferSize];
+    effect.getParameterDisplay(index, text);
+    return std::string(text);
+  };
+  EXPECT_EQ(display(Ringwarp::kDcoFreq, 0.5f), "   1950");
+  EXPECT_EQ(display(Ringwarp::kFmToDco, 0.5f), "   1875");
+  EXPECT_EQ(display(Ringwarp::kInLevel, 0.5f), "   25");
+  EXPECT_EQ(display(Ringwarp::kOutLevel, 0.5f), "   25");
+  EXPECT_EQ(display(Ringwarp::kEffect, 0.5f), "   25");
+  EXPECT_EQ(display(Ringwarp::kLfoRange, 0.5f), "0.001...0.01");  // 0.25
+  EXPECT_EQ(display(Ringwarp::kLfoFreq, 0.5f), "0.0055");          // range 1, v not shaped
+  EXPECT_EQ(display(Ringwarp::kLfoWaveform, 0.5f), "POS SAW");     // not shaped
+  EXPECT_EQ(effect.getDcoFrequency(), 1950.0);
+}
+
+}  // namespace
