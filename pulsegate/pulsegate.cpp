@@ -21,8 +21,7 @@ enum ParameterIndex : int32_t {
 
 constexpr float kSlowestBpm = 50.0f;
 constexpr float kFastestBpm = 250.0f;
-// Keeps silence away from the denormal range; its sign alternates from sample to sample so that
-// it adds nothing over a block.
+// Keeps silence away from the denormal range; its sign alternates from sample to sample.
 constexpr float kDenormalOffset = 0.0000001f;
 
 // The tempo in the normalised form of parameter 0, in single precision.
@@ -224,14 +223,14 @@ void Pulsegate::gate(float** inputs, float** outputs, int32_t sampleFrames) {
   const float* inRight = inputs[1];
   float* outLeft = outputs[0];
   float* outRight = outputs[1];
-  pulsegate::GateCycle at = cycle;
+  pulsegate::GateCycle phases = cycle;
   for (int32_t k = 0; k < sampleFrames; ++k) {
     // The block's last sample gets the positive offset.
     const int32_t rest = sampleFrames - 1 - k;
     const float offset = (rest & 1) != 0 ? -kDenormalOffset : kDenormalOffset;
     const float xLeft = (inLeft[k] + offset) * s.inputLevel;
     const float xRight = (inRight[k] + offset) * s.inputLevel;
-    const pulsegate::GateCycle::Positions position = at.next();
+    const pulsegate::GateCycle::Positions position = phases.next();
     const float gainLeft = s.table[position.left] * s.depth;
     const float gainRight = s.table[position.right] * s.depth;
     const float left = s.outputLevel * (s.dry * xLeft + s.wet * xLeft * gainLeft);
@@ -244,7 +243,7 @@ void Pulsegate::gate(float** inputs, float** outputs, int32_t sampleFrames) {
       outRight[k] = right;
     }
   }
-  cycle = at;
+  cycle = phases;
 }
 
 void Pulsegate::process(float** inputs, float** outputs, int32_t sampleFrames) {
