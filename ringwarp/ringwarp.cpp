@@ -94,6 +94,10 @@ struct Ringwarp::Parameter {
   void (*display)(Ringwarp& effect, float value, char* text);
 };
 
+void Ringwarp::showPercent(Ringwarp& effect, float value, char* text) {
+  printWholeNumber(text, effect.shapeValue(value) * 100.0);
+}
+
 const Ringwarp::Parameter Ringwarp::kParameters[kParameterCount] = {
     {"DCO freq", "    Hz", &Ringwarp::dcoFreq,
      [](Ringwarp& effect, float value, char* text) {
@@ -116,12 +120,9 @@ const Ringwarp::Parameter Ringwarp::kParameters[kParameterCount] = {
      [](Ringwarp& effect, float value, char* text) {
        printWholeNumber(text, ringwarp::lfoDepth(effect.highDcoRange(), effect.shapeValue(value)));
      }},
-    {"IN level", "    % ", &Ringwarp::inLevel,
-     [](Ringwarp& effect, float value, char* text) { printWholeNumber(text, effect.shapeValue(value) * 100.0); }},
-    {"Effect", "    % ", &Ringwarp::effectMix,
-     [](Ringwarp& effect, float value, char* text) { printWholeNumber(text, effect.shapeValue(value) * 100.0); }},
-    {"OUT level", "    % ", &Ringwarp::outLevel,
-     [](Ringwarp& effect, float value, char* text) { printWholeNumber(text, effect.shapeValue(value) * 100.0); }},
+    {"IN level", "    % ", &Ringwarp::inLevel, &Ringwarp::showPercent},
+    {"Effect", "    % ", &Ringwarp::effectMix, &Ringwarp::showPercent},
+    {"OUT level", "    % ", &Ringwarp::outLevel, &Ringwarp::showPercent},
     {"Mode", "      ", &Ringwarp::mode,
      [](Ringwarp&, float value, char* text) { std::strcpy(text, ringwarp::isOn(value) ? "Stereo" : "Mono"); }},
     {"DCO range", "    Hz", &Ringwarp::dcoRange,

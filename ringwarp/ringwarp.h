@@ -101,6 +101,8 @@ class Ringwarp : public AudioEffect {
 
   struct Parameter;
   static const Parameter kParameters[kParameterCount];
+  // The display of the three levels: the value in percent, truncated.
+  static void showPercent(Ringwarp& effect, float value, char* text);
 
   // The values one block runs with, taken from the current program at its start.
   struct BlockSetup {
