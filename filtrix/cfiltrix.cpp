@@ -1,0 +1,305 @@
+// The Filtrix engine: construction, programs, the own operations and the signal chain.
+#include "filtrix/cfiltrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "filtrix/cfiltrixeditorbase.h"
+#include "framework/numeric.h"
+#include "framework/plugin_entry.h"
+
+using filtrix::FilterResponse;
+using filtrix::FilterSlope;
+
+namespace {
+
+// Added to both inputs of every other sample (counted from the block's end), so that the filter
+// and the feedback paths never decay into denormal numbers.
+constexpr float kDenormalOffset = 1e-10f;
+// A signal onset for the LFO restart: the signed sum of the two inputs above 1/512.
+constexpr float kOnsetThreshold = 0.001953125f;
+constexpr float kHighestCutoff = 1.9f;
+
+// Clamps without touching a value that is not a number, as the chain's comparisons do.
+inline float limited(float value, float low, float high) {
+  if (value > high) value = high;
+  if (value < low) value = low;
+  return value;
+}
+
+template <bool Adding>
+inline void deliver(float& out, float value) {
+  if constexpr (Adding)
+    out += value;
+  else
+    out = value;
+}
+
+}  // namespace
+
+void CFiltrix::ChainState::reset() {
+  filterLeft.reset();
+  filterRight.reset();
+  hold.phase = 0.0f;
+  oscillator.output = 0.0f;
+  envelope.envelope = 0.0f;
+  lfo.reset();
+}
+
+CFiltrix::CFiltrix(HostCallback hostCallback) : AudioEffect(hostCallback, kProgramCount, kParameterCount) {
+  setProgramNameLength(kProgramNameLength);
+  if (!delayLines.allocate()) {
+    oome = 1;
+    return;
+  }
+  programs.reset(new (std::nothrow) CFiltrixProgram[kProgramCount]);
+  if (!programs) {
+    oome = 1;
+    return;
+  }
+  CFiltrix::setProgram(0);
+  setNumInputs(2);
+  setNumOutputs(2);
+  canMono(true);
+  canProcessReplacing(true);
+}
+
+// The delay lines and the programs go with their owners; the base then destroys the editor.
+CFiltrix::~CFiltrix() = default;
+
+void CFiltrix::setProgram(int32_t index) {
+  if (index < 0 || index >= kProgramCount) return;
+  currentProgram = index;
+  resetState();
+  const CFiltrixProgram& selected = programs[index];
+  cutoff = selected.cutoff;
+  resonance = selected.resonance;
+  slope = selected.slope;
+  filterType = selected.filterType;
+  drive = selected.drive;
+  outputLevel = selected.outputLevel;
+  pan = selected.pan;
+  delayMix = selected.delayMix;
+  bypass = selected.bypass;
+  sampleRateStep = selected.sampleRateStep;
+  setOscFrequency(selected.oscFrequency);
+  oscShape = selected.oscShape;
+  oscShapeIndex = zel::truncateToInt(oscShape);
+  ringPosition = selected.ringPosition;
+  ringPositionIndex = zel::truncateToInt(ringPosition);
+  ringAmount = selected.ringAmount;
+  // The program keeps the unsynchronised delay time and LFO speed; they come back as they are.
+  delayTime = selected.delayTime;
+  updateDelayLength();
+  delayFeedback = selected.delayFeedback;
+  delayDamping = selected.delayDamping;
+  delayCross = zel::truncateToInt(selected.delayCross);
+  tempo = selected.tempo;
+  setLfoSpeed(selected.lfoSpeed);
+  lfoShape = selected.lfoShape;
+  lfoShapeIndex = zel::truncateToInt(lfoShape);
+  lfoReset = selected.lfoReset;
+  lfoResetIndex = zel::truncateToInt(lfoReset);
+  setLfoDepth(selected.lfoDepth);
+  lfoPan = selected.lfoPan;
+  lfoOsc = selected.lfoOsc;
+  envDecay = selected.envDecay;
+  envAmount = selected.envAmount;
+  version = selected.version;
+  if (editor != nullptr) {
+    for (int32_t control = 0; control < kControlCount; ++control) refreshEditorControl(control);
+    postEditorUpdate();
+  }
+}
+
+// Keeps at most 31 characters, so the name and its terminator fit the field.
+void CFiltrix::setProgramName(char* name) {
+  char* stored = program().name;
+  std::strncpy(stored, name, kProgramNameLength);
+  stored[kProgramNameLength] = '\0';
+}
+
+void CFiltrix::getProgramName(char* name) {
+  const char* stored = program().name;
+  const size_t length = strnlen(stored, CFiltrixProgram::kNameSize - 1);
+  std::memcpy(name, stored, length);
+  name[length] = '\0';
+}
+
+void CFiltrix::suspend() { clearLinesPending = 1; }
+
+// A block loads the signal state into locals when it starts and stores it back when it ends. A
+// reset that another thread asks for while a block runs would be undone by that store if it
+// cleared the state itself, so it only raises resetPending: the audio thread clears the state at
+// the start of its next block, before loading it (takeRequests). A block that is running when
+// the request arrives finishes with the old state; the one after it starts from rest. With one
+// thread (the request between two blocks) this is exactly an immediate reset.
+void CFiltrix::resetState() { resetPending = 1; }
+
+void CFiltrix::setOscFrequency(float frequency) { oscFrequency = frequency; }
+
+void CFiltrix::setLfoSpeed(float speed) {
+  lfoSpeed = speed;
+  lfoRiseStep = speed / filtrix::kPi * 2.0f;
+  lfoFallStep = -speed / filtrix::kPi;
+}
+
+void CFiltrix::setLfoDepth(float depth) {
+  lfoDepth = depth;
+  lfoDepthScaled = (2.0f - 1.4f * std::sqrt(lfoSpeed.load())) * depth;
+}
+
+// The sample rate of this moment; a later change of the rate leaves the length as it is.
+void CFiltrix::updateDelayLength() { delayLength = delayTime * sampleRate * 2.0f; }
+
+void CFiltrix::refreshEditorControl(int32_t index) {
+  if (auto* controls = dynamic_cast<CFiltrixEditorBase*>(editor)) controls->refreshControl(index, true);
+}
+
+void CFiltrix::postEditorUpdate() {
+  if (editor != nullptr) editor->postUpdate();
+}
+
+void CFiltrix::process(float** inputs, float** outputs, int32_t sampleFrames) {
+  processBlock<true>(inputs, outputs, sampleFrames);
+}
+
+void CFiltrix::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+  processBlock<false>(inputs, outputs, sampleFrames);
+}
+
+// The requests other threads left for the signal state. The order does not matter: a reset
+// leaves the LFO at value 0, whose quadrature is the reset's 1.
+void CFiltrix::takeRequests() {
+  if (clearLinesPending.exchange(0) != 0) delayLines.clear();
+  if (resetPending.exchange(0) != 0) chain.reset();
+  if (quadraturePending.exchange(0) != 0) chain.lfo.rederiveQuadrature();
+}
+
+template <bool Adding>
+void CFiltrix::processBlock(float** inputs, float** outputs, int32_t frames) {
+  takeRequests();
+  const BlockReads block{drive, ringPositionIndex, ringAmount,
+                         (1.0f - std::fabs(delayDamping.load())) * delayFeedback};
+  if (frames <= 0) return;
+  if (zel::truncateToInt(bypass) != 0) {
+    runBypassed<Adding>(inputs, outputs, frames);
+    return;
+  }
+  // A type outside the five is taken as the nearer end of them.
+  const auto response = static_cast<FilterResponse>(std::clamp(zel::truncateToInt(filterType), 0, 4));
+  if (zel::truncateToInt(slope) == 1)
+    runActiveWithSlope<FilterSlope::k24dB, Adding>(response, inputs, outputs, frames, block);
+  else
+    runActiveWithSlope<FilterSlope::k12dB, Adding>(response, inputs, outputs, frames, block);
+}
+
+// Bypassed, only the unmodulated panning and the level act; the LFO, the envelope, the
+// oscillator and the filter stand still and the delay is neither read nor written.
+template <bool Adding>
+void CFiltrix::runBypassed(float** inputs, float** outputs, int32_t frames) {
+  const float* inL = inputs[0];
+  const float* inR = inputs[1];
+  float* outL = outputs[0];
+  float* outR = outputs[1];
+  for (int32_t i = 0; i < frames; ++i) {
+    const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
+    const float xL = inL[i] + d;
+    const float xR = inR[i] + d;
+    const float position = pan;
+    const float level = outputLevel;
+    const float toRight = 1.0f - position;
+    deliver<Adding>(outL[i], xL * ((1.0f - position * position) * level));
+    deliver<Adding>(outR[i], xR * ((1.0f - toRight * toRight) * level));
+  }
+}
+
+template <FilterSlope Slope, bool Adding>
+void CFiltrix::runActiveWithSlope(FilterResponse response, float** inputs, float** outputs, int32_t frames,
+                                  const BlockReads& block) {
+  switch (response) {
+    case FilterResponse::kLowPass:
+      return runActive<FilterResponse::kLowPass, Slope, Adding>(inputs, outputs, frames, block);
+    case FilterResponse::kBandPass:
+      return runActive<FilterResponse::kBandPass, Slope, Adding>(inputs, outputs, frames, block);
+    case FilterResponse::kHighPass:
+      return runActive<FilterResponse::kHighPass, Slope, Adding>(inputs, outputs, frames, block);
+    case FilterResponse::kNotch:
+      return runActive<FilterResponse::kNotch, Slope, Adding>(inputs, outputs, frames, block);
+    case FilterResponse::kResonator:
+      return runActive<FilterResponse::kResonator, Slope, Adding>(inputs, outputs, frames, block);
+  }
+}
+
+// The active chain for one filter variant. The signal state lives in `s` for the whole block.
+template <FilterResponse Response, FilterSlope Slope, bool Adding>
+void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const BlockReads& block) {
+  const float* inL = inputs[0];
+  const float* inR = inputs[1];
+  float* outL = outputs[0];
+  float* outR = outputs[1];
+  float* const lineLeft = delayLines.left();
+  float* const lineRight = delayLines.right();
+  const bool ringBeforeFilter = block.ringPosition == 0;
+  const bool ringAfterFilter = block.ringPosition == 1;
+  const float dryRing = 1.0f - block.ringAmount;
+  const bool overdriven = block.drive > 1.0f;
+
+  ChainState s = chain;
+  for (int32_t i = 0; i < frames; ++i) {
+    const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
+    const float xL = inL[i] + d;
+    const float xR = inR[i] + d;
+
+    s.envelope.decay(envDecay);
+    const float inputLevel = (std::fabs(xL) + std::fabs(xR)) * 0.5f;
+    const int32_t shapeOfLfo = lfoShapeIndex;
+    s.lfo.step(shapeOfLfo, lfoSpeed, lfoRiseStep, lfoFallStep);
+    const bool onset = xL + xR > kOnsetThreshold;
+    if (lfoResetIndex != 0) s.lfo.restartOnOnset(onset, shapeOfLfo, sampleRate);
+    const float lfoValue = s.lfo.value;
+
+    const float modOscFrequency = limited(lfoValue * lfoOsc + oscFrequency, 0.0f, 1.0f);
+    const float oscOutput = s.oscillator.step(oscShapeIndex, modOscFrequency);
+    s.envelope.follow(inputLevel);
+
+    float modCutoff = lfoValue * lfoDepthScaled + cutoff + s.envelope.envelope * envAmount;
+    float modPan = lfoValue * lfoPan + pan;
+    modPan = limited(modPan, 0.0f, 1.0f);
+    modCutoff = limited(modCutoff, 0.0f, kHighestCutoff);
+    const float stage2Damping = 2.0f - modCutoff;
+    const float modDamping = resonance * stage2Damping;
+
+    s.hold.step(sampleRateStep, xL, xR);
+    float sL = s.hold.heldLeft;
+    float sR = s.hold.heldRight;
+    if (ringBeforeFilter) {
+      sL = sL * dryRing + sL * block.ringAmount * oscOutput;
+      sR = sR * dryRing + sR * block.ringAmount * oscOutput;
+    }
+    float yL = s.filterLeft.step<Response, Slope>(sL, modCutoff, modDamping);
+    float yR = s.filterRight.step<Response, Slope>(sR, modCutoff, modDamping);
+    if (ringAfterFilter) {
+      yL = yL * dryRing + yL * block.ringAmount * oscOutput;
+      yR = yR * dryRing + yR * block.ringAmount * oscOutput;
+    }
+    if (overdriven) {
+      yL = limited(yL * block.drive, -1.0f, 1.0f);
+      yR = limited(yR * block.drive, -1.0f, 1.0f);
+    }
+    const float level = outputLevel;
+    const float toRight = 1.0f - modPan;
+    yL = yL * (1.0f - modPan * modPan) * level;
+    yR = yR * (1.0f - toRight * toRight) * level;
+
+    float tapL;
+    float tapR;
+    s.delay.step(lineLeft, lineRight, delayLength, delayDamping, block.feedbackGain, delayCross, yL, yR, tapL, tapR);
+    const float mix = delayMix;
+    deliver<Adding>(outL[i], yL * (1.0f - mix) + tapL * mix);
+    deliver<Adding>(outR[i], yR * (1.0f - mix) + tapR * mix);
+  }
+  chain = s;
+}

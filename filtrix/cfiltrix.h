@@ -1,0 +1,211 @@
+// CFiltrix: the Filtrix engine. A stereo state-variable filter (12 or 24 dB; low pass, band
+// pass, high pass, notch or resonator) with a sample-and-hold rate reducer and a ring-modulating
+// oscillator in front of or behind it, then overdrive, panning and output level, and a stereo
+// delay with damped feedback and ping-pong. An LFO (which can restart on a signal onset) and an
+// envelope follower move the cutoff; the LFO also moves the panning and the oscillator.
+//
+// Per sample of the active loop, in this order: envelope decay, input level, LFO step, onset
+// test and LFO restart, oscillator frequency and step, envelope follow, cutoff and panning
+// modulation, sample-and-hold, ring modulation before the filter, the filter, ring modulation
+// after it, overdrive, panning and level, the delay, the dry/delay mix.
+//
+// Values: every current value is a 32-bit atomic written by parameter changes on any thread and
+// read by the audio thread per sample (drive, ring position and amount, slope and type once per
+// block). The signal state (filter, sample-and-hold, LFO, envelope, oscillator, delay) belongs
+// to the audio thread alone; requests from other threads that touch it (a state reset, the LFO's
+// quadrature after a shape change, clearing the delay lines) are flags it takes up at the start
+// of its next block.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "filtrix/cfiltrixprogram.h"
+#include "filtrix/delay_line.h"
+#include "filtrix/envelope_follower.h"
+#include "filtrix/lfo.h"
+#include "filtrix/ring_oscillator.h"
+#include "filtrix/sample_and_hold.h"
+#include "filtrix/state_variable_filter.h"
+#include "framework/audioeffect.h"
+#include "framework/shared_value.h"
+
+class CFiltrixEditorBase;
+
+class CFiltrix : public AudioEffect {
+ public:
+  static constexpr int32_t kProgramCount = 16;
+  static constexpr int32_t kParameterCount = 29;
+  // The program name field holds this many characters and its terminator.
+  static constexpr int32_t kProgramNameLength = CFiltrixProgram::kNameSize - 1;
+
+  enum ParameterIndex : int32_t {
+    kCutoff = 0,
+    kResonance,
+    kOverdrive,
+    kOutput,
+    kPanning,
+    kDelayMix,
+    kOscFreq,
+    kRingMod,
+    kDelayFeedback,
+    kDelayDamping,
+    kTempo,
+    kEnvFollow,
+    kLfoSpeed,
+    kLfoDepth,
+    kLfoPan,
+    kLfoOsc,
+    kSampleRate,
+    kDelayTime,
+    kEnvDecay,
+    kSlope,
+    kType,
+    kOscShape,
+    kRingPosition,
+    kDelayCross,
+    kLfoShape,
+    kLfoReset,
+    kBypass,
+    kReserved,
+    kVersion,
+  };
+  // Parameters 0 .. 26 have a control on the editor's panel.
+  static constexpr int32_t kControlCount = 27;
+
+  explicit CFiltrix(HostCallback hostCallback);
+  ~CFiltrix() override;
+
+  void setParameter(int32_t index, float value) override;                                // [any thread]
+  float getParameter(int32_t index) override;                                            // [any thread]
+  void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
+  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
+  void setProgram(int32_t program) override;                                             // [any thread]
+  void setProgramName(char* name) override;                                              // [ui thread]
+  void getProgramName(char* name) override;                                              // [ui thread]
+  void getParameterLabel(int32_t index, char* label) override;                           // [any thread]
+  void getParameterDisplay(int32_t index, char* text) override;                          // [any thread]
+  void getParameterName(int32_t index, char* text) override;                             // [any thread]
+  // Clears both delay lines (at the start of the next block); write position and feedback
+  // states stay. [any thread]
+  void suspend() override;
+
+  // Filtrix's own operations, in the order of their slots.
+  // Returns the signal state to rest: filter, sample-and-hold phase, oscillator output,
+  // envelope and LFO (value 0, quadrature 1). Held inputs, oscillator phase and direction, LFO
+  // direction and silence count and the delay keep what they have. [any thread]
+  virtual void resetState();
+  // The oscillator's frequency in radians per sample. [any thread]
+  virtual void setOscFrequency(float frequency);
+  // The LFO's speed in radians per sample and its ramp steps. [any thread]
+  virtual void setLfoSpeed(float speed);
+  // The LFO's depth on the cutoff, scaled for the present speed. [any thread]
+  virtual void setLfoDepth(float depth);
+  // The delay length in samples from the delay time and the present sample rate. [any thread]
+  virtual void updateDelayLength();
+
+ protected:
+  // Whether setting `value` would change a stored value of the parameter (its program slot or
+  // its current value). [any thread]
+  bool wouldChangeStoredValue(int32_t index, float value);
+  // Marks the control of one parameter (0 .. 26) for redraw and asks the editor for an update,
+  // when an editor that knows controls is attached. [any thread]
+  void refreshEditorControl(int32_t index);
+  void postEditorUpdate();
+
+ private:
+  struct Parameter;
+  static const Parameter kParameters[kParameterCount];
+
+  // What the block reads once, before its first sample.
+  struct BlockReads {
+    float drive;
+    int32_t ringPosition;
+    float ringAmount;
+    float feedbackGain;
+  };
+
+  // The signal state, the audio thread's own. A block copies it into locals and stores it back.
+  struct ChainState {
+    filtrix::StateVariableFilter filterLeft;
+    filtrix::StateVariableFilter filterRight;
+    filtrix::SampleAndHold hold;
+    filtrix::EnvelopeFollower envelope;
+    filtrix::Lfo lfo;
+    filtrix::RingOscillator oscillator;
+    filtrix::StereoDelay delay;
+
+    void reset();
+  };
+
+  CFiltrixProgram& program() { return programs[currentProgram]; }
+  const Parameter* parameterAt(int32_t index) const;
+  // The note-value synchronised forms of a delay time and an LFO speed at the present tempo.
+  float synchronisedDelayTime(float time) const;
+  float synchronisedLfoSpeed(float speed) const;
+  // The texts of Dly Time and LFOSpeed: a note value when the tempo makes one, else the number.
+  void delayTimeDisplay(char* text);
+  void lfoSpeedDisplay(char* text);
+
+  void takeRequests();
+  template <bool Adding>
+  void processBlock(float** inputs, float** outputs, int32_t frames);
+  template <bool Adding>
+  void runBypassed(float** inputs, float** outputs, int32_t frames);
+  template <filtrix::FilterSlope Slope, bool Adding>
+  void runActiveWithSlope(filtrix::FilterResponse response, float** inputs, float** outputs, int32_t frames,
+                          const BlockReads& block);
+  template <filtrix::FilterResponse Response, filtrix::FilterSlope Slope, bool Adding>
+  void runActive(float** inputs, float** outputs, int32_t frames, const BlockReads& block);
+
+  std::unique_ptr<CFiltrixProgram[]> programs;
+
+  // Current values, named as the program slots they come from.
+  zel::SharedFloat cutoff{0.0f};
+  zel::SharedFloat resonance{0.0f};
+  zel::SharedFloat slope{0.0f};
+  zel::SharedFloat filterType{0.0f};
+  zel::SharedFloat drive{0.0f};
+  zel::SharedFloat outputLevel{0.0f};
+  zel::SharedFloat pan{0.0f};
+  zel::SharedFloat delayMix{0.0f};
+  zel::SharedFloat sampleRateStep{0.0f};
+  zel::SharedFloat oscFrequency{0.0f};
+  zel::SharedFloat oscShape{0.0f};
+  zel::SharedInt oscShapeIndex{0};      // the truncated copy the chain switches on
+  zel::SharedFloat ringPosition{0.0f};
+  zel::SharedInt ringPositionIndex{0};  // likewise
+  zel::SharedFloat ringAmount{0.0f};
+  zel::SharedFloat delayTime{0.0f};     // possibly synchronised to a note value
+  zel::SharedFloat delayFeedback{0.0f};
+  zel::SharedFloat delayDamping{0.0f};
+  zel::SharedInt delayCross{0};         // held only as an integer
+  zel::SharedFloat tempo{0.0f};
+  zel::SharedFloat envDecay{0.0f};
+  zel::SharedFloat envAmount{0.0f};
+  zel::SharedFloat lfoSpeed{0.0f};      // possibly synchronised to a note value
+  zel::SharedFloat lfoShape{0.0f};
+  zel::SharedInt lfoShapeIndex{0};      // the truncated copy the chain switches on
+  zel::SharedFloat lfoReset{0.0f};
+  zel::SharedInt lfoResetIndex{0};      // likewise
+  zel::SharedFloat lfoDepth{0.0f};
+  zel::SharedFloat lfoPan{0.0f};
+  zel::SharedFloat lfoOsc{0.0f};
+  zel::SharedFloat bypass{0.0f};
+  zel::SharedFloat version{0.0f};
+
+  // Quantities derived from the current values when they are set. (The oscillator derives its
+  // ramp steps from its modulated frequency in every sample, so it needs none.)
+  zel::SharedFloat lfoRiseStep{0.0f};
+  zel::SharedFloat lfoFallStep{0.0f};
+  zel::SharedFloat lfoDepthScaled{0.0f};
+  zel::SharedFloat delayLength{0.0f};
+
+  // Requests for the audio thread, raised anywhere and taken up at the start of the next block.
+  zel::SharedInt resetPending{0};
+  zel::SharedInt quadraturePending{0};
+  zel::SharedInt clearLinesPending{0};
+
+  ChainState chain;
+  filtrix::DelayLines delayLines;
+};

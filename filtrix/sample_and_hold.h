@@ -1,0 +1,24 @@
+// SampleAndHold: Filtrix's sample-rate reduction. A phase advances by the step (input samples
+// taken per sample, 1 / sampleRate .. 1) and each time it reaches 1 the current inputs are
+// taken and held. A step of 1 takes every sample, so the signal passes unchanged; the smallest
+// step takes one sample per second.
+#pragma once
+
+namespace filtrix {
+
+struct SampleAndHold {
+  float phase = 0.0f;
+  float heldLeft = 0.0f;
+  float heldRight = 0.0f;
+
+  void step(float stepSize, float left, float right) {
+    phase = phase + stepSize;
+    if (phase >= 1.0f) {
+      phase = phase - 1.0f;
+      heldLeft = left;
+      heldRight = right;
+    }
+  }
+};
+
+}  // namespace filtrix

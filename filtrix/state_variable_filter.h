@@ -1,0 +1,75 @@
+// StateVariableFilter: one channel of Filtrix's two-slope, five-response state-variable filter.
+//
+// Per sample it takes the filter input x, the cutoff coefficient fc = 2 sin(pi f / sampleRate)
+// (0 .. 1.9, the top being about 0.4 of the sample rate) and the first stage's damping q
+// (0, undamped, to 2). The input is scaled by g (0.75 for the 12 dB band pass, 0.5 for the
+// others) and smoothed to u = h[n-1] + (h[n] + h[n-2]) / 2 with h = g x: unity gain at 0 Hz for
+// g = 0.5 and a zero at half the sample rate. Then:
+//   12 dB: one stage on lowB/bandB; its response is the output.
+//   24 dB: a first stage on lowA/bandA, whose response feeds a second stage on lowB/bandB. The
+//          second stage runs with f2 = fc capped at 1 and the damping k2 = 2 - f2, and without
+//          the band clamp; the output is the same response taken from the second stage.
+// A stage: high = in - low - damping band; band += f high (clamped to -1 .. 1 in the first
+// stage); low += f band. The responses: low pass low, band pass band, high pass high, notch
+// low + high, resonator low + band + high.
+//
+// Switching the slope leaves the other stage as it was: the 12 dB filter runs on the second
+// stage's integrators, and lowA/bandA wait, frozen, until the slope is 24 dB again.
+#pragma once
+
+namespace filtrix {
+
+enum class FilterResponse { kLowPass, kBandPass, kHighPass, kNotch, kResonator };
+enum class FilterSlope { k12dB, k24dB };
+
+struct StateVariableFilter {
+  float inputHistory1 = 0.0f;  // the scaled input of the previous sample
+  float inputHistory2 = 0.0f;  // the scaled input of the sample before that
+  float lowA = 0.0f;           // first stage of the 24 dB filter
+  float bandA = 0.0f;
+  float lowB = 0.0f;           // the 12 dB stage, which is also the 24 dB filter's second stage
+  float bandB = 0.0f;
+
+  void reset() { *this = StateVariableFilter{}; }
+
+  template <FilterResponse Response, FilterSlope Slope>
+  float step(float x, float fc, float q) {
+    constexpr bool kTwoStages = Slope == FilterSlope::k24dB;
+    constexpr float kInputScale =
+        (!kTwoStages && Response == FilterResponse::kBandPass) ? 0.75f : 0.5f;
+    const float h = x * kInputScale;
+    const float u = inputHistory1 + (h + inputHistory2) * 0.5f;
+    inputHistory2 = inputHistory1;
+    inputHistory1 = h;
+
+    float& low = kTwoStages ? lowA : lowB;
+    float& band = kTwoStages ? bandA : bandB;
+    const float high = u - low - q * band;
+    band = band + fc * high;
+    if (band > 1.0f) band = 1.0f;
+    if (band < -1.0f) band = -1.0f;
+    low = low + fc * band;
+    const float first = response<Response>(low, band, high);
+    if constexpr (!kTwoStages) {
+      return first;
+    } else {
+      const float f2 = fc < 1.0f ? fc : 1.0f;
+      const float k2 = 2.0f - f2;
+      const float high2 = first - lowB - k2 * bandB;
+      bandB = bandB + f2 * high2;
+      lowB = lowB + f2 * bandB;
+      return response<Response>(lowB, bandB, high2);
+    }
+  }
+
+  template <FilterResponse Response>
+  static float response(float low, float band, float high) {
+    if constexpr (Response == FilterResponse::kLowPass) return low;
+    if constexpr (Response == FilterResponse::kBandPass) return band;
+    if constexpr (Response == FilterResponse::kHighPass) return high;
+    if constexpr (Response == FilterResponse::kNotch) return low + high;
+    if constexpr (Response == FilterResponse::kResonator) return low + band + high;
+  }
+};
+
+}  // namespace filtrix
