@@ -42,6 +42,14 @@ struct ProcessResult {
 // `timeoutSeconds` (0 waits forever) and collects what it printed.
 ProcessResult runProcess(const std::vector<std::string>& argv, double timeoutSeconds);
 
+// From now on a crash ends this process at once, so that its parent sees the crash: no error
+// box and no debugger on Windows (the exit code is the exception code), no core file elsewhere.
+void endProcessOnCrash();
+
+// The name of what ended a crashed child: its signal, or its exception code on Windows
+// ("SIGSEGV", "access violation 0xC0000005").
+std::string crashName(int code);
+
 // The running program's own file.
 std::string executablePath();
 

@@ -16,9 +16,11 @@ struct Command {
 int runInfo(Arguments& arguments);
 int runRender(Arguments& arguments);
 int runSignal(Arguments& arguments);
+int runValidate(Arguments& arguments);
 
 extern const Command kInfoCommand;
 extern const Command kRenderCommand;
 extern const Command kSignalCommand;
+extern const Command kValidateCommand;
 
 }  // namespace zelhost

@@ -15,6 +15,7 @@ const zelhost::Command* const kCommands[] = {
     &zelhost::kInfoCommand,
     &zelhost::kRenderCommand,
     &zelhost::kSignalCommand,
+    &zelhost::kValidateCommand,
 };
 
 void printOverview() {

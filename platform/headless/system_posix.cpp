@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -130,5 +131,27 @@ std::string executablePath() {
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 void prepareConsole() {}
+
+}  // namespace zel::platform
+
+namespace zel::platform {
+
+void endProcessOnCrash() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+std::string crashName(int code) {
+  switch (code) {
+    case SIGSEGV: return "SIGSEGV, a bad memory access";
+    case SIGBUS: return "SIGBUS, a bad memory access";
+    case SIGABRT: return "SIGABRT, an abort";
+    case SIGFPE: return "SIGFPE, an arithmetic fault";
+    case SIGILL: return "SIGILL, an illegal instruction";
+    case SIGTRAP: return "SIGTRAP, a trap";
+    case SIGKILL: return "SIGKILL";
+    default: return "signal " + std::to_string(code);
+  }
+}
 
 }  // namespace zel::platform

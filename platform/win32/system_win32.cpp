@@ -175,3 +175,46 @@ void prepareConsole() {
 }
 
 }  // namespace zel::platform
+
+namespace zel::platform {
+
+namespace {
+
+LONG WINAPI endOnUnhandledException(EXCEPTION_POINTERS* exception) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+}  // namespace
+
+void endProcessOnCrash() {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(endOnUnhandledException);
+}
+
+std::string crashName(int code) {
+  const auto named = [code](const char* name) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%s 0x%08X", name, static_cast<unsigned>(code));
+    return std::string(text);
+  };
+  switch (static_cast<DWORD>(code)) {
+    case EXCEPTION_ACCESS_VIOLATION: return named("access violation");
+    case EXCEPTION_STACK_OVERFLOW: return named("stack overflow");
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return named("integer division by zero");
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return named("illegal instruction");
+    case EXCEPTION_PRIV_INSTRUCTION: return named("privileged instruction");
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW: return named("floating-point exception");
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return named("array bounds exceeded");
+    case EXCEPTION_IN_PAGE_ERROR: return named("in-page error");
+    case 0xC0000409u: return named("stack buffer overrun");
+    case 0xC0000374u: return named("heap corruption");
+    default: return named("exception");
+  }
+}
+
+}  // namespace zel::platform
