@@ -1,0 +1,295 @@
+// Pulsegate's artwork: a warm charcoal panel with amber light. The backdrop carries the captions,
+// the knob seats, the tempo window with its decimal point and the lettering; every strip is drawn
+// over a copy of the backdrop at its widget's place, so each picture fits to the pixel.
+#include <string>
+#include <vector>
+
+#include "tools/art/artwork.h"
+#include "tools/art/drawing.h"
+
+namespace art {
+
+namespace {
+
+constexpr int kWidth = 414, kHeight = 170;
+
+const Colour kPanel = rgb(46, 44, 42);
+const Colour kPanelEdgeLight = rgb(78, 75, 71);
+const Colour kPanelEdgeDark = rgb(18, 17, 16);
+const Colour kGroove = rgb(26, 25, 24);
+const Colour kGrooveLight = rgb(64, 61, 58);
+const Colour kCaption = rgb(226, 206, 170);
+const Colour kCaptionShadow = rgb(20, 19, 18);
+const Colour kAmber = rgb(255, 178, 58);
+const Colour kGreyLettering = rgb(138, 134, 128);
+const Colour kWindow = rgb(16, 13, 11);
+const Colour kSegmentOn = rgb(255, 160, 44);
+const Colour kSegmentOff = rgb(44, 32, 24);
+
+// The editor's layout.
+const Box kKnobs[4] = {{22, 37, 72, 85}, {269, 37, 319, 85}, {269, 120, 319, 168}, {351, 37, 401, 85}};
+const Box kMode{196, 45, 226, 71};
+const Box kModulator{101, 41, 191, 73};
+const Box kResolution{143, 117, 228, 142};
+constexpr int kDigitX[6] = {25, 35, 45, 58, 68, 78};
+constexpr int kDigitY = 109, kDigitWidth = 7, kDigitHeight = 19;
+constexpr int kUpTop = 129, kDownTop = 138, kStepWidth = 10, kStepHeight = 9;
+
+constexpr int kKnobCentreX = 25, kKnobCentreY = 25;
+
+KnobStyle knobStyle() {
+  KnobStyle s;
+  s.radius = 14.5;
+  s.seat = rgb(24, 23, 22);
+  s.tick = rgb(140, 132, 120);
+  s.track = rgb(34, 28, 22);
+  s.arc = rgb(240, 160, 50);
+  s.bodyLight = rgb(104, 100, 96);
+  s.bodyDark = rgb(22, 21, 20);
+  s.capLight = rgb(76, 73, 70);
+  s.capDark = rgb(42, 40, 38);
+  s.pointer = kAmber;
+  return s;
+}
+
+ButtonStyle buttonStyle() {
+  ButtonStyle s;
+  s.faceLight = rgb(70, 67, 63);
+  s.faceDark = rgb(50, 48, 45);
+  s.litFaceLight = rgb(58, 47, 36);
+  s.litFaceDark = rgb(42, 34, 27);
+  s.border = rgb(14, 13, 12);
+  s.highlight = rgb(96, 92, 86, 0.9);
+  s.litGlow = rgb(240, 160, 50, 0.6);
+  s.corner = 2.5;
+  return s;
+}
+
+LedStyle ledStyle() {
+  LedStyle s;
+  s.bezel = rgb(14, 13, 12);
+  s.bezelLight = rgb(84, 80, 75);
+  s.offLight = rgb(78, 56, 36);
+  s.offDark = rgb(40, 28, 20);
+  s.onLight = rgb(255, 170, 50);
+  s.onDark = rgb(200, 100, 20);
+  s.onCore = rgb(255, 236, 190);
+  return s;
+}
+
+void caption(cairo_t* cr, const std::string& text, double centreX, double baseline) {
+  drawEngravedText(cr, TextStyle{Face::SansBold, 8.5, kCaption, 0.7}, kCaptionShadow, text, centreX, baseline,
+                   Align::Centre);
+}
+
+void rangeMark(cairo_t* cr, const std::string& text, double x, double baseline, Align align) {
+  drawText(cr, TextStyle{Face::NarrowBold, 7.5, rgb(150, 142, 130), 0.3}, text, x, baseline, align);
+}
+
+void well(cairo_t* cr, double x, double y, double w, double h, double corner) {
+  roundedRect(cr, x, y, w, h, corner);
+  setColour(cr, kGrooveLight);
+  cairo_fill(cr);
+  roundedRect(cr, x, y, w, h - 1, corner);
+  setColour(cr, kGroove);
+  cairo_fill(cr);
+}
+
+RgbImage backdrop() {
+  Canvas canvas(kWidth, kHeight);
+  cairo_t* cr = canvas.cr();
+  fillRect(cr, 0, 0, kWidth, kHeight, kPanel);
+  line(cr, 0, 0.5, kWidth, 0.5, 1, kPanelEdgeLight);
+  line(cr, 0.5, 0, 0.5, kHeight, 1, kPanelEdgeLight);
+  line(cr, 0, kHeight - 0.5, kWidth, kHeight - 0.5, 1, kPanelEdgeDark);
+  line(cr, kWidth - 0.5, 0, kWidth - 0.5, kHeight, 1, kPanelEdgeDark);
+  for (auto [x, y] : {std::pair{7.5, 7.5}, {406.5, 7.5}, {7.5, 162.5}, {406.5, 162.5}})
+    drawScrew(cr, x, y, 3.2, rgb(160, 154, 146), rgb(54, 51, 48));
+
+  KnobStyle knob = knobStyle();
+  for (const Box& k : kKnobs) drawKnobSeat(cr, k.left + kKnobCentreX, k.top + kKnobCentreY, knob);
+  well(cr, kModulator.left - 3, kModulator.top - 3, kModulator.width() + 6, kModulator.height() + 6, 4);
+  well(cr, kResolution.left - 3, kResolution.top - 3, kResolution.width() + 6, kResolution.height() + 6, 4);
+  well(cr, kMode.left - 3, kMode.top - 3, kMode.width() + 6, kMode.height() + 6, 4);
+
+  // The tempo window: six digits with the decimal point before the thousandths, the step
+  // buttons below them.
+  well(cr, 17, 102, 76, 50, 4);
+  roundedRect(cr, 20, 104, 70, 25, 2.5);
+  setColour(cr, kWindow);
+  cairo_fill(cr);
+  for (int x : kDigitX)
+    drawSegmentDigit(cr, x, kDigitY, kDigitWidth, kDigitHeight, 8, kSegmentOff, kSegmentOff, 1.5);
+  cairo_arc(cr, 54.5, 126.6, 1.0, 0, 6.3);
+  setColour(cr, kSegmentOn);
+  cairo_fill(cr);
+
+  caption(cr, "INPUT", (kKnobs[0].left + kKnobs[0].right) / 2.0, 31);
+  caption(cr, "INTENSITY", (kKnobs[1].left + kKnobs[1].right) / 2.0, 31);
+  caption(cr, "OUTPUT", (kKnobs[3].left + kKnobs[3].right) / 2.0, 31);
+  caption(cr, "MIX", (kKnobs[2].left + kKnobs[2].right) / 2.0, 114);
+  caption(cr, "MODULATOR", (kModulator.left + kModulator.right) / 2.0, 33);
+  caption(cr, "MODE", (kMode.left + kMode.right) / 2.0, 37);
+  caption(cr, "RESOLUTION", (kResolution.left + kResolution.right) / 2.0, 109);
+  caption(cr, "BPM", 55, 97);
+  rangeMark(cr, "STEREO", (kMode.left + kMode.right) / 2.0, 85, Align::Centre);
+
+  // Range marks beside the ends of the sweeps.
+  rangeMark(cr, "SOFT", kKnobs[1].left - 1, kKnobs[1].bottom - 4, Align::Right);
+  rangeMark(cr, "HARD", kKnobs[1].right + 1, kKnobs[1].bottom - 4, Align::Left);
+  rangeMark(cr, "DRY", kKnobs[2].left - 1, kKnobs[2].bottom - 4, Align::Right);
+  rangeMark(cr, "EFFECT", kKnobs[2].right + 1, kKnobs[2].bottom - 4, Align::Left);
+
+  TextStyle name{Face::SansBold, 16, rgb(220, 212, 200), 2.4};
+  drawEngravedText(cr, name, rgb(16, 15, 14), "PULSEGATE", 183, 161, Align::Centre);
+  double nameWidth = textWidth(cr, name, "PULSEGATE");
+  line(cr, 183 - nameWidth / 2, 166.5, 183 + nameWidth / 2, 166.5, 1, rgb(240, 160, 50, 0.6));
+  return canvas.picture();
+}
+
+RgbImage crop(const RgbImage& panel, const Box& b) { return panel.crop(b.left, b.top, b.width(), b.height()); }
+
+// A row of buttons, picture k with button k lit; `lefts` are the first columns of the buttons,
+// each inside the columns whose press selects it.
+RgbImage buttonRow(const RgbImage& panel, const Box& where, const std::vector<int>& lefts, int width,
+                   const std::function<void(cairo_t*, int button, double x, double y, double w, double h,
+                                            const Colour& ink)>& content) {
+  ButtonStyle style = buttonStyle();
+  return stackPictures(crop(panel, where), int(lefts.size()), [&](cairo_t* cr, int lit) {
+    for (int b = 0; b < int(lefts.size()); ++b) {
+      bool on = b == lit;
+      double top = 1, height = where.height() - 2;
+      drawButtonFace(cr, lefts[b], top, width, height, style, on);
+      content(cr, b, lefts[b], top, width, height, on ? kAmber : kGreyLettering);
+    }
+  });
+}
+
+RgbImage stepButtons(const RgbImage& panel, int top, bool up) {
+  Box first{kDigitX[0] - 2, top, kDigitX[0] + 8, top + kStepHeight};
+  ButtonStyle style = buttonStyle();
+  style.corner = 1.5;
+  return stackPictures(crop(panel, first), 2, [&](cairo_t* cr, int pressed) {
+    ButtonStyle s = style;
+    if (pressed) {
+      s.faceLight = s.litFaceLight;
+      s.faceDark = s.litFaceDark;
+      s.highlight = rgb(0, 0, 0, 0.3);
+    }
+    drawButtonFace(cr, 1, 0.5, kStepWidth - 2, kStepHeight - 1, s, false);
+    double cx = kStepWidth / 2.0 + (pressed ? 0.0 : 0.0), cy = kStepHeight / 2.0 + (pressed ? 0.5 : 0.0);
+    cairo_new_path(cr);
+    if (up) {
+      cairo_move_to(cr, cx - 2.5, cy + 1.5);
+      cairo_line_to(cr, cx + 2.5, cy + 1.5);
+      cairo_line_to(cr, cx, cy - 1.5);
+    } else {
+      cairo_move_to(cr, cx - 2.5, cy - 1.5);
+      cairo_line_to(cr, cx + 2.5, cy - 1.5);
+      cairo_line_to(cr, cx, cy + 1.5);
+    }
+    cairo_close_path(cr);
+    setColour(cr, pressed ? kAmber : rgb(176, 170, 160));
+    cairo_fill(cr);
+  });
+}
+
+RgbImage smallLed(const RgbImage& panel, bool lit) {
+  Canvas canvas(crop(panel, Box{300, 100, 313, 110}));
+  drawLed(canvas.cr(), 6.5, 5, 3, ledStyle(), lit);
+  return canvas.picture();
+}
+
+}  // namespace
+
+ProductArt pulsegateArt() {
+  RgbImage panel = backdrop();
+  ProductArt art;
+  art.pictures.push_back({1000, panel, 8});
+
+  std::vector<Box> knobAreas(std::begin(kKnobs), std::end(kKnobs));
+  requireSameBackdrop(panel, knobAreas, "the Pulsegate knobs");
+  KnobStyle knob = knobStyle();
+  RgbImage strip = stackPictures(crop(panel, kKnobs[0]), 27, [&](cairo_t* cr, int k) {
+    drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / 26.0);
+  });
+  for (int number : {1005, 1006, 1007, 1012}) art.pictures.push_back({number, strip, 8});
+
+  // Four waveforms in 90 columns, split after columns 22, 45 and 67.
+  Wave waves[4] = {Wave::Square, Wave::Sine, Wave::FallingSaw, Wave::RisingSaw};
+  art.pictures.push_back({1008,
+                          buttonRow(panel, kModulator, {1, 24, 47, 69}, 20,
+                                    [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
+                                      drawWaveSymbol(cr, waves[b], x + 4, y + 8, w - 8, h - 16, 1.4, ink);
+                                    }),
+                          8});
+  // Five resolutions in 85 columns, split after columns 17, 34, 51 and 68.
+  const char* notes[5] = {"1/1", "1/2", "1/4", "1/8", "1/16"};
+  art.pictures.push_back({1009,
+                          buttonRow(panel, kResolution, {1, 18, 35, 52, 69}, 16,
+                                    [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
+                                      drawText(cr, TextStyle{Face::NarrowBold, 8, ink, 0}, notes[b], x + w / 2,
+                                               y + h / 2 + 3, Align::Centre);
+                                    }),
+                          8});
+  // The stereo switch: off, then on.
+  ButtonStyle style = buttonStyle();
+  art.pictures.push_back({1013, stackPictures(crop(panel, kMode), 2, [&](cairo_t* cr, int on) {
+                            drawButtonFace(cr, 1, 1, kMode.width() - 2, kMode.height() - 2, style, on != 0);
+                            drawLed(cr, kMode.width() / 2.0, kMode.height() / 2.0, 3.5, ledStyle(), on != 0);
+                          }),
+                          8});
+  // The digits 0 to 9 side by side, over the tempo window.
+  Box firstDigit{kDigitX[0], kDigitY, kDigitX[0] + kDigitWidth, kDigitY + kDigitHeight};
+  RgbImage digitBackground = crop(panel, firstDigit);
+  RgbImage digits(kDigitWidth * 10, kDigitHeight);
+  for (int d = 0; d < 10; ++d) {
+    Canvas canvas(digitBackground);
+    fillRect(canvas.cr(), 0, 0, kDigitWidth, kDigitHeight, kWindow);
+    drawSegmentDigit(canvas.cr(), 0, 0, kDigitWidth, kDigitHeight, d, kSegmentOn, kSegmentOff, 1.5);
+    digits.paste(canvas.picture(), d * kDigitWidth, 0);
+  }
+  art.pictures.push_back({1010, digits, 8});
+  std::vector<Box> ups, downs;
+  for (int x : kDigitX) {
+    ups.push_back({x - 2, kUpTop, x + 8, kUpTop + kStepHeight});
+    downs.push_back({x - 2, kDownTop, x + 8, kDownTop + kStepHeight});
+  }
+  requireSameBackdrop(panel, ups, "the up buttons");
+  requireSameBackdrop(panel, downs, "the down buttons");
+  art.pictures.push_back({1002, stepButtons(panel, kUpTop, true), 8});
+  art.pictures.push_back({1001, stepButtons(panel, kDownTop, false), 8});
+  art.pictures.push_back({1004, smallLed(panel, false), 8});
+  art.pictures.push_back({1011, smallLed(panel, true), 8});
+
+  // The panel as the editor shows factory program 0, and with other settings.
+  auto find = [&](int number) -> const RgbImage& {
+    for (const Picture& p : art.pictures)
+      if (p.number == number) return p.image;
+    return panel;
+  };
+  auto picture = [&](int number, int k, int height) {
+    const RgbImage& strip = find(number);
+    return strip.crop(0, k * height, strip.width, height);
+  };
+  for (int variant = 0; variant < 2; ++variant) {
+    RgbImage shown = panel;
+    int knobPictures[4] = {22, 26, 26, 26};
+    if (variant == 1) knobPictures[1] = 9, knobPictures[2] = 15, knobPictures[3] = 20;
+    for (int i = 0; i < 4; ++i) shown.paste(picture(1005, knobPictures[i], 48), kKnobs[i].left, kKnobs[i].top);
+    shown.paste(picture(1008, variant ? 3 : 1, 32), kModulator.left, kModulator.top);
+    shown.paste(picture(1009, variant ? 3 : 0, 25), kResolution.left, kResolution.top);
+    shown.paste(picture(1013, variant, 26), kMode.left, kMode.top);
+    const char* number = variant ? "128500" : "080000";
+    for (int i = 0; i < 6; ++i) {
+      int d = number[i] - '0';
+      shown.paste(digits.crop(d * kDigitWidth, 0, kDigitWidth, kDigitHeight), kDigitX[i], kDigitY);
+      shown.paste(picture(1002, variant && i == 2 ? 1 : 0, kStepHeight), kDigitX[i] - 2, kUpTop);
+      shown.paste(picture(1001, 0, kStepHeight), kDigitX[i] - 2, kDownTop);
+    }
+    art.previews.push_back({variant ? "panel-settings" : "panel", shown});
+  }
+  return art;
+}
+
+}  // namespace art
