@@ -209,7 +209,8 @@ Outcome runOne(const Options& options, const TestCase& test, bool& unusable) {
     if (kind == "step") {
       lastStep = text;
     } else if (kind == "note") {
-      outcome.notes.push_back(text);
+      if (std::find(outcome.notes.begin(), outcome.notes.end(), text) == outcome.notes.end())
+        outcome.notes.push_back(text);
     } else if (kind == "unusable") {
       unusable = true;
     } else if (kind == "result") {
