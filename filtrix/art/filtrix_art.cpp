@@ -183,8 +183,10 @@ RgbImage panel() {
         drawText(cr, stateCaption, c.names[s], st.left + 15, st.top + 11.5, Align::Left);
       }
     }
+    // Captions sit on one line per row of controls, under the knobs.
+    double baseline = a.top < 80 ? 69 : a.top < 160 ? 147 : 225;
     if (!c.caption.empty())
-      drawEngravedText(cr, caption, kCaptionShadow, c.caption, a.centreX(), a.bottom + 9, Align::Centre);
+      drawEngravedText(cr, caption, kCaptionShadow, c.caption, a.centreX(), baseline, Align::Centre);
   }
 
   sectionFooter(cr, "FILTER", 8, 250, 78.5);
