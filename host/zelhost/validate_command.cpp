@@ -223,19 +223,20 @@ Outcome runOne(const Options& options, const TestCase& test, bool& unusable) {
 
   const std::string diagnostic = diagnosticLine(other);
   const std::string because = diagnostic.empty() ? "" : ": " + diagnostic;
-  if (result.timedOut) {
-    outcome.finding = validate::format("timed out after %g s during: %s", options.timeLimit, lastStep.c_str());
-  } else if (result.crashed) {
-    outcome.finding = "crashed (" + zel::platform::crashName(result.exitCode) + ") during: " + lastStep + because;
-  } else if (!reported) {
-    outcome.finding = validate::format("ended with status %d before reporting, during: %s", result.exitCode,
-                                       lastStep.c_str()) +
-                      because;
-  } else if (reportedKind == "fail") {
-    outcome.status = Status::kFail;
-  } else if (result.exitCode != 0) {
-    outcome.finding += validate::format("; then the test ended with status %d", result.exitCode) + because;
-  } else {
+  std::string ending;
+  if (result.timedOut)
+    ending = validate::format("timed out after %g s during: %s", options.timeLimit, lastStep.c_str());
+  else if (result.crashed)
+    ending = "crashed (" + zel::platform::crashName(result.exitCode) + ") during: " + lastStep + because;
+  else if (result.exitCode != 0)
+    ending = validate::format("ended with status %d", result.exitCode) +
+             (reported ? because : " before reporting, during: " + lastStep + because);
+  if (!reported) {
+    outcome.finding = ending;
+  } else if (!ending.empty()) {
+    // A sanitizer's verdict at exit (a leak, a race) comes after the test's own.
+    outcome.finding += "; then the test " + ending;
+  } else if (reportedKind != "fail") {
     outcome.status = reportedKind == "skip" ? Status::kSkip : Status::kPass;
   }
   if (outcome.status == Status::kFail) outcome.output = other.substr(0, 8000);

@@ -32,10 +32,16 @@ class RawRecord {
   RawRecord(const RawRecord&) = delete;
   RawRecord& operator=(const RawRecord&) = delete;
   AEffect* get() const { return record_; }
-  // A record that must not be used again is forgotten without the close request.
+  // A record that must not be used again is forgotten without the close request; the host
+  // still holds it, as a host that refused it would.
   void abandon() {
     PluginInstance::forgetRecord(record_);
+    abandonedRecords().push_back(record_);
     record_ = nullptr;
+  }
+  static std::vector<AEffect*>& abandonedRecords() {
+    static std::vector<AEffect*> records;
+    return records;
   }
 
  private:
@@ -175,7 +181,7 @@ std::string testLoading(Context& context) {
     fail("main answered no record to a host that answers every question");
   }
   if (made->recordTag != zel::kRecordTag) {
-    PluginInstance::forgetRecord(made);
+    RawRecord(context, made).abandon();
     context.markUnusable();
     fail(format("the record's tag is 0x%08X (%s), not 'ZelP'", static_cast<uint32_t>(made->recordTag),
                 fourCharacterText(made->recordTag).c_str()));

@@ -14,6 +14,7 @@
 //   FIXTURE_FAULT_SHARED_STATE        the gain smoother is one for the whole library
 //   FIXTURE_FAULT_PROCESS_OVERWRITES  process stores its output instead of adding it
 //   FIXTURE_FAULT_BAD_RECT            the editor reports a rectangle of no size
+//   FIXTURE_FAULT_RACY_PARAMETER      parameter values are plain floats that two threads share
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,12 @@ namespace {
 constexpr bool kProcessAdds = false;
 #else
 constexpr bool kProcessAdds = true;
+#endif
+
+#if FIXTURE_FAULT_RACY_PARAMETER
+using StoredValue = float;
+#else
+using StoredValue = zel::SharedFloat;
 #endif
 
 constexpr int32_t kPrograms = 4;
@@ -84,7 +91,7 @@ class Fixture : public AudioEffect {
     if (index >= 0 && index < kParameters) values[currentProgram][index] = value;
   }
   float getParameter(int32_t index) override {
-    return index >= 0 && index < kParameters ? values[currentProgram][index].load() : 0.0f;
+    return index >= 0 && index < kParameters ? static_cast<float>(values[currentProgram][index]) : 0.0f;
   }
   void getParameterName(int32_t index, char* text) override {
     if (index == 0) std::strcpy(text, "Gain");
@@ -179,7 +186,7 @@ class Fixture : public AudioEffect {
 #endif
   }
 
-  zel::SharedFloat values[kPrograms][kParameters];
+  StoredValue values[kPrograms][kParameters];
   char names[kPrograms][kNameLength + 1];
   float smoothedGain = 0.0f;
 };

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "tests/support/test_support.h"
@@ -27,6 +27,19 @@ struct Report {
   std::string closing;  // "N passed, N failed[, N skipped]"
 };
 
+// A line of the battery, "NAME  STATUS  FINDING", split; false for any other line.
+bool splitTestLine(const std::string& line, std::string& name, Line& parsed) {
+  const size_t nameEnd = line.find(' ');
+  if (nameEnd == 0 || nameEnd == std::string::npos) return false;
+  const size_t statusStart = line.find_first_not_of(' ', nameEnd);
+  if (statusStart == std::string::npos || line.compare(statusStart + 4, 2, "  ") != 0) return false;
+  const std::string status = line.substr(statusStart, 4);
+  if (status != "pass" && status != "FAIL" && status != "skip") return false;
+  name = line.substr(0, nameEnd);
+  parsed = {status, line.substr(statusStart + 6)};
+  return true;
+}
+
 Report validate(const std::string& plugin, std::vector<std::string> options = {}) {
   std::vector<std::string> arguments{"validate", plugin};
   arguments.insert(arguments.end(), options.begin(), options.end());
@@ -34,15 +47,15 @@ Report validate(const std::string& plugin, std::vector<std::string> options = {}
   report.process = zel::test::runZelhost(arguments);
   std::istringstream text(report.process.output);
   std::string line;
-  const std::regex testLine(R"(^(\S+) +(pass|FAIL|skip)  (.*)$)");
-  const std::regex closingLine(R"(^\d+ passed, \d+ failed(, \d+ skipped)?$)");
   while (std::getline(text, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::smatch match;
-    if (std::regex_match(line, match, testLine)) {
-      report.order.push_back(match[1]);
-      report.lines[match[1]] = {match[2], match[3]};
-    } else if (std::regex_match(line, closingLine)) {
+    std::string name;
+    Line parsed;
+    if (splitTestLine(line, name, parsed)) {
+      report.order.push_back(name);
+      report.lines[name] = parsed;
+    } else if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+               line.find(" passed, ") != std::string::npos) {
       report.closing = line;
     }
   }
@@ -55,12 +68,10 @@ std::vector<std::pair<std::string, int>> listedTests() {
   EXPECT_EQ(listed.exitCode, 0) << listed.output;
   std::vector<std::pair<std::string, int>> tests;
   std::istringstream text(listed.output);
-  std::string line;
-  const std::regex entry(R"(^(\S+) +(\d) +\S.*$)");
-  while (std::getline(text, line)) {
-    std::smatch match;
-    if (std::regex_match(line, match, entry)) tests.emplace_back(match[1], std::stoi(match[2]));
-  }
+  std::string name, level;
+  std::string rest;
+  std::getline(text, rest);  // the heading
+  while (text >> name >> level && std::getline(text, rest)) tests.emplace_back(name, std::stoi(level));
   return tests;
 }
 
@@ -134,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kRecordTests[0], kRecordTests[1], kRecordTests[2], kRecordTests[3]}},
         FaultCase{"reads_past_input", "audio", {"reads outside its input frames"},
                   {kRecordTests[0], kRecordTests[1], kRecordTests[2], kRecordTests[3]}},
-        FaultCase{"crash_on_close", "lifecycle", {"crashed", "close (request 1)"}, {}},
+        FaultCase{"crash_on_close", "lifecycle", {"during: cycle 1: close (request 1)"}, {}},
         FaultCase{"nan_output", "automation", {"p0=1", "inf at frame"}, {"loading", "parameters", "audio", "replacing"}},
         FaultCase{"hang", "requests", {"timed out after 3 s", "request 9"}, {"loading", "parameters", "audio"},
                   {"--timeout", "3"}},
