@@ -19,9 +19,8 @@ constexpr int kBlockSizes[] = {1, 2, 3, 7, 64, 511, 512, 4096};
 constexpr float kSampleRates[] = {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f};
 
 // The checks every processed block passes: nothing written outside the frames, finite samples,
-// and (when `bounded`) a peak within the effect's limit. Answers an empty text or the finding.
-std::string blockFault(const KnownEffect& effect, const GuardedAudio& in, const GuardedAudio& out, float& peak,
-                       bool bounded = true) {
+// and a peak within the effect's limit. Answers an empty text or the finding.
+std::string blockFault(const KnownEffect& effect, const GuardedAudio& in, const GuardedAudio& out, float& peak) {
   std::string damaged = in.damagedGuard("input");
   if (damaged.empty()) damaged = out.damagedGuard("output");
   if (!damaged.empty()) return damaged;
@@ -30,7 +29,7 @@ std::string blockFault(const KnownEffect& effect, const GuardedAudio& in, const 
     return format("output %d is %s at frame %d", checked.badChannel, describeValue(checked.badValue).c_str(),
                   checked.badFrame);
   peak = std::max(peak, checked.peak);
-  if (bounded && checked.peak > effect.peakLimit)
+  if (checked.peak > effect.peakLimit)
     return format("the peak %.6g exceeds %.6g, the limit for %s (%s)", static_cast<double>(checked.peak),
                   static_cast<double>(effect.peakLimit), effect.name, effect.peakReason);
   return {};
@@ -51,12 +50,12 @@ class BlockRunner {
         out_(instance.numOutputs(), frames, false) {}
 
   // Processes the next frames of `signal`; answers the finding, or an empty text.
-  std::string run(Entry entry, Signal signal, bool bounded = true) {
+  std::string run(Entry entry, Signal signal) {
     writeSignal(in_, signal, position_, context_.seed());
     out_.fill(0.0f);
     runEntry(instance_, entry, in_, out_);
     position_ += in_.frames();
-    return blockFault(effect_, in_, out_, peak_, bounded);
+    return blockFault(effect_, in_, out_, peak_);
   }
 
   GuardedAudio& input() { return in_; }
@@ -513,17 +512,16 @@ std::string testThreads(Context& context) {
   std::string fault;
   int failedBlock = 0;
   for (int block = 1; block <= blocks && fault.empty(); ++block) {
-    // Changes that land inside a block may pair values that no host could set between blocks, so
-    // the level limit does not apply here: the outputs must stay finite.
-    fault = runner.run(entry, block % 3 ? Signal::kNoise : Signal::kImpulses, false);
+    // The effect's level limit holds however its settings change, inside a block too.
+    fault = runner.run(entry, block % 3 ? Signal::kNoise : Signal::kImpulses);
     failedBlock = block;
   }
   done = true;
   other.join();
   check(fault.empty(), format("block %d of %d, while the other thread made changes: ", failedBlock, blocks) + fault);
   return format("%d blocks of 256 frames while a second thread made %ld parameter, program and text requests: "
-                "finite, peak %.4g",
-                blocks, changes.load(), static_cast<double>(runner.peak()));
+                "finite, %s",
+                blocks, changes.load(), peakText(context.effect(), runner.peak()).c_str());
 }
 
 std::string testTiming(Context& context) {
