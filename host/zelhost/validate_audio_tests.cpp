@@ -507,18 +507,24 @@ std::string testThreads(Context& context) {
     }
   });
 
-  const int blocks = context.rounds(150);
+  // The blocks overlap the other thread's work: they start once it runs and go on until it has
+  // made enough changes (within a bound, for a system that starves it).
+  while (changes.load() == 0) std::this_thread::yield();
+  const int leastBlocks = context.rounds(150);
+  const long leastChanges = 20L * leastBlocks;
   BlockRunner runner(context, *instance, 256);
   std::string fault;
   int failedBlock = 0;
-  for (int block = 1; block <= blocks && fault.empty(); ++block) {
+  int blocks = 0;
+  while (fault.empty() && (blocks < leastBlocks || changes.load() < leastChanges) && blocks < 100 * leastBlocks) {
+    const int block = ++blocks;
     // The effect's level limit holds however its settings change, inside a block too.
     fault = runner.run(entry, block % 3 ? Signal::kNoise : Signal::kImpulses);
     failedBlock = block;
   }
   done = true;
   other.join();
-  check(fault.empty(), format("block %d of %d, while the other thread made changes: ", failedBlock, blocks) + fault);
+  check(fault.empty(), format("block %d, while the other thread made changes: ", failedBlock) + fault);
   return format("%d blocks of 256 frames while a second thread made %ld parameter, program and text requests: "
                 "finite, %s",
                 blocks, changes.load(), peakText(context.effect(), runner.peak()).c_str());
