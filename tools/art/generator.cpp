@@ -8,6 +8,7 @@
 // nothing but this program and the font files: the same bytes on every run.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -103,7 +104,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zel_artgen: cannot write %s\n", (outDir / (name + ".bmp")).c_str());
       return 1;
     }
-    if (!previewDir.empty() && !writePreview(stored, (previewDir / (product + "-" + name + ".png")).string())) {
+    // Small bitmaps are previewed enlarged, pixel for pixel.
+    int scale = std::max(1, 128 / std::max(stored.width, stored.height));
+    art::RgbImage enlarged(stored.width * scale, stored.height * scale);
+    for (int y = 0; y < enlarged.height; ++y)
+      for (int x = 0; x < enlarged.width; ++x) enlarged.at(x, y) = stored.at(x / scale, y / scale);
+    if (!previewDir.empty() && !writePreview(enlarged, (previewDir / (product + "-" + name + ".png")).string())) {
       std::fprintf(stderr, "zel_artgen: cannot write the preview of %s\n", name.c_str());
       return 1;
     }
