@@ -612,8 +612,8 @@ std::string testPrograms(Context& context) {
     check(instance->programName() == "first", "program 0's name changed with program 1's: " +
                                                   quoted(instance->programName()));
   }
-  return format("%d programs: switches beyond 0..%d ignored; names within %zu bytes, names of up to %d "
-                "characters round-trip, longer ones are cut",
+  return format("%d programs: switches beyond 0..%d ignored; names terminated within a %zu-byte buffer, names "
+                "of up to %d characters round-trip, longer ones are cut",
                 count, count - 1, buffer, nameLength);
 }
 
