@@ -1,5 +1,6 @@
 // zelhost: our host for Zel plug-ins. It loads a plug-in library, shows what the plug-in
-// declares, renders audio files through it and writes the built-in test signal.
+// declares, renders audio files through it, writes the built-in test signal and puts a plug-in
+// through a battery of conformance tests.
 #include <cstdio>
 #include <cstring>
 #include <exception>
