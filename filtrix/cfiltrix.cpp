@@ -181,8 +181,13 @@ void CFiltrix::takeRequests() {
 template <bool Adding>
 void CFiltrix::processBlock(float** inputs, float** outputs, int32_t frames) {
   takeRequests();
-  const BlockReads block{drive, ringPositionIndex, ringAmount,
-                         (1.0f - std::fabs(delayDamping.load())) * delayFeedback};
+  // The damping is read once, with the feedback gain made from it. Read per sample, a change
+  // from another thread in the middle of a block would pair the old gain with the new damping:
+  // undamped feedback's gain of 0.9999999 with the pole 0.9999999 of full damping has a gain
+  // of ten million around the loop, and the repeats would run away until the block ends.
+  const float damping = delayDamping;
+  const BlockReads block{drive, ringPositionIndex, ringAmount, damping,
+                         (1.0f - std::fabs(damping)) * delayFeedback};
   if (frames <= 0) return;
   if (zel::truncateToInt(bypass) != 0) {
     runBypassed<Adding>(inputs, outputs, frames);
@@ -296,7 +301,7 @@ void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const 
 
     float tapL;
     float tapR;
-    s.delay.step(lineLeft, lineRight, delayLength, delayDamping, block.feedbackGain, delayCross, yL, yR, tapL, tapR);
+    s.delay.step(lineLeft, lineRight, delayLength, block.damping, block.feedbackGain, delayCross, yL, yR, tapL, tapR);
     const float mix = delayMix;
     deliver<Adding>(outL[i], yL * (1.0f - mix) + tapL * mix);
     deliver<Adding>(outR[i], yR * (1.0f - mix) + tapR * mix);

@@ -10,8 +10,8 @@
 // after it, overdrive, panning and level, the delay, the dry/delay mix.
 //
 // Values: every current value is a 32-bit atomic written by parameter changes on any thread and
-// read by the audio thread per sample (drive, ring position and amount, slope and type once per
-// block). The signal state (filter, sample-and-hold, LFO, envelope, oscillator, delay) belongs
+// read by the audio thread per sample (drive, ring position and amount, slope and type, and the
+// delay's damping with the feedback gain made from it, once per block). The signal state (filter, sample-and-hold, LFO, envelope, oscillator, delay) belongs
 // to the audio thread alone; requests from other threads that touch it (a state reset, the LFO's
 // quadrature after a shape change, clearing the delay lines) are flags it takes up at the start
 // of its next block.
@@ -122,7 +122,8 @@ class CFiltrix : public AudioEffect {
     float drive;
     int32_t ringPosition;
     float ringAmount;
-    float feedbackGain;
+    float damping;       // the feedback filters' coefficient
+    float feedbackGain;  // (1 - |damping|) x feedback, from the same damping
   };
 
   // The signal state, the audio thread's own. A block copies it into locals and stores it back.
