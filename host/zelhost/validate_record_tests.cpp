@@ -441,7 +441,14 @@ std::string testRequests(Context& context) {
   auto reference = context.instance();
   auto control = context.instance();
   const bool hasEditor = instance->record().capabilityFlags & zel::kHasEditor;
-  const Snapshot before = takeSnapshot(*instance);
+  // Away from the state the plug-in starts in, so that a request that sets it back shows.
+  std::vector<float> settings;
+  for (int32_t i = 0; i < instance->parameterCount(); ++i) settings.push_back(context.uniform());
+  for (PluginInstance* setUp : {instance.get(), reference.get(), control.get()}) {
+    if (setUp->programCount() > 1) setUp->setProgram(setUp->programCount() - 1);
+    for (size_t i = 0; i < settings.size(); ++i) setUp->setParameter(static_cast<int32_t>(i), settings[i]);
+  }
+  Snapshot before = takeSnapshot(*instance);
 
   std::vector<int32_t> opcodes;
   for (int32_t opcode = -1; opcode <= 40; ++opcode) opcodes.push_back(opcode);
@@ -488,6 +495,16 @@ std::string testRequests(Context& context) {
         check(answer == 0, format("request %d answers %d from a plug-in without an editor", opcode, answer));
       if (opcode == zel::kRequestGetProgram)
         check(answer == before.program, format("request 3 answers %d; the program is %d", answer, before.program));
+      if (opcode == zel::kRequestSetProgram) {
+        // Selecting the current program may load it again, as a switch to it does; the
+        // instances it is compared with load it too, and it is the state from here on.
+        check(instance->program() == before.program,
+              format("request 2 with the current program %d switched to %d", before.program, instance->program()));
+        reference->setProgram(before.program);
+        control->setProgram(before.program);
+        before = takeSnapshot(*instance);
+        continue;
+      }
       const std::string changed = snapshotDifference(before, takeSnapshot(*instance));
       check(changed.empty(), format("request %d with %s changed ", opcode,
                                     withBuffer ? "a buffer" : "a null pointer") +

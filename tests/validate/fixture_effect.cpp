@@ -15,6 +15,8 @@
 //   FIXTURE_FAULT_PROCESS_OVERWRITES  process stores its output instead of adding it
 //   FIXTURE_FAULT_BAD_RECT            the editor reports a rectangle of no size
 //   FIXTURE_FAULT_RACY_PARAMETER      parameter values are plain floats that two threads share
+//   FIXTURE_FAULT_NAME_OVERRUN        program names are written straight into the host's buffer, too long
+//   FIXTURE_FAULT_RATE_RESETS         a sample-rate request sets the programs back to their start
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +120,15 @@ class Fixture : public AudioEffect {
   }
 #endif
 
+#if FIXTURE_FAULT_RATE_RESETS
+  void setSampleRate(float rate) override {
+    AudioEffect::setSampleRate(rate);
+    currentProgram = 0;
+    for (auto& program : values)
+      for (auto& value : program) value = 0.5f;
+  }
+#endif
+
 #if FIXTURE_FAULT_CRASH_ON_CLOSE
   void close() override {
     volatile int* volatile nowhere = nullptr;
@@ -125,11 +136,16 @@ class Fixture : public AudioEffect {
   }
 #endif
 
-#if FIXTURE_FAULT_TEXT_OVERRUN || FIXTURE_FAULT_HANG
+#if FIXTURE_FAULT_TEXT_OVERRUN || FIXTURE_FAULT_NAME_OVERRUN || FIXTURE_FAULT_HANG
   int32_t dispatcher(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt) override {
 #if FIXTURE_FAULT_TEXT_OVERRUN
     if (opcode == zel::kRequestParameterDisplay && ptr != nullptr) {
       std::strcpy(static_cast<char*>(ptr), "a display text of thirty-eight letters");
+      return 0;
+    }
+#elif FIXTURE_FAULT_NAME_OVERRUN
+    if (opcode == zel::kRequestGetProgramName && ptr != nullptr) {
+      std::snprintf(static_cast<char*>(ptr), 64, "%s, the program of this fixture", names[currentProgram]);
       return 0;
     }
 #else

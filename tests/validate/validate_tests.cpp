@@ -141,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FaultCase{"text_overrun", "parameters", {"display text of parameter 0", "past its 25-byte buffer"},
                   {"loading", "audio", "automation"}},
+        FaultCase{"name_overrun", "programs", {"the name of program 0 was written past its 25-byte buffer"},
+                  {"loading", "parameters", "audio"}},
+        FaultCase{"rate_resets", "requests", {"request 10 with a null pointer changed the program from 3 to 0"},
+                  {"loading", "parameters", "audio"}},
         FaultCase{"write_past_frames", "audio", {"process, blocks of 1 frame", "wrote 1 sample past the end of output 0"},
                   {kRecordTests[0], kRecordTests[1], kRecordTests[2], kRecordTests[3]}},
         FaultCase{"reads_past_input", "audio", {"reads outside its input frames"},
