@@ -3,7 +3,6 @@
 // plug-in fails that test alone and the battery goes on.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
