@@ -1,0 +1,101 @@
+// Filtrix's cost per stereo sample for each of the ten filter variants, with the whole chain at
+// work: LFO on cutoff, panning and oscillator, the envelope follower, rate reduction, ring
+// modulation before the filter, overdrive, and the ping-pong delay with damped feedback in the
+// mix. Through the built library's replacing entry, as a host drives it, at blocks of 64 and
+// 512 frames.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Parameter indices and host values.
+enum : int32_t {
+  kCutoff = 0,
+  kResonance = 1,
+  kOverdrive = 2,
+  kDelayMix = 5,
+  kOscFreq = 6,
+  kRingMod = 7,
+  kDelayFeedback = 8,
+  kDelayDamping = 9,
+  kEnvFollow = 11,
+  kLfoSpeed = 12,
+  kLfoDepth = 13,
+  kLfoPan = 14,
+  kLfoOsc = 15,
+  kSampleRate = 16,
+  kDelayTime = 17,
+  kSlope = 19,
+  kType = 20,
+  kOscShape = 21,
+  kDelayCross = 23,
+};
+
+void runFiltrix(benchmark::State& state, float slope, float type) {
+  const int frames = static_cast<int>(state.range(0));
+  auto instance = zel::test::openInstance(zel::test::pluginPath("filtrix"));
+  instance->setSampleRate(44100.0f);
+  instance->setBlockSize(frames);
+  instance->resume();
+  instance->setParameter(kSlope, slope);
+  instance->setParameter(kType, type);
+  instance->setParameter(kCutoff, 0.5f);
+  instance->setParameter(kResonance, 0.6f);
+  instance->setParameter(kOverdrive, 0.01f);
+  instance->setParameter(kLfoSpeed, 0.15f);
+  instance->setParameter(kLfoDepth, 0.8f);
+  instance->setParameter(kLfoPan, 0.7f);
+  instance->setParameter(kLfoOsc, 0.6f);
+  instance->setParameter(kEnvFollow, 0.7f);
+  instance->setParameter(kSampleRate, 0.8f);
+  instance->setParameter(kOscShape, 0.5f);
+  instance->setParameter(kOscFreq, 0.3f);
+  instance->setParameter(kRingMod, 0.5f);
+  instance->setParameter(kDelayTime, 0.3f);
+  instance->setParameter(kDelayFeedback, 0.8f);
+  instance->setParameter(kDelayDamping, 0.7f);
+  instance->setParameter(kDelayCross, 1.0f);
+  instance->setParameter(kDelayMix, 0.3f);
+  zel::test::AudioBlock in(2, frames), out(2, frames);
+  uint32_t seed = 5;
+  for (int channel = 0; channel < 2; ++channel)
+    for (int i = 0; i < frames; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      in.channel(channel)[i] = 0.5f * static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
+    }
+  for (auto _ : state) {
+    instance->processReplacing(in.pointers(), out.pointers(), frames);
+    benchmark::DoNotOptimize(out.channel(0));
+    benchmark::ClobberMemory();
+  }
+  // Seconds per stereo sample, shown with its prefix (n = nanoseconds).
+  state.counters["per_sample"] = benchmark::Counter(
+      static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void Filtrix12dbLowPass(benchmark::State& state) { runFiltrix(state, 0.0f, 0.0f); }
+void Filtrix12dbBandPass(benchmark::State& state) { runFiltrix(state, 0.0f, 0.25f); }
+void Filtrix12dbHighPass(benchmark::State& state) { runFiltrix(state, 0.0f, 0.5f); }
+void Filtrix12dbNotch(benchmark::State& state) { runFiltrix(state, 0.0f, 0.75f); }
+void Filtrix12dbResonator(benchmark::State& state) { runFiltrix(state, 0.0f, 1.0f); }
+void Filtrix24dbLowPass(benchmark::State& state) { runFiltrix(state, 1.0f, 0.0f); }
+void Filtrix24dbBandPass(benchmark::State& state) { runFiltrix(state, 1.0f, 0.25f); }
+void Filtrix24dbHighPass(benchmark::State& state) { runFiltrix(state, 1.0f, 0.5f); }
+void Filtrix24dbNotch(benchmark::State& state) { runFiltrix(state, 1.0f, 0.75f); }
+void Filtrix24dbResonator(benchmark::State& state) { runFiltrix(state, 1.0f, 1.0f); }
+
+}  // namespace
+
+BENCHMARK(Filtrix12dbLowPass)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix12dbBandPass)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix12dbHighPass)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix12dbNotch)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix12dbResonator)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix24dbLowPass)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix24dbBandPass)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix24dbHighPass)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix24dbNotch)->Arg(64)->Arg(512);
+BENCHMARK(Filtrix24dbResonator)->Arg(64)->Arg(512);
