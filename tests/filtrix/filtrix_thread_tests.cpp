@@ -30,6 +30,10 @@ TEST(FiltrixThreads, ChangesFromAnotherThreadWhileBlocksRun) {
       const uint32_t choice = next();
       if (choice % 17 == 0) {
         shared->setProgram(static_cast<int32_t>(next() % 16));
+      } else if (choice % 101 == 1) {
+        // Clearing the delay lines is also left to the audio thread.
+        shared->suspend();
+        shared->resume();
       } else {
         // Every index, the ignored ones included, with values a host may send.
         const int32_t index = static_cast<int32_t>(next() % 31) - 1;
