@@ -71,3 +71,5 @@ function(zel_add_test target)
     set_tests_properties(${target} PROPERTIES LABELS "${TEST_LABELS}")
   endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ZelResources.cmake)

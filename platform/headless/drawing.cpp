@@ -1,0 +1,479 @@
+// The headless window system's drawing: contexts, bitmaps (with the resource loader), bit-block
+// copies, pens, brushes, fills, lines and palettes, all on memory surfaces.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/headless/world.h"
+
+namespace zel::platform {
+
+namespace {
+
+bool liveContext(DrawContext context) { return context != nullptr && world().isLive(context, ObjectType::context); }
+bool liveBitmap(Bitmap bitmap) { return bitmap != nullptr && world().isLive(bitmap, ObjectType::bitmap); }
+bool livePen(Pen pen) { return pen != nullptr && (pen->stock || world().isLive(pen, ObjectType::pen)); }
+bool liveBrush(Brush brush) { return brush != nullptr && (brush->stock || world().isLive(brush, ObjectType::brush)); }
+bool liveFont(Font font) { return font != nullptr && (font->stock || world().isLive(font, ObjectType::font)); }
+bool livePalette(Palette palette) { return palette != nullptr && world().isLive(palette, ObjectType::palette); }
+
+ContextObject* newContext(ContextTarget target, WindowObject* window) {
+  World& w = world();
+  auto* context = new ContextObject;
+  context->target = target;
+  context->window = window;
+  context->pen = &w.stockPen;
+  context->brush = &w.stockBrush;
+  context->font = w.stockFont;
+  // Objects count their selections, stock ones too, so that releasing a context balances.
+  context->pen->selections += 1;
+  context->brush->selections += 1;
+  context->font->selections += 1;
+  if (target == ContextTarget::memory) context->bitmap = &w.stockBitmap;
+  w.track(context, ObjectType::context);
+  return context;
+}
+
+void destroyContext(ContextObject* context) {
+  releaseSelections(context);
+  world().forget(context);
+  delete context;
+}
+
+Bitmap trackBitmap(BitmapObject* bitmap) {
+  world().track(bitmap, ObjectType::bitmap);
+  return bitmap;
+}
+
+// Reads little-endian fields of a bitmap file.
+uint32_t read32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Decodes an uncompressed bitmap file of 1, 4, 8, 24 or 32 bits per pixel; null when it is not
+// one. `display` converts it for the display (colour, or monochrome for 1-bit files with a black
+// and white table); otherwise it is a section that reports its own depth.
+BitmapObject* decodeBitmapFile(const unsigned char* data, size_t size, bool display) {
+  constexpr size_t kFileHeader = 14;
+  if (size < kFileHeader + 40 || data[0] != 'B' || data[1] != 'M') return nullptr;
+  const uint32_t pixelOffset = read32(data + 10);
+  const unsigned char* info = data + kFileHeader;
+  const uint32_t infoSize = read32(info);
+  if (infoSize < 40 || kFileHeader + infoSize > size) return nullptr;
+  const int32_t width = static_cast<int32_t>(read32(info + 4));
+  const int32_t signedHeight = static_cast<int32_t>(read32(info + 8));
+  const uint16_t bits = read16(info + 14);
+  const uint32_t compression = read32(info + 16);
+  uint32_t paletteSize = read32(info + 32);
+  const bool topDown = signedHeight < 0;
+  if (signedHeight == std::numeric_limits<int32_t>::min()) return nullptr;
+  const int32_t height = topDown ? -signedHeight : signedHeight;
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+  if (compression != 0 && !(compression == 3 && bits == 32)) return nullptr;  // plain, or 32-bit with masks
+
+  const unsigned char* table = info + infoSize;
+  if (bits <= 8) {
+    if (paletteSize == 0 || paletteSize > (1u << bits)) paletteSize = 1u << bits;
+    if (static_cast<size_t>(table - data) + 4u * paletteSize > size) return nullptr;
+  }
+  const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+  if (pixelOffset > size || stride * static_cast<size_t>(height) > size - pixelOffset) return nullptr;
+
+  auto colourAt = [&](uint32_t index) -> uint32_t {
+    if (index >= paletteSize) return 0;
+    const unsigned char* entry = table + 4 * index;  // blue, green, red, unused
+    return static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[1]) << 8 | entry[0];
+  };
+  const bool monochrome = display && bits == 1 && colourAt(0) == 0 && colourAt(1) == 0xFFFFFFu;
+
+  auto* bitmap = new BitmapObject;
+  bitmap->surface = Surface(width, height, monochrome);
+  bitmap->bitsPerPixel = display ? (monochrome ? 1 : 32) : bits;
+  for (int32_t row = 0; row < height; ++row) {
+    const unsigned char* line = data + pixelOffset + stride * static_cast<size_t>(topDown ? row : height - 1 - row);
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t pixel = 0;
+      switch (bits) {
+        case 1: pixel = (line[x / 8] >> (7 - x % 8)) & 1u; break;
+        case 4: pixel = (line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu; break;
+        case 8: pixel = line[x]; break;
+        case 24: pixel = static_cast<uint32_t>(line[3 * x + 2]) << 16 | line[3 * x + 1] << 8 | line[3 * x]; break;
+        case 32: pixel = read32(line + 4 * x) & 0xFFFFFFu; break;
+      }
+      if (bits <= 8 && !monochrome) pixel = colourAt(pixel);
+      bitmap->surface.at(x, row) = pixel;
+    }
+  }
+  return bitmap;
+}
+
+Bitmap loadResource(Module module, int32_t number, bool display) {
+  World& w = world();
+  const auto found = w.resources.find(module);
+  if (module == nullptr || found == w.resources.end()) return nullptr;
+  const auto [table, count] = found->second;
+  for (int32_t i = 0; i < count; ++i) {
+    if (table[i].number != number) continue;
+    BitmapObject* bitmap =
+        decodeBitmapFile(table[i].begin, static_cast<size_t>(table[i].end - table[i].begin), display);
+    return bitmap != nullptr ? trackBitmap(bitmap) : nullptr;
+  }
+  return nullptr;
+}
+
+// One pixel of a copy, after conversion between colour and monochrome.
+uint32_t convertedSource(uint32_t pixel, bool sourceMono, bool destinationMono, const ContextObject* source,
+                         const ContextObject* destination) {
+  if (sourceMono == destinationMono) return pixel;
+  if (destinationMono) return pixel == pixelOfColour(source->backgroundColour) ? 1u : 0u;
+  return pixel != 0 ? pixelOfColour(destination->backgroundColour) : pixelOfColour(destination->textColour);
+}
+
+void plot(ContextObject* context, Surface& surface, const Rect& clip, int32_t x, int32_t y, Colour colour) {
+  const Point origin = contextOrigin(context);
+  x += origin.x;
+  y += origin.y;
+  if (x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom || !surface.contains(x, y)) return;
+  surface.at(x, y) = surface.monochrome ? bitOfColour(colour) : pixelOfColour(colour);
+}
+
+}  // namespace
+
+// ---- Geometry of contexts --------------------------------------------------------------------
+
+Surface* targetSurface(ContextObject* context) {
+  switch (context->target) {
+    case ContextTarget::window:
+      return isWindow(context->window) ? topLevelOf(context->window)->surface.get() : nullptr;
+    case ContextTarget::memory:
+      return &context->bitmap->surface;
+    case ContextTarget::screen:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+Point contextOrigin(ContextObject* context) {
+  if (context->target == ContextTarget::window && isWindow(context->window)) return surfaceOrigin(context->window);
+  return Point{0, 0};
+}
+
+Rect contextClip(ContextObject* context) {
+  Surface* surface = targetSurface(context);
+  if (surface == nullptr) return Rect{0, 0, 0, 0};
+  Rect clip{0, 0, surface->width, surface->height};
+  if (context->target == ContextTarget::window) {
+    clip = intersect(clip, visibleArea(context->window));
+    if (context->paintSession) {
+      const Point origin = contextOrigin(context);
+      const Rect& area = context->paintArea;
+      clip = intersect(clip, Rect{area.left + origin.x, area.top + origin.y, area.right + origin.x, area.bottom + origin.y});
+    }
+  }
+  return clip;
+}
+
+void fillSurface(ContextObject* context, const Rect& area, Colour colour) {
+  Surface* surface = targetSurface(context);
+  if (surface == nullptr) return;
+  const Point origin = contextOrigin(context);
+  const Rect target = intersect(
+      Rect{area.left + origin.x, area.top + origin.y, area.right + origin.x, area.bottom + origin.y}, contextClip(context));
+  const uint32_t pixel = surface->monochrome ? bitOfColour(colour) : pixelOfColour(colour);
+  for (int32_t y = target.top; y < target.bottom; ++y)
+    for (int32_t x = target.left; x < target.right; ++x) surface->at(x, y) = pixel;
+}
+
+void releaseSelections(ContextObject* context) {
+  if (context->bitmap != nullptr && !context->bitmap->stock) context->bitmap->selectedInto = nullptr;
+  context->bitmap = nullptr;
+  if (context->pen != nullptr) context->pen->selections -= 1;
+  if (context->brush != nullptr) context->brush->selections -= 1;
+  if (context->font != nullptr) context->font->selections -= 1;
+  if (context->palette != nullptr) context->palette->selections -= 1;
+  context->pen = nullptr;
+  context->brush = nullptr;
+  context->font = nullptr;
+  context->palette = nullptr;
+}
+
+// ---- Contexts ------------------------------------------------------------------------------
+
+DrawContext windowContext(Window window) {
+  if (window == nullptr) return newContext(ContextTarget::screen, nullptr);
+  if (!isWindow(window)) return nullptr;
+  return newContext(ContextTarget::window, window);
+}
+
+bool releaseWindowContext(Window, DrawContext context) {
+  if (!liveContext(context) || context->target == ContextTarget::memory) return false;
+  destroyContext(context);
+  return true;
+}
+
+DrawContext createMemoryContext(DrawContext) { return newContext(ContextTarget::memory, nullptr); }
+
+bool deleteMemoryContext(DrawContext context) {
+  if (!liveContext(context) || context->target != ContextTarget::memory) return false;
+  destroyContext(context);
+  return true;
+}
+
+// ---- Bitmaps -------------------------------------------------------------------------------
+
+Bitmap loadBitmap(Module module, int32_t number) { return loadResource(module, number, true); }
+
+Bitmap loadBitmapSection(Module module, int32_t number) { return loadResource(module, number, false); }
+
+BitmapInfo bitmapInfo(Bitmap bitmap) {
+  if (!liveBitmap(bitmap)) return BitmapInfo{0, 0, 0};
+  return BitmapInfo{bitmap->surface.width, bitmap->surface.height, bitmap->bitsPerPixel};
+}
+
+Bitmap createMonochromeBitmap(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  auto* bitmap = new BitmapObject;
+  bitmap->surface = Surface(width, height, true);
+  bitmap->bitsPerPixel = 1;
+  return trackBitmap(bitmap);
+}
+
+Bitmap createCompatibleBitmap(DrawContext context, int32_t width, int32_t height) {
+  if (!liveContext(context) || width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+  const bool mono = context->target == ContextTarget::memory && context->bitmap->surface.monochrome;
+  auto* bitmap = new BitmapObject;
+  bitmap->surface = Surface(width, height, mono);
+  bitmap->bitsPerPixel = mono ? 1 : 32;
+  return trackBitmap(bitmap);
+}
+
+Bitmap selectBitmap(DrawContext context, Bitmap bitmap) {
+  if (!liveContext(context) || context->target != ContextTarget::memory) return nullptr;
+  if (!liveBitmap(bitmap) && bitmap != &world().stockBitmap) return nullptr;
+  if (bitmap->selectedInto != nullptr && bitmap->selectedInto != context) return nullptr;
+  Bitmap previous = context->bitmap;
+  if (!previous->stock) previous->selectedInto = nullptr;
+  context->bitmap = bitmap;
+  if (!bitmap->stock) bitmap->selectedInto = context;
+  return previous;
+}
+
+Pen selectPen(DrawContext context, Pen pen) {
+  if (!liveContext(context) || !livePen(pen)) return nullptr;
+  Pen previous = context->pen;
+  previous->selections -= 1;
+  pen->selections += 1;
+  context->pen = pen;
+  return previous;
+}
+
+Brush selectBrush(DrawContext context, Brush brush) {
+  if (!liveContext(context) || !liveBrush(brush)) return nullptr;
+  Brush previous = context->brush;
+  previous->selections -= 1;
+  brush->selections += 1;
+  context->brush = brush;
+  return previous;
+}
+
+Font selectFont(DrawContext context, Font font) {
+  if (!liveContext(context) || !liveFont(font)) return nullptr;
+  Font previous = context->font;
+  previous->selections -= 1;
+  font->selections += 1;
+  context->font = font;
+  return previous;
+}
+
+bool deleteObject(Bitmap bitmap) {
+  if (!liveBitmap(bitmap) || bitmap->selectedInto != nullptr) return false;
+  world().forget(bitmap);
+  delete bitmap;
+  return true;
+}
+
+bool deleteObject(Pen pen) {
+  if (pen != nullptr && pen->stock) return true;
+  if (!livePen(pen) || pen->selections > 0) return false;
+  world().forget(pen);
+  delete pen;
+  return true;
+}
+
+bool deleteObject(Brush brush) {
+  if (brush != nullptr && brush->stock) return true;
+  if (!liveBrush(brush) || brush->selections > 0) return false;
+  world().forget(brush);
+  delete brush;
+  return true;
+}
+
+bool deleteObject(Font font) {
+  if (font != nullptr && font->stock) return true;
+  if (!liveFont(font) || font->selections > 0) return false;
+  world().forget(font);
+  delete font;
+  return true;
+}
+
+bool deleteObject(Palette palette) {
+  if (!livePalette(palette) || palette->selections > 0) return false;
+  world().forget(palette);
+  delete palette;
+  return true;
+}
+
+bool blit(DrawContext destination, int32_t x, int32_t y, int32_t width, int32_t height, DrawContext source,
+          int32_t sourceX, int32_t sourceY, BlitOperation operation) {
+  if (!liveContext(destination) || !liveContext(source)) return false;
+  if (operation != BlitOperation::copy && operation != BlitOperation::andSource &&
+      operation != BlitOperation::orSource)
+    return false;
+  Surface* to = targetSurface(destination);
+  Surface* from = targetSurface(source);
+  if (to == nullptr || width <= 0 || height <= 0) return true;
+  const Point toOrigin = contextOrigin(destination);
+  const Point fromOrigin = contextOrigin(source);
+  const Rect clip = contextClip(destination);
+  // Copying within one surface reads what was there before the copy.
+  const Surface snapshot = from == to ? *from : Surface{};
+  const Surface* read = from == to ? &snapshot : from;
+  for (int32_t row = 0; row < height; ++row) {
+    const int32_t ty = toOrigin.y + y + row;
+    const int32_t fy = fromOrigin.y + sourceY + row;
+    if (ty < clip.top || ty >= clip.bottom) continue;
+    for (int32_t column = 0; column < width; ++column) {
+      const int32_t tx = toOrigin.x + x + column;
+      const int32_t fx = fromOrigin.x + sourceX + column;
+      if (tx < clip.left || tx >= clip.right) continue;
+      if (read == nullptr || !read->contains(fx, fy)) continue;  // nothing to copy from there
+      const uint32_t s = convertedSource(read->pixels[static_cast<size_t>(fy) * read->width + fx], read->monochrome,
+                                         to->monochrome, source, destination);
+      uint32_t& d = to->at(tx, ty);
+      switch (operation) {
+        case BlitOperation::copy: d = s; break;
+        case BlitOperation::andSource: d = s & d; break;
+        case BlitOperation::orSource: d = s | d; break;
+      }
+    }
+  }
+  return true;
+}
+
+// ---- Pens, brushes, fills, lines ---------------------------------------------------------
+
+Pen createPen(int32_t width, Colour colour) {
+  auto* pen = new PenObject;
+  pen->width = width;
+  pen->colour = colour & 0xFFFFFFu;
+  world().track(pen, ObjectType::pen);
+  return pen;
+}
+
+Brush createSolidBrush(Colour colour) {
+  auto* brush = new BrushObject;
+  brush->colour = colour & 0xFFFFFFu;
+  world().track(brush, ObjectType::brush);
+  return brush;
+}
+
+bool fillRect(DrawContext context, const Rect& area, Brush brush) {
+  if (!liveContext(context) || !liveBrush(brush)) return false;
+  fillSurface(context, area, brush->colour);
+  return true;
+}
+
+bool moveTo(DrawContext context, Point point) {
+  if (!liveContext(context)) return false;
+  context->penPosition = point;
+  return true;
+}
+
+bool lineTo(DrawContext context, Point point) {
+  if (!liveContext(context)) return false;
+  Surface* surface = targetSurface(context);
+  const Point from = context->penPosition;
+  context->penPosition = point;
+  if (surface == nullptr) return true;
+  const Rect clip = contextClip(context);
+  // Bresenham's walk from the pen position; the end point itself is not drawn.
+  const int32_t dx = std::abs(point.x - from.x);
+  const int32_t dy = -std::abs(point.y - from.y);
+  const int32_t stepX = from.x < point.x ? 1 : -1;
+  const int32_t stepY = from.y < point.y ? 1 : -1;
+  int32_t error = dx + dy;
+  Point at = from;
+  while (at.x != point.x || at.y != point.y) {
+    plot(context, *surface, clip, at.x, at.y, context->pen->colour);
+    const int32_t twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      at.x += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      at.y += stepY;
+    }
+  }
+  return true;
+}
+
+// ---- Colours and modes ---------------------------------------------------------------------
+
+Colour setTextColour(DrawContext context, Colour colour) {
+  if (!liveContext(context)) return 0;
+  const Colour previous = context->textColour;
+  context->textColour = colour & 0xFFFFFFu;
+  return previous;
+}
+
+Colour setBackgroundColour(DrawContext context, Colour colour) {
+  if (!liveContext(context)) return 0;
+  const Colour previous = context->backgroundColour;
+  context->backgroundColour = colour & 0xFFFFFFu;
+  return previous;
+}
+
+BackgroundMode setBackgroundMode(DrawContext context, BackgroundMode mode) {
+  if (!liveContext(context)) return BackgroundMode::opaque;
+  const BackgroundMode previous = context->backgroundMode;
+  context->backgroundMode = mode;
+  return previous;
+}
+
+uint32_t setTextAlign(DrawContext context, uint32_t alignment) {
+  if (!liveContext(context)) return 0;
+  const uint32_t previous = context->textAlign;
+  context->textAlign = alignment;
+  return previous;
+}
+
+// ---- Palettes ------------------------------------------------------------------------------
+
+Palette createPalette(const PaletteEntry* entries, int32_t count) {
+  if (entries == nullptr || count <= 0 || count > 256) return nullptr;
+  auto* palette = new PaletteObject;
+  palette->entries.assign(entries, entries + count);
+  world().track(palette, ObjectType::palette);
+  return palette;
+}
+
+Palette selectPalette(DrawContext context, Palette palette, bool) {
+  if (!liveContext(context) || !livePalette(palette)) return nullptr;
+  Palette previous = context->palette;
+  if (previous != nullptr) previous->selections -= 1;
+  palette->selections += 1;
+  context->palette = palette;
+  return previous;
+}
+
+// The headless display shows true colour: realising a palette changes no entry of it.
+uint32_t realizePalette(DrawContext) { return 0; }
+
+bool deviceUsesPalette(DrawContext) { return false; }
+
+}  // namespace zel::platform

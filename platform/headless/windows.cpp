@@ -1,0 +1,599 @@
+// The headless window system: classes, windows, messages, timers, capture, the scripted mouse,
+// and the driver that plays the desktop for a host.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/headless/world.h"
+
+namespace zel::platform {
+
+namespace {
+
+constexpr const char* kHostWindowClass = "ZelHostWindow";
+// Where the host windows lie on the screen: away from the origin, so that a mix-up of screen and
+// client coordinates shows.
+constexpr Point kHostWindowPlace{40, 30};
+// The button face of the current system colour scheme.
+constexpr Colour kButtonFaceColour = rgb(240, 240, 240);
+
+bool liveWindow(Window window) { return window != nullptr && world().isLive(window, ObjectType::window); }
+
+uintptr_t keyStateOf(uint32_t buttons) {
+  uintptr_t state = 0;
+  if (buttons & kButtonLeft) state |= kKeyLeftButton;
+  if (buttons & kButtonRight) state |= kKeyRightButton;
+  if (buttons & kButtonMiddle) state |= kKeyMiddleButton;
+  return state;
+}
+
+void unlinkWindow(WindowObject* window) {
+  World& w = world();
+  if (window->parent != nullptr) {
+    auto& siblings = window->parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
+  } else {
+    auto& tops = w.topLevelWindows;
+    tops.erase(std::remove(tops.begin(), tops.end(), window), tops.end());
+  }
+  if (w.capture == window) w.capture = nullptr;
+  w.posted.erase(std::remove_if(w.posted.begin(), w.posted.end(),
+                                [window](const PostedMessage& m) { return m.window == window; }),
+                 w.posted.end());
+}
+
+void sendDestroyMessages(WindowObject* window) {
+  window->destroying = true;
+  sendMessage(window, kMessageDestroy, 0, 0);
+  const std::vector<WindowObject*> children = window->children;
+  for (WindowObject* child : children)
+    if (liveWindow(child)) sendDestroyMessages(child);
+}
+
+void finishDestruction(WindowObject* window) {
+  const std::vector<WindowObject*> children = window->children;
+  for (WindowObject* child : children)
+    if (liveWindow(child)) finishDestruction(child);
+  sendMessage(window, kMessageNonClientDestroy, 0, 0);
+  unlinkWindow(window);
+  window->windowClass->windows -= 1;
+  world().forget(window);
+  delete window;
+}
+
+// The visible window under a point of the screen, the deepest child first; children created later
+// lie on top of earlier ones.
+WindowObject* windowAt(WindowObject* window, Point screen) {
+  if (!(window->style & kStyleVisible) && window->parent != nullptr) return nullptr;
+  const Point local = screenToClient(window, screen);
+  if (local.x < 0 || local.y < 0 || local.x >= window->width() || local.y >= window->height()) return nullptr;
+  for (auto child = window->children.rbegin(); child != window->children.rend(); ++child)
+    if (WindowObject* hit = windowAt(*child, screen)) return hit;
+  return window;
+}
+
+Point toScreen(Window hostWindow, Point point) {
+  return liveWindow(hostWindow) ? clientToScreen(hostWindow, point) : point;
+}
+
+// Sends a mouse message where the system would: to the capture window, else the window under the
+// pointer.
+void deliverMouse(Window hostWindow, uint32_t message, uintptr_t keyState) {
+  World& w = world();
+  Window target = w.capture;
+  if (!liveWindow(target)) {
+    if (!liveWindow(hostWindow)) return;
+    target = windowAt(hostWindow, w.pointer.position);
+  }
+  if (target == nullptr) return;
+  const Point local = screenToClient(target, w.pointer.position);
+  sendMessage(target, message, keyState, pointParameter(local.x, local.y));
+}
+
+void paintWaitingWindows(WindowObject* window) {
+  if (!liveWindow(window)) return;
+  if (window->hasUpdate) sendMessage(window, kMessagePaint, 0, 0);
+  const std::vector<WindowObject*> children = window->children;
+  for (WindowObject* child : children) paintWaitingWindows(child);
+}
+
+void invalidateTree(WindowObject* window) {
+  invalidateRect(window, nullptr, true);
+  for (WindowObject* child : window->children) invalidateTree(child);
+}
+
+intptr_t hostWindowProcedure(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return defaultWindowProcedure(window, message, wParam, lParam);
+}
+
+void collectTimers(WindowObject* window, std::vector<std::pair<WindowObject*, TimerRecord*>>& timers) {
+  for (TimerRecord& timer : window->timers) timers.emplace_back(window, &timer);
+  for (WindowObject* child : window->children) collectTimers(child, timers);
+}
+
+}  // namespace
+
+World::World() {
+  stockPen.stock = true;
+  stockBrush.colour = rgb(255, 255, 255);
+  stockBrush.stock = true;
+  buttonFaceBrush.colour = kButtonFaceColour;
+  buttonFaceBrush.stock = true;
+  stockBitmap.surface = Surface(1, 1, true);
+  stockBitmap.bitsPerPixel = 1;
+  stockBitmap.stock = true;
+}
+
+World& world() {
+  // Never destroyed: plug-ins and the host may still release objects while the process ends.
+  static World* instance = [] {
+    World* made = new World;
+    FontDescription systemFont;
+    made->stockFont = makeFont(systemFont);
+    made->stockFont->stock = true;
+    return made;
+  }();
+  return *instance;
+}
+
+bool World::isLive(const void* handle, ObjectType type) const {
+  const auto found = live.find(handle);
+  return found != live.end() && found->second == type;
+}
+
+ClassRecord* World::findClass(const char* name, Module module) {
+  for (auto& record : classes)
+    if (record->module == module && record->name == name) return record.get();
+  return nullptr;
+}
+
+WindowObject* topLevelOf(WindowObject* window) {
+  while (window->parent != nullptr) window = window->parent;
+  return window;
+}
+
+Point surfaceOrigin(WindowObject* window) {
+  Point origin{0, 0};
+  for (; window->parent != nullptr; window = window->parent) {
+    origin.x += window->frame.left;
+    origin.y += window->frame.top;
+  }
+  return origin;
+}
+
+Rect visibleArea(WindowObject* window) {
+  const Point origin = surfaceOrigin(window);
+  Rect area{origin.x, origin.y, origin.x + window->width(), origin.y + window->height()};
+  if (window->parent != nullptr) area = intersect(area, visibleArea(window->parent));
+  return area;
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (isEmpty(r)) return Rect{0, 0, 0, 0};
+  return r;
+}
+
+bool isEmpty(const Rect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+// ---- Classes and windows -------------------------------------------------------------------
+
+bool registerWindowClass(const WindowClass& windowClass) {
+  World& w = world();
+  if (windowClass.name == nullptr || windowClass.procedure == nullptr) return false;
+  if (w.findClass(windowClass.name, windowClass.module) != nullptr) return false;
+  auto record = std::make_unique<ClassRecord>();
+  record->name = windowClass.name;
+  record->module = windowClass.module;
+  record->style = windowClass.style;
+  record->procedure = windowClass.procedure;
+  record->cursor = windowClass.cursor;
+  record->background = windowClass.background;
+  w.classes.push_back(std::move(record));
+  return true;
+}
+
+bool unregisterWindowClass(const char* name, Module module) {
+  World& w = world();
+  if (name == nullptr) return false;
+  ClassRecord* record = w.findClass(name, module);
+  if (record == nullptr || record->windows > 0) return false;
+  w.classes.erase(std::remove_if(w.classes.begin(), w.classes.end(),
+                                 [record](const std::unique_ptr<ClassRecord>& r) { return r.get() == record; }),
+                  w.classes.end());
+  return true;
+}
+
+Brush systemColourBrush(SystemColour colour) {
+  return colour == SystemColour::buttonFace ? &world().buttonFaceBrush : nullptr;
+}
+
+Window createWindow(const WindowDescription& description) {
+  World& w = world();
+  if (description.className == nullptr) return nullptr;
+  ClassRecord* windowClass = w.findClass(description.className, description.module);
+  if (windowClass == nullptr) return nullptr;
+  const bool child = (description.style & kStyleChild) != 0;
+  if (child && !liveWindow(description.parent)) return nullptr;
+  if (description.width < 0 || description.height < 0 || description.width > 16384 || description.height > 16384)
+    return nullptr;
+
+  auto* window = new WindowObject;
+  window->windowClass = windowClass;
+  window->style = description.style;
+  window->title = description.title != nullptr ? description.title : "";
+  window->frame = Rect{description.x, description.y, description.x + description.width,
+                       description.y + description.height};
+  if (child) {
+    window->parent = description.parent;
+    description.parent->children.push_back(window);
+  } else {
+    window->surface = std::make_unique<Surface>(description.width, description.height, false);
+    w.topLevelWindows.push_back(window);
+  }
+  windowClass->windows += 1;
+  w.track(window, ObjectType::window);
+
+  // As the system does: a procedure refuses the window by answering 0 to the first creation
+  // message or -1 to the second.
+  if (sendMessage(window, kMessageNonClientCreate, 0, 0) == 0 || sendMessage(window, kMessageCreate, 0, 0) == -1) {
+    destroyWindow(window);
+    return nullptr;
+  }
+  if (liveWindow(window) && (window->style & kStyleVisible)) invalidateRect(window, nullptr, true);
+  return liveWindow(window) ? window : nullptr;
+}
+
+bool destroyWindow(Window window) {
+  if (!liveWindow(window) || window->destroying) return false;
+  sendDestroyMessages(window);
+  finishDestruction(window);
+  return true;
+}
+
+bool isWindow(Window window) { return liveWindow(window); }
+
+intptr_t setWindowUserData(Window window, intptr_t data) {
+  if (!liveWindow(window)) return 0;
+  const intptr_t previous = window->userData;
+  window->userData = data;
+  return previous;
+}
+
+intptr_t windowUserData(Window window) { return liveWindow(window) ? window->userData : 0; }
+
+intptr_t defaultWindowProcedure(Window window, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (!liveWindow(window)) return 0;
+  switch (message) {
+    case kMessageNonClientCreate:
+      return 1;
+    case kMessagePaint: {
+      PaintSession session{};
+      beginPaint(window, session);
+      endPaint(window, session);
+      return 0;
+    }
+    case kMessageEraseBackground: {
+      Brush background = window->windowClass->background;
+      auto* context = reinterpret_cast<ContextObject*>(wParam);
+      if (background == nullptr || !world().isLive(context, ObjectType::context)) return 0;
+      fillRect(context, clientRect(window), background);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+intptr_t sendMessage(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!liveWindow(window)) return 0;
+  return window->windowClass->procedure(window, message, wParam, lParam);
+}
+
+bool postMessage(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!liveWindow(window)) return false;
+  world().posted.push_back(PostedMessage{window, message, wParam, lParam});
+  return true;
+}
+
+bool setTimer(Window window, uintptr_t identifier, uint32_t period) {
+  if (!liveWindow(window)) return false;
+  // The system never fires a timer more often than every 10 ms.
+  period = std::max<uint32_t>(period, 10);
+  const uint64_t due = world().now + period;
+  for (TimerRecord& timer : window->timers)
+    if (timer.identifier == identifier) {
+      timer.period = period;
+      timer.due = due;
+      return true;
+    }
+  window->timers.push_back(TimerRecord{identifier, period, due});
+  return true;
+}
+
+bool killTimer(Window window, uintptr_t identifier) {
+  if (!liveWindow(window)) return false;
+  auto& timers = window->timers;
+  const auto found =
+      std::find_if(timers.begin(), timers.end(), [identifier](const TimerRecord& t) { return t.identifier == identifier; });
+  if (found == timers.end()) return false;
+  timers.erase(found);
+  return true;
+}
+
+Rect clientRect(Window window) {
+  if (!liveWindow(window)) return Rect{0, 0, 0, 0};
+  return Rect{0, 0, window->width(), window->height()};
+}
+
+bool updateRect(Window window, Rect* area, bool erase) {
+  if (!liveWindow(window)) return false;
+  if (!window->hasUpdate) {
+    if (area != nullptr) *area = Rect{0, 0, 0, 0};
+    return false;
+  }
+  if (erase && window->needsErase) {
+    DrawContext context = windowContext(window);
+    if (sendMessage(window, kMessageEraseBackground, reinterpret_cast<uintptr_t>(context), 0) != 0)
+      window->needsErase = false;
+    releaseWindowContext(window, context);
+  }
+  if (area != nullptr) *area = window->update;
+  return true;
+}
+
+bool invalidateRect(Window window, const Rect* area, bool erase) {
+  if (!liveWindow(window)) return false;
+  const Rect whole = clientRect(window);
+  const Rect added = area != nullptr ? intersect(*area, whole) : whole;
+  if (isEmpty(added)) return true;
+  if (window->hasUpdate) {
+    window->update = Rect{std::min(window->update.left, added.left), std::min(window->update.top, added.top),
+                          std::max(window->update.right, added.right), std::max(window->update.bottom, added.bottom)};
+  } else {
+    window->update = added;
+  }
+  window->hasUpdate = true;
+  window->needsErase = window->needsErase || erase;
+  return true;
+}
+
+DrawContext beginPaint(Window window, PaintSession& session) {
+  session = PaintSession{};
+  if (!liveWindow(window)) return nullptr;
+  auto* context = static_cast<ContextObject*>(windowContext(window));
+  context->paintSession = true;
+  context->paintArea = window->hasUpdate ? window->update : Rect{0, 0, 0, 0};
+  bool erase = window->hasUpdate && window->needsErase;
+  window->hasUpdate = false;
+  window->needsErase = false;
+  if (erase && sendMessage(window, kMessageEraseBackground, reinterpret_cast<uintptr_t>(context), 0) != 0)
+    erase = false;
+  session.context = context;
+  session.erase = erase;
+  session.area = context->paintArea;
+  return context;
+}
+
+void endPaint(Window window, PaintSession& session) {
+  if (session.context != nullptr) releaseWindowContext(window, session.context);
+  session.context = nullptr;
+}
+
+// ---- Capture, the mouse, time ------------------------------------------------------------
+
+Window setCapture(Window window) {
+  World& w = world();
+  const Window previous = liveWindow(w.capture) ? w.capture : nullptr;
+  if (liveWindow(window)) w.capture = window;
+  return previous;
+}
+
+bool releaseCapture() {
+  world().capture = nullptr;
+  return true;
+}
+
+Window captureWindow() { return liveWindow(world().capture) ? world().capture : nullptr; }
+
+Window activeWindow() {
+  const auto& tops = world().topLevelWindows;
+  return tops.empty() ? nullptr : tops.back();
+}
+
+uint32_t mouseButtons() { return world().pointer.buttons; }
+
+Point cursorPosition() {
+  World& w = world();
+  // A read of the pointer moves the script on by one moment; when the script has run out, the
+  // user lets go of the buttons.
+  if (!w.pointerScript.empty()) {
+    w.pointer = w.pointerScript.front();
+    w.pointerScript.pop_front();
+  } else {
+    w.pointer.buttons = 0;
+  }
+  return w.pointer.position;
+}
+
+Point screenToClient(Window window, Point point) {
+  if (!liveWindow(window)) return point;
+  const WindowObject* top = topLevelOf(window);
+  const Point origin = surfaceOrigin(window);
+  return Point{point.x - top->frame.left - origin.x, point.y - top->frame.top - origin.y};
+}
+
+Point clientToScreen(Window window, Point point) {
+  if (!liveWindow(window)) return point;
+  const WindowObject* top = topLevelOf(window);
+  const Point origin = surfaceOrigin(window);
+  return Point{point.x + top->frame.left + origin.x, point.y + top->frame.top + origin.y};
+}
+
+void sleepMilliseconds(uint32_t milliseconds) { world().now += milliseconds; }
+
+void messageBeep() { world().beeps += 1; }
+
+Module moduleContaining(const void* address) {
+  Dl_info info{};
+  if (address == nullptr || dladdr(address, &info) == 0) return nullptr;
+  return info.dli_fbase;
+}
+
+void registerEmbeddedBitmaps(const EmbeddedBitmap* table, int32_t count) {
+  if (table == nullptr || count <= 0) return;
+  world().resources[moduleContaining(table)] = {table, count};
+}
+
+void unregisterEmbeddedBitmaps(const EmbeddedBitmap* table) {
+  auto& resources = world().resources;
+  for (auto entry = resources.begin(); entry != resources.end(); ++entry)
+    if (entry->second.first == table) {
+      resources.erase(entry);
+      return;
+    }
+}
+
+// ---- The driver --------------------------------------------------------------------------
+
+namespace driver {
+
+Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
+  World& w = world();
+  if (w.findClass(kHostWindowClass, nullptr) == nullptr) {
+    registerWindowClass(WindowClass{kClassVerticalRedraw | kClassHorizontalRedraw, hostWindowProcedure, nullptr,
+                                    ClassCursor::arrow, systemColourBrush(SystemColour::buttonFace),
+                                    kHostWindowClass});
+  }
+  const Window window = createWindow(WindowDescription{0, kHostWindowClass, title, kStyleOverlappedWindow | kStyleVisible,
+                                                       kHostWindowPlace.x, kHostWindowPlace.y, clientWidth,
+                                                       clientHeight, nullptr, nullptr});
+  processMessages();
+  return window;
+}
+
+void destroyHostWindow(Window window) {
+  destroyWindow(window);
+  if (world().topLevelWindows.empty()) unregisterWindowClass(kHostWindowClass, nullptr);
+}
+
+void paint(Window hostWindow) {
+  if (!liveWindow(hostWindow)) return;
+  invalidateTree(hostWindow);
+  processMessages();
+}
+
+void processMessages() {
+  World& w = world();
+  while (!w.posted.empty()) {
+    const PostedMessage message = w.posted.front();
+    w.posted.pop_front();
+    sendMessage(message.window, message.message, message.wParam, message.lParam);
+  }
+  // As a message loop does when the queue is empty: windows with an area to paint get a paint
+  // message, each once.
+  const std::vector<WindowObject*> tops = w.topLevelWindows;
+  for (WindowObject* top : tops) paintWaitingWindows(top);
+}
+
+void passTime(uint32_t milliseconds) {
+  World& w = world();
+  processMessages();
+  const uint64_t end = w.now + milliseconds;
+  for (;;) {
+    std::vector<std::pair<WindowObject*, TimerRecord*>> timers;
+    for (WindowObject* top : w.topLevelWindows) collectTimers(top, timers);
+    WindowObject* window = nullptr;
+    TimerRecord* next = nullptr;
+    for (auto& [owner, timer] : timers)
+      if (timer->due <= end && (next == nullptr || timer->due < next->due)) {
+        window = owner;
+        next = timer;
+      }
+    if (next == nullptr) break;
+    // A timer that fell behind (a drag held the thread) fires once and starts again from now.
+    w.now = std::max(w.now, next->due);
+    next->due = std::max(next->due + next->period, w.now + 1);
+    sendMessage(window, kMessageTimer, next->identifier, 0);
+    processMessages();
+  }
+  w.now = end;
+}
+
+void press(Window hostWindow, Point at, uint32_t buttons, const std::vector<PointerMoment>& path) {
+  World& w = world();
+  processMessages();
+  w.pointer = PointerMoment{buttons, toScreen(hostWindow, at)};
+  w.pointerScript.clear();
+  for (const PointerMoment& moment : path)
+    w.pointerScript.push_back(PointerMoment{moment.buttons, toScreen(hostWindow, moment.position)});
+
+  const uintptr_t held = keyStateOf(buttons);
+  if (buttons & kButtonLeft) deliverMouse(hostWindow, kMessageLeftButtonDown, held);
+  if (buttons & kButtonMiddle) deliverMouse(hostWindow, kMessageMiddleButtonDown, held);
+  if (buttons & kButtonRight) deliverMouse(hostWindow, kMessageRightButtonDown, held);
+  // The moments no drag loop took arrive as mouse moves.
+  while (!w.pointerScript.empty()) {
+    w.pointer = w.pointerScript.front();
+    w.pointerScript.pop_front();
+    deliverMouse(hostWindow, kMessageMouseMove, keyStateOf(w.pointer.buttons));
+  }
+  w.pointer.buttons = 0;
+  if (buttons & kButtonLeft) deliverMouse(hostWindow, kMessageLeftButtonUp, 0);
+  if (buttons & kButtonMiddle) deliverMouse(hostWindow, kMessageMiddleButtonUp, 0);
+  if (buttons & kButtonRight) deliverMouse(hostWindow, kMessageRightButtonUp, 0);
+  processMessages();
+}
+
+void sendMouse(Window hostWindow, uint32_t message, Point at, uintptr_t keyState) {
+  World& w = world();
+  w.pointer.position = toScreen(hostWindow, at);
+  w.pointerScript.clear();
+  deliverMouse(hostWindow, message, keyState);
+}
+
+void placePointer(Window hostWindow, Point at, uint32_t buttons) {
+  World& w = world();
+  w.pointer = PointerMoment{buttons, toScreen(hostWindow, at)};
+  w.pointerScript.clear();
+}
+
+Image readPixels(Window hostWindow) {
+  if (!liveWindow(hostWindow)) return Image{};
+  const Surface& surface = *topLevelOf(hostWindow)->surface;
+  Image image(surface.width, surface.height);
+  image.pixels = surface.pixels;
+  return image;
+}
+
+void writePixels(Window hostWindow, const Image& image, Point at) {
+  if (!liveWindow(hostWindow)) return;
+  Surface& surface = *topLevelOf(hostWindow)->surface;
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x)
+      if (surface.contains(at.x + x, at.y + y)) surface.at(at.x + x, at.y + y) = image.at(x, y) & 0xFFFFFFu;
+}
+
+int32_t liveObjects(ObjectKind kind) {
+  ObjectType type = ObjectType::window;
+  switch (kind) {
+    case ObjectKind::window: type = ObjectType::window; break;
+    case ObjectKind::bitmap: type = ObjectType::bitmap; break;
+    case ObjectKind::pen: type = ObjectType::pen; break;
+    case ObjectKind::brush: type = ObjectType::brush; break;
+    case ObjectKind::font: type = ObjectType::font; break;
+    case ObjectKind::palette: type = ObjectType::palette; break;
+    case ObjectKind::context: type = ObjectType::context; break;
+  }
+  int32_t count = 0;
+  for (const auto& [handle, liveType] : world().live)
+    if (liveType == type) ++count;
+  return count;
+}
+
+int32_t beepCount() { return world().beeps; }
+
+}  // namespace driver
+
+}  // namespace zel::platform

@@ -1,0 +1,67 @@
+// The host's side of the window system: what zelhost and the tests do that a user and a desktop
+// do otherwise. They make the window an editor opens in, let messages and time pass, move and
+// press the mouse, and read the window's pixels back.
+//   headless  the parent is a memory surface; paint, timer and mouse messages are delivered by
+//             these calls; the physical buttons and pointer that drag loops poll follow a script,
+//             so a drag is the same every time; time is virtual.
+//   win32     the parent is a real top-level window; time passes while the message loop runs;
+//             the mouse is moved and pressed with real input, which a second thread plays while
+//             this one runs the message loop (a drag loop holds the thread until the release).
+// Points are in the client coordinates of the host window. [ui thread]
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/window.h"
+
+namespace zel::platform::driver {
+
+// A top-level window whose client area has the size; the window an editor's open receives.
+ZEL_WINDOW_API Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title);
+// Destroys it together with the windows in it.
+ZEL_WINDOW_API void destroyHostWindow(Window window);
+
+// Marks the host window and every window in it for painting and delivers the paint messages.
+ZEL_WINDOW_API void paint(Window hostWindow);
+// Delivers the messages waiting in the queue (posted messages, and on win32 everything else).
+ZEL_WINDOW_API void processMessages();
+// Lets the time pass: timer messages fall due and are delivered on the way.
+ZEL_WINDOW_API void passTime(uint32_t milliseconds);
+
+// One moment of the physical mouse: which buttons are held and where the pointer is.
+struct PointerMoment {
+  uint32_t buttons;  // kButtonLeft, kButtonMiddle, kButtonRight
+  Point position;
+};
+
+// A press, the way a user makes one: the buttons go down at `at`, the pointer passes through the
+// moments of `path` (holding the buttons each moment names) and the buttons come up where the
+// pointer was last. The window under the pointer (or the capture window) receives the button-down
+// messages, a mouse move for each moment that a drag loop did not take, and the button-up
+// messages.
+//   headless: a drag loop polling the mouse sees one moment per cursor read: each read of the
+//   cursor position moves on to the next moment; the buttons read are those of the current
+//   moment; after the last moment the buttons are up.
+//   win32: the moments are played as real input about 25 ms apart.
+ZEL_WINDOW_API void press(Window hostWindow, Point at, uint32_t buttons, const std::vector<PointerMoment>& path);
+// Sends one mouse message to the window under the point (or to the capture window), as the
+// system would: for moves and double clicks that a test makes by hand.
+ZEL_WINDOW_API void sendMouse(Window hostWindow, uint32_t message, Point at, uintptr_t keyState);
+// Where the physical mouse is and what it holds, without any message (headless; on win32 the
+// pointer moves and nothing is pressed).
+ZEL_WINDOW_API void placePointer(Window hostWindow, Point at, uint32_t buttons);
+
+// The host window's client area as the screen shows it, the windows in it included.
+ZEL_WINDOW_API Image readPixels(Window hostWindow);
+// Puts an image onto the host window's client area at the point (as if something had drawn it).
+ZEL_WINDOW_API void writePixels(Window hostWindow, const Image& image, Point at);
+
+// What the headless world counts (the win32 backend answers -1): live objects made by
+// create*, load* and windows, for leak checks; the number of message beeps so far.
+enum class ObjectKind : int32_t { window, bitmap, pen, brush, font, palette, context };
+ZEL_WINDOW_API int32_t liveObjects(ObjectKind kind);
+ZEL_WINDOW_API int32_t beepCount();
+
+}  // namespace zel::platform::driver
