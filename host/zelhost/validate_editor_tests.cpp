@@ -1,25 +1,52 @@
 // The battery's editor test: the rectangle a host sizes its window by, and open, idle and close
 // cycles in a window of the host's.
-#include <memory>
+#include <vector>
 
 #include "host/zelhost/validate.h"
+#include "platform/window_driver.h"
 
 namespace zelhost::validate {
 
 namespace {
 
-// A window of the host's for the editor to open in.
-class ParentWindow {
+namespace driver = zel::platform::driver;
+
+// The host's window that the editor opens in; it goes with the windows in it.
+class HostWindow {
  public:
-  virtual ~ParentWindow() = default;
-  // What request 14 passes to the editor.
-  virtual void* handle() = 0;
-  // Delivers what is pending for the window and its children (paint, timers).
-  virtual void deliverMessages() = 0;
+  HostWindow(int width, int height) : window_(driver::createHostWindow(width, height, "zelhost validate")) {}
+  ~HostWindow() {
+    if (window_) driver::destroyHostWindow(window_);
+  }
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  zel::platform::Window get() const { return window_; }
+  // Paint and timer messages, as a desktop delivers them while time passes.
+  void letTimePass() {
+    driver::paint(window_);
+    driver::processMessages();
+    driver::passTime(20);
+  }
+
+ private:
+  zel::platform::Window window_;
 };
 
-// This build's parent window, or null while the platform layer offers none.
-std::unique_ptr<ParentWindow> makeParentWindow(int, int) { return nullptr; }
+// What the window system holds at this moment, kind by kind; empty where it does not count.
+std::vector<int32_t> liveWindowObjects() {
+  std::vector<int32_t> counts;
+  for (driver::ObjectKind kind : {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen,
+                                  driver::ObjectKind::brush, driver::ObjectKind::font, driver::ObjectKind::palette,
+                                  driver::ObjectKind::context}) {
+    const int32_t count = driver::liveObjects(kind);
+    if (count < 0) return {};
+    counts.push_back(count);
+  }
+  return counts;
+}
+
+const char* const kObjectKinds[] = {"windows", "bitmaps", "pens", "brushes", "fonts", "palettes", "contexts"};
 
 struct RectReading {
   int32_t answer = 0;
@@ -74,42 +101,56 @@ std::string testEditor(Context& context) {
   context.step("request 13 with a null pointer");
   instance->dispatch(zel::kRequestEditorRect, 0, 0, nullptr);
 
-  const int cycles = context.rounds(2);
-  int opened = 0;
+  // Open, idle and close cycles, each in a new window of the host's that goes after the close,
+  // as a host's editor frame does. An editor may keep what it made until its next open, so the
+  // window system's objects are counted from the second cycle on: they must not grow.
+  const int cycles = context.rounds(1) + 1;
+  std::vector<int32_t> afterFirst;
   for (int cycle = 1; cycle <= cycles; ++cycle) {
-    std::unique_ptr<ParentWindow> parent = makeParentWindow(width, height);
-    if (!parent) break;
-    context.step(format("cycle %d: request 14 (open)", cycle));
-    instance->dispatch(zel::kRequestEditorOpen, 0, 0, parent->handle());
-    parent->deliverMessages();
-    for (int idle = 0; idle < 10; ++idle) {
-      context.step(format("cycle %d: request 19 (idle) %d", cycle, idle + 1));
-      if (idle == 4 && instance->parameterCount() > 0) instance->setParameter(0, context.parameterValue());
-      instance->dispatch(zel::kRequestEditorIdle);
-      parent->deliverMessages();
+    {
+      context.step(format("cycle %d: the host's window", cycle));
+      HostWindow parent(width, height);
+      check(parent.get() != nullptr, "the host cannot make a window to open the editor in (is there a display?)");
+      context.step(format("cycle %d: request 14 (open)", cycle));
+      instance->dispatch(zel::kRequestEditorOpen, 0, 0, parent.get());
+      parent.letTimePass();
+      for (int idle = 1; idle <= 6; ++idle) {
+        if (idle == 3 && instance->parameterCount() > 0) {
+          context.step(format("cycle %d: a parameter changes while the editor is open", cycle));
+          instance->setParameter(
+              static_cast<int32_t>(context.below(static_cast<uint32_t>(instance->parameterCount()))),
+              context.parameterValue());
+        }
+        context.step(format("cycle %d: request 19 (idle) %d", cycle, idle));
+        instance->dispatch(zel::kRequestEditorIdle);
+        parent.letTimePass();
+      }
+      context.step(format("cycle %d: request 13 while open", cycle));
+      const RectReading open = readRect(*instance);
+      check(open.present && sameRect(open.rect, rect),
+            "while open request 13 reports " + (open.present ? rectText(open.rect) : std::string("no rectangle")) +
+                "; before open it was " + rectText(rect));
+      context.step(format("cycle %d: request 15 (close)", cycle));
+      instance->dispatch(zel::kRequestEditorClose);
+      context.step(format("cycle %d: the host's window goes", cycle));
     }
-    context.step(format("cycle %d: request 13 while open", cycle));
-    const RectReading open = readRect(*instance);
-    check(open.present && sameRect(open.rect, rect),
-          "while open request 13 reports " + (open.present ? rectText(open.rect) : std::string("no rectangle")) +
-              "; before open it was " + rectText(rect));
-    context.step(format("cycle %d: request 15 (close)", cycle));
-    instance->dispatch(zel::kRequestEditorClose);
-    context.step(format("cycle %d: the host's window goes", cycle));
-    parent.reset();
-    ++opened;
-  }
-  if (opened == 0) {
-    context.note("open, idle and close cycles need a parent window, which this build's platform layer does not "
-                 "offer yet");
-    return format("rectangle %d x %d, stable on repeat", width, height);
+    const std::vector<int32_t> counts = liveWindowObjects();
+    if (cycle == 1) {
+      afterFirst = counts;
+      continue;
+    }
+    for (size_t kind = 0; kind < counts.size() && kind < afterFirst.size(); ++kind)
+      check(counts[kind] <= afterFirst[kind],
+            format("the editor leaks: after %d open and close cycles the window system holds %d %s, after the "
+                   "first %d",
+                   cycle, counts[kind], kObjectKinds[kind], afterFirst[kind]));
   }
   context.step("request 13 after the cycles");
   const RectReading last = readRect(*instance);
   check(last.present && sameRect(last.rect, rect), "after the editor closed request 13 reports " +
                                                        (last.present ? rectText(last.rect) : std::string("no rectangle")));
-  return format("rectangle %d x %d, stable; %d open, idle and close cycles in a window of the host's", width, height,
-                opened);
+  return format("rectangle %d x %d, stable; %d open, idle and close cycles in a window of the host's%s", width,
+                height, cycles, afterFirst.empty() ? "" : ", nothing left behind");
 }
 
 }  // namespace zelhost::validate

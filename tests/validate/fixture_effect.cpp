@@ -17,6 +17,7 @@
 //   FIXTURE_FAULT_RACY_PARAMETER      parameter values are plain floats that two threads share
 //   FIXTURE_FAULT_NAME_OVERRUN        program names are written straight into the host's buffer, too long
 //   FIXTURE_FAULT_RATE_RESETS         a sample-rate request sets the programs back to their start
+//   FIXTURE_FAULT_EDITOR_LEAK         every editor open makes a brush that nothing deletes
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,9 @@
 
 #include "framework/audioeffect.h"
 #include "framework/plugin_entry.h"
+#if FIXTURE_FAULT_EDITOR_LEAK
+#include "platform/window.h"
+#endif
 
 namespace {
 
@@ -60,6 +64,9 @@ class FixtureEditor : public AEffEditor {
   }
   int32_t open(void* window) override {
     AEffEditor::open(window);
+#if FIXTURE_FAULT_EDITOR_LEAK
+    zel::platform::createSolidBrush(zel::platform::rgb(40, 40, 40));
+#endif
     return 1;
   }
 

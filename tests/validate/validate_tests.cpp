@@ -186,6 +186,23 @@ TEST(Validate, UnusableLibrarySkipsTheRest) {
   }
 }
 
+// Where the window system counts its objects (the headless backend), an editor that leaves one
+// behind at every open is caught by the open and close cycles.
+TEST(Validate, EditorCyclesCatchALeak) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the Windows window system does not count its objects for the host";
+#endif
+  const Report report = validate(fixture("editor_leak"), {"--only", "editor"});
+  EXPECT_EQ(report.process.exitCode, 1) << report.process.output;
+  ASSERT_EQ(report.lines.count("editor"), 1u) << report.process.output;
+  EXPECT_EQ(report.lines.at("editor").status, "FAIL");
+  EXPECT_NE(report.lines.at("editor").finding.find("the editor leaks: after 2 open and close cycles the window "
+                                                   "system holds"),
+            std::string::npos)
+      << report.lines.at("editor").finding;
+  EXPECT_NE(report.lines.at("editor").finding.find("brushes"), std::string::npos) << report.lines.at("editor").finding;
+}
+
 TEST(Validate, OnlyRunsTheNamedTestsWhateverTheirLevel) {
   const Report report = validate(fixture("good"), {"--level", "1", "--only", "timing,programs"});
   EXPECT_EQ(report.process.exitCode, 0) << report.process.output;
