@@ -104,7 +104,9 @@ endfunction()
 # A program for the machine that runs the build, made with its own C++ compiler also in the cross
 # build (where the project's compiler makes Windows programs). DEPENDS names further files it is
 # made from (headers); OPTIONS go to the compiler and linker. Sets <name>_PATH in the caller to the
-# program's file: custom commands run it as COMMAND ${<name>_PATH} and list it after DEPENDS.
+# program's file: custom commands run it as COMMAND ${<name>_PATH} and list it after DEPENDS, and
+# the custom target that drives them depends on the target <name> (add_dependencies), so that
+# parallel builds make the program once, before any of them runs it.
 function(zel_add_host_tool name)
   cmake_parse_arguments(TOOL "" "" "SOURCES;DEPENDS;OPTIONS" ${ARGN})
   if(CMAKE_CROSSCOMPILING)
@@ -129,5 +131,6 @@ function(zel_add_host_tool name)
     DEPENDS ${sources}
     COMMENT "Building the build-time program ${name}"
     VERBATIM)
+  add_custom_target(${name} DEPENDS ${program})
   set(${name}_PATH ${program} PARENT_SCOPE)
 endfunction()
