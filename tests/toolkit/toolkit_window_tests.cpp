@@ -118,6 +118,9 @@ TEST_P(ProbeEditorTest, PaintsEveryWidgetFromItsBitmaps) {
   expectPanel(startPictures(), "after the first update");
 
   const Image shown = driver::readPixels(host);
+  // The panel as this window system draws it, to look at: <build>/tests/scratch/<test>/panel.png.
+  std::string error;
+  EXPECT_TRUE(zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png", shown, error)) << error;
   // The read-out says 500 Hz in its colour over the backdrop, with the darker shadow.
   EXPECT_GT(pixelsNear(shown, kFrequencyBox, zel::platform::pixelOf(90, 210, 210), 40), 8);
   EXPECT_GT(pixelsNear(shown, kFrequencyBox, zel::platform::pixelOf(0, 110, 110), 40), 8);
