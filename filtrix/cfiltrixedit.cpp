@@ -1,6 +1,16 @@
 #include "filtrix/cfiltrixedit.h"
 
-CFiltrixEdit::CFiltrixEdit(HostCallback hostCallback) : CFiltrix(hostCallback) { setUniqueID(kUniqueID); }
+#include <new>
+
+#include "filtrix/cfiltrixeditor.h"
+#include "framework/plugin_entry.h"
+
+// The editor attaches itself, which sets the record's editor bit. Without memory for it the whole
+// effect is given up: the entry point hands out no record while the failure flag is set.
+CFiltrixEdit::CFiltrixEdit(HostCallback hostCallback) : CFiltrix(hostCallback) {
+  setUniqueID(kUniqueID);
+  if (new (std::nothrow) CFiltrixEditor(this) == nullptr) oome = 1;
+}
 
 // The base destroys the editor.
 CFiltrixEdit::~CFiltrixEdit() = default;

@@ -1,5 +1,6 @@
 // What no host can see: how the engine keeps an attached editor in step. These tests build the
-// engine into the test program and attach an editor that records what it is asked.
+// engine into the test program and put an editor that records what it is asked in the place of
+// the effect's own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "filtrix/cfiltrixedit.h"
+#include "filtrix/cfiltrixeditor.h"
 #include "filtrix/cfiltrixeditorbase.h"
 #include "framework/plugin_entry.h"
 
@@ -18,7 +20,10 @@ namespace {
 
 class RecordingEditor : public CFiltrixEditorBase {
  public:
-  explicit RecordingEditor(AudioEffect* effect) : CFiltrixEditorBase(effect) { effect->attachEditor(this); }
+  explicit RecordingEditor(AudioEffect* effect) : CFiltrixEditorBase(effect) {
+    delete effect->getEditor();
+    effect->attachEditor(this);
+  }
   void refreshControl(int32_t index, bool flag) override { marks.emplace_back(index, flag); }
   void postUpdate() override {
     ++updates;
@@ -38,7 +43,10 @@ class RecordingEditor : public CFiltrixEditorBase {
 // An editor that knows nothing of controls.
 class PlainEditor : public AEffEditor {
  public:
-  explicit PlainEditor(AudioEffect* effect) : AEffEditor(effect) { effect->attachEditor(this); }
+  explicit PlainEditor(AudioEffect* effect) : AEffEditor(effect) {
+    delete effect->getEditor();
+    effect->attachEditor(this);
+  }
   void postUpdate() override { ++updates; }
   int updates = 0;
 };
@@ -51,11 +59,11 @@ struct Attached {
 
 using Marks = std::vector<std::pair<int32_t, bool>>;
 
-TEST(FiltrixEditorSeam, AttachingSetsTheEditorBit) {
+TEST(FiltrixEditorSeam, TheEffectComesWithItsEditorAttached) {
   CFiltrixEdit effect(nullptr);
-  EXPECT_EQ(effect.getRecord()->capabilityFlags & zel::kHasEditor, 0);
-  new RecordingEditor(&effect);
+  EXPECT_NE(dynamic_cast<CFiltrixEditor*>(effect.getEditor()), nullptr);
   EXPECT_NE(effect.getRecord()->capabilityFlags & zel::kHasEditor, 0);
+  EXPECT_EQ(oome.load(), 0);
 }
 
 TEST(FiltrixEditorSeam, AChangedParameterMarksItsControlAndAsksForAnUpdate) {

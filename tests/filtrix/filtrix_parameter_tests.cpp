@@ -25,7 +25,7 @@ std::optional<std::string> written(PluginInstance& instance, int32_t opcode, int
   return std::string(text, strnlen(text, sizeof text));
 }
 
-TEST(FiltrixDeclarations, TheRecordAndNoEditorYet) {
+TEST(FiltrixDeclarations, TheRecordAndItsEditor) {
   auto instance = openFiltrix();
   const AEffect& record = instance->record();
   EXPECT_EQ(record.uniqueID, 0x46747278);
@@ -33,11 +33,12 @@ TEST(FiltrixDeclarations, TheRecordAndNoEditorYet) {
   EXPECT_EQ(record.numOutputs, 2);
   EXPECT_EQ(record.programCount, 16);
   EXPECT_EQ(record.parameterCount, 29);
-  EXPECT_EQ(record.capabilityFlags, zel::kCanMono | zel::kCanProcessReplacing);
-  // Without an editor every editor request answers 0 and hands out nothing.
-  ERect* rect = reinterpret_cast<ERect*>(&instance);
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 0);
-  EXPECT_EQ(rect, reinterpret_cast<ERect*>(&instance));
+  EXPECT_EQ(record.capabilityFlags, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing);
+  // The editor is there from the start; without a window of its own its other requests do
+  // nothing and answer 0 (open fails without a host window to open in).
+  ERect* rect = nullptr;
+  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
   for (int32_t request = zel::kRequestEditorOpen; request <= zel::kRequestEditor21; ++request)
     EXPECT_EQ(instance->dispatch(request, 3, 4, nullptr), 0) << "request " << request;
 }

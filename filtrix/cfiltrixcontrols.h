@@ -1,0 +1,101 @@
+// The controls of the Filtrix panel: nineteen knobs and eight LED switches, one for each of the
+// parameters 0 to 26. A control keeps no value of its own: it shows what the effect reports and
+// changes the effect only through setParameterAutomated, which tells the host as well.
+//
+// Knobs follow the pointer in one of two ways, chosen by where the press lands: on the value text
+// at the top, up/down (or left/right, whichever moved more) drags change the value by 0.008 a
+// pixel; on the dial, the value jumps to the pointer's angle and follows it around. Switches pick
+// the state whose rectangle the press lands in and ignore drags.
+//
+// Everything here runs on the editor's thread, except the redraw mark, which the engine sets from
+// wherever the host changes a parameter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/aeffect.h"
+#include "framework/shared_value.h"
+
+class CFiltrixEdit;
+class CFiltrixEditor;
+enum class EditorLayer : int32_t;
+
+// What a mouse message left for the controls, shared by every editor of the library: the window
+// procedure writes the code and position, the controls read them and keep their drag state here.
+struct FiltrixMouse {
+  enum MouseCode : int32_t { kMoved = 0, kDragged = 1, kPressed = 2, kDoubleClicked = 3, kReleased = 4 };
+  enum DragMode : int32_t { kIgnoreDrags = -1, kDialDrag = 0, kValueBoxDrag = 1 };
+
+  int32_t code = kMoved;
+  int16_t x = 0;  // window coordinates; negative left of or above the window while captured
+  int16_t y = 0;
+  int32_t activeControl = -1;  // the control that receives drags, -1 for none
+  int32_t dragMode = kIgnoreDrags;
+  int16_t lastX = 0;  // where the previous value-box step was
+  int16_t lastY = 0;
+};
+extern FiltrixMouse filtrixMouse;
+
+// Whether the point lies in the rectangle, its edges included.
+inline bool containsPoint(const ERect& rect, int32_t x, int32_t y) {
+  return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+}
+
+class CFiltrixControl {
+ public:
+  CFiltrixControl(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, const ERect& area)
+      : effect(effect), editor(editor), area(area), index(index) {}
+  CFiltrixControl(const CFiltrixControl&) = delete;
+  CFiltrixControl& operator=(const CFiltrixControl&) = delete;
+  virtual ~CFiltrixControl() = default;
+
+  // Follows the mouse state after a press on the control, or a drag that belongs to it.
+  virtual void mouse() {}
+  // Draws the control from the effect's present value and clears its mark.
+  virtual void draw() {}
+  // [any thread]
+  virtual void setDirty(bool flag) { dirty = flag ? 1 : 0; }
+  virtual bool isDirty() { return dirty != 0; }
+
+ protected:
+  CFiltrixEdit* effect;
+  CFiltrixEditor* editor;
+  ERect area;
+  int32_t index;
+
+ private:
+  zel::SharedInt dirty{0};
+};
+
+class CFiltrixKnob : public CFiltrixControl {
+ public:
+  CFiltrixKnob(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, const ERect& area);
+
+  void mouse() override;
+  void draw() override;
+  void setDotLayer(EditorLayer layer) { dotLayer = layer; }
+
+ private:
+  ERect valueBox;  // the value text's strip at the top of the area
+  ERect dialArea;  // 32 x 32 at the bottom, the dial the dot circles
+  EditorLayer dotLayer;
+};
+
+class CFiltrixSwitch : public CFiltrixControl {
+ public:
+  static constexpr int32_t kMaximumStates = 5;
+
+  CFiltrixSwitch(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, int32_t states, const ERect& area);
+
+  // Stores state k's rectangle when k is one of the states and the rectangle is a real one that
+  // lies inside the switch's area; otherwise stores nothing and sets the construction failure.
+  void setStateRect(int32_t k, const ERect& rect);
+
+  void mouse() override;
+  void draw() override;
+
+ private:
+  int32_t states;
+  std::unique_ptr<ERect[]> stateRects;
+};

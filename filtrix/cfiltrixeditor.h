@@ -1,0 +1,73 @@
+// CFiltrixEditor: Filtrix's own editor, a fixed 536 x 280 panel drawn entirely from bitmaps, with
+// a knob or LED switch for each of the parameters 0 to 26 and a help page behind the logo.
+//
+// The editor never runs on its own. A paint copies the panel's background at once and marks every
+// control; the host's next idle request draws the marked controls (update). The engine marks the
+// control of a parameter it changed, and a control the user moved draws itself at once. The window
+// reaches the editor the long way round: its procedure sends paint (request 16) and mouse
+// (request 17) through the effect's own dispatcher, as a host would.
+//
+// The editor draws only while its window exists: before the first open, and after the host
+// destroyed the window, drawing and the window's requests do nothing and the marks stay for the
+// next paint.
+//
+// Library-wide (made when the library is loaded, shared by every editor of the process): the
+// "FILTRIX_EDIT" window class, the palette, the five bitmaps, the font and the mouse state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "filtrix/cfiltrixeditorbase.h"
+
+class CFiltrixEdit;
+class CFiltrixControl;
+
+// Every drawing is a copy from one of these. Background and help page are opaque copies of the
+// same rectangle of their bitmap; the LED and the dots are masked copies (mask first, picture at
+// the frame's column).
+enum class EditorLayer : int32_t { background, helpPage, led, redDot, greyDot };
+
+class CFiltrixEditor : public CFiltrixEditorBase {
+ public:
+  static constexpr int16_t kWidth = 536;
+  static constexpr int16_t kHeight = 280;
+  static constexpr int32_t kControlCount = 27;
+  static constexpr int32_t kHelpArea = 27;  // the hit area behind the logo
+
+  explicit CFiltrixEditor(CFiltrixEdit* effect);
+  ~CFiltrixEditor() override;
+
+  // The virtual operations of the base. [ui thread]
+  int32_t getRect(ERect** rect) override;
+  int32_t open(void* window) override;
+  void close() override;
+  void redraw(ERect* area) override;
+  int32_t handleMouse(int32_t x, int32_t y) override;
+  void update() override;
+  // [any thread]
+  void refreshControl(int32_t index, bool flag) override;
+
+  // The two drawing operations every control uses, into the editor's window. [ui thread]
+  void drawLayer(const ERect& area, EditorLayer layer);
+  void drawValueText(const ERect& area, const char* text, int32_t length);
+
+  // The window procedure's notice that the window is going. [ui thread]
+  void windowDestroyed(void* window);
+  bool isHelpShown() const { return helpShown != 0; }
+
+ private:
+  bool hasWindow() const;
+
+  int16_t helpShown = 0;
+  ERect rectangle{0, 0, kHeight, kWidth};
+  std::unique_ptr<CFiltrixControl> controls[kControlCount];
+  ERect hitRects[kControlCount + 1];
+};
+
+namespace filtrix {
+// The library-wide resources of the editor, made by the load notification and released by the
+// unload notification.
+void loadEditorResources(void* module);
+void releaseEditorResources();
+}  // namespace filtrix
