@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "framework/aeffeditor.h"
 #include "framework/numeric.h"
+#include "pulsegate/pulsegate_editor.h"
 
 namespace {
 
@@ -112,6 +114,8 @@ Pulsegate::Pulsegate(HostCallback hostCallback)
   setUniqueID(kUniqueID);
   canMono(true);
   canProcessReplacing(true);
+  // The editor attaches itself; without memory for it the effect works on without an editor.
+  new (std::nothrow) PulsegateEditor(this);
 }
 
 // The editor polls: every read as well as every write marks it out of date.

@@ -4,13 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "framework/aeffeditor.h"
+#include "framework/plugin_entry.h"
+#include "platform/window.h"
 #include "pulsegate/pulsegate.h"
+
+// The effect's own editor comes with the engine; this program is the module it would load its
+// bitmaps from.
+void* hInstance = zel::platform::moduleContaining(&hInstance);
 
 namespace {
 
 class CountingEditor : public AEffEditor {
  public:
-  explicit CountingEditor(AudioEffect* effect) : AEffEditor(effect) { effect->attachEditor(this); }
+  // Takes the place of the effect's own editor.
+  explicit CountingEditor(AudioEffect* effect) : AEffEditor(effect) {
+    delete effect->getEditor();
+    effect->attachEditor(this);
+  }
   void update() override { ++updates; }
   int updates = 0;
 };
