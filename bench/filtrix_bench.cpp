@@ -3,11 +3,9 @@
 // modulation before the filter, overdrive, and the ping-pong delay with damped feedback in the
 // mix. Through the built library's replacing entry, as a host drives it, at blocks of 64 and
 // 512 frames.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 
-#include "tests/support/test_support.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -60,20 +58,8 @@ void runFiltrix(benchmark::State& state, float slope, float type) {
   instance->setParameter(kDelayCross, 1.0f);
   instance->setParameter(kDelayMix, 0.3f);
   zel::test::AudioBlock in(2, frames), out(2, frames);
-  uint32_t seed = 5;
-  for (int channel = 0; channel < 2; ++channel)
-    for (int i = 0; i < frames; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      in.channel(channel)[i] = 0.5f * static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-    }
-  for (auto _ : state) {
-    instance->processReplacing(in.pointers(), out.pointers(), frames);
-    benchmark::DoNotOptimize(out.channel(0));
-    benchmark::ClobberMemory();
-  }
-  // Seconds per stereo sample, shown with its prefix (n = nanoseconds).
-  state.counters["per_sample"] = benchmark::Counter(
-      static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  zel::bench::fillNoise(in, 2, frames, 0.5f, 5);
+  zel::bench::measureBlocks(state, *instance, in, out, frames, zel::bench::Entry::replacing);
 }
 
 void Filtrix12dbLowPass(benchmark::State& state) { runFiltrix(state, 0.0f, 0.0f); }

@@ -1,10 +1,8 @@
 // Pulsegate's cost per stereo sample, through the built library as a host drives it: the mono
 // sine program and the stereo square gate at sixteenths, each through both entries.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 
-#include "tests/support/test_support.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -23,24 +21,8 @@ void runGate(benchmark::State& state, Setting setting, bool adding) {
   }
   instance->resume();
   zel::test::AudioBlock in(2, frames), out(2, frames);
-  uint32_t seed = 1;
-  for (int channel = 0; channel < 2; ++channel)
-    for (int i = 0; i < frames; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      in.channel(channel)[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-    }
-  for (auto _ : state) {
-    if (adding)
-      instance->process(in.pointers(), out.pointers(), frames);
-    else
-      instance->processReplacing(in.pointers(), out.pointers(), frames);
-    benchmark::DoNotOptimize(out.channel(0));
-    benchmark::ClobberMemory();
-  }
-  // Seconds per stereo sample, shown with its prefix (n = nanoseconds).
-  state.counters["per_sample"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  zel::bench::fillNoise(in, 2, frames, 1.0f, 1);
+  zel::bench::measureBlocks(state, *instance, in, out, frames, adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
 }
 
 void PulsegateMonoSineReplacing(benchmark::State& state) { runGate(state, Setting::kMonoSine, false); }

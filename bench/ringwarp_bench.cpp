@@ -1,11 +1,9 @@
 // Ringwarp's cost per stereo sample, through the built library as a host drives it: the fastest
 // factory program (mono carrier, 10 Hz sine LFO) and a stereo carrier on a triangle LFO at half
 // effect, each through both entries.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 
-#include "tests/support/test_support.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -24,23 +22,8 @@ void runRingwarp(benchmark::State& state, Setting setting, bool adding) {
   }
   instance->resume();
   zel::test::AudioBlock in(2, frames), out(2, frames);
-  uint32_t seed = 5;
-  for (int channel = 0; channel < 2; ++channel)
-    for (int i = 0; i < frames; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      in.channel(channel)[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-    }
-  for (auto _ : state) {
-    if (adding)
-      instance->process(in.pointers(), out.pointers(), frames);
-    else
-      instance->processReplacing(in.pointers(), out.pointers(), frames);
-    benchmark::DoNotOptimize(out.channel(0));
-    benchmark::ClobberMemory();
-  }
-  // Seconds per stereo sample, shown with its prefix (n = nanoseconds).
-  state.counters["per_sample"] = benchmark::Counter(
-      static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  zel::bench::fillNoise(in, 2, frames, 1.0f, 5);
+  zel::bench::measureBlocks(state, *instance, in, out, frames, adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
 }
 
 void RingwarpFactoryFastReplacing(benchmark::State& state) { runRingwarp(state, Setting::kFactoryFast, false); }
