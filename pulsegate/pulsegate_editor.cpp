@@ -1,7 +1,6 @@
 #include "pulsegate/pulsegate_editor.h"
 
 #include <cstdint>
-#include <limits>
 #include <new>
 
 #include "framework/numeric.h"
@@ -76,15 +75,6 @@ constexpr int32_t kStepHeight = 9;
 // Makes the display paint at the next refresh whatever its value.
 constexpr float kRepaint = -1.0f;
 
-// The tempo number after a step. The editor does not limit the tempo, so a step may go beyond what
-// the gate runs at; at the ends of the 32-bit range the number stays put instead of wrapping.
-int32_t steppedTempo(int32_t number, int32_t step) {
-  const int64_t stepped = static_cast<int64_t>(number) + step;
-  if (stepped > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (stepped < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(stepped);
-}
-
 bool held(const PulseButton* button) { return button != nullptr && button->readValue() >= 0.5f; }
 
 }  // namespace
@@ -157,8 +147,9 @@ void PulsegateEditor::updateWidgets() {
 
 // A held button steps the display's number and sets parameter 8 from it, digit by digit (up
 // before down under each digit). The number is the display's own, which it keeps limited to
-// 50000..250000 once painted, while parameter 8 takes the step unlimited. Without a step the
-// display follows the effect's tempo whenever it differs from the number last painted.
+// 50000..250000 once painted (a press repaints it before the first step), while parameter 8 takes
+// the step unlimited: the editor does not limit the tempo. Without a step the display follows the
+// effect's tempo whenever it differs from the number last painted.
 void PulsegateEditor::stepOrFollowTempo() {
   if (tempo == nullptr) return;
   int32_t number = tempo->getNumber();
@@ -171,7 +162,7 @@ void PulsegateEditor::stepOrFollowTempo() {
       step = -kPlaceValue[i];
     else
       continue;
-    number = steppedTempo(number, step);
+    number += step;
     tempo->setNumber(number);
     const float shown = tempo->normalisedValue();
     tempo->setLastPainted(kRepaint);

@@ -1,0 +1,448 @@
+// Pulsegate's editor as a host meets it: the built library's editor opened in a window of the
+// host on whichever window system the build has (headless natively, the real one under Wine),
+// pressed with the driver (a scripted mouse natively, real input on Windows), checked on the
+// parameters, on what the host was told (opcode 0), and on the pixels. The expected panel is put
+// together from the library's own bitmap files, picture by picture, at the widgets' places.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/aeffect.h"
+#include "platform/system.h"
+#include "platform/window_driver.h"
+#include "tests/support/test_support.h"
+#include "tools/art/image.h"
+
+namespace {
+
+namespace driver = zel::platform::driver;
+using zel::platform::Image;
+using zel::platform::kButtonLeft;
+using zel::platform::kButtonRight;
+using zel::platform::Point;
+using zel::platform::driver::PointerMoment;
+
+constexpr int32_t kWidth = 414;
+constexpr int32_t kHeight = 170;
+constexpr uint32_t kTimerPeriod = 50;
+constexpr int32_t kTempo = 8;
+
+// The layout: where each widget is and which bitmap it shows.
+struct Place {
+  int32_t left, top, width, height;
+  int32_t bitmap;
+};
+constexpr Place kKnobs[4] = {{22, 37, 50, 48, 1005}, {269, 37, 50, 48, 1006}, {269, 120, 50, 48, 1007},
+                             {351, 37, 50, 48, 1012}};
+constexpr Place kWaveform{101, 41, 90, 32, 1008};
+constexpr Place kResolution{143, 117, 85, 25, 1009};
+constexpr Place kStereo{196, 45, 30, 26, 1013};
+constexpr int32_t kDigitX[6] = {25, 35, 45, 58, 68, 78};
+constexpr int32_t kDigitY = 109, kDigitWidth = 7, kDigitHeight = 19, kDigitStrip = 1010;
+constexpr int32_t kUpTop = 129, kDownTop = 138, kStepWidth = 10, kStepHeight = 9;
+constexpr int32_t kUpStrip = 1002, kDownStrip = 1001;
+
+// The middle of the step button under digit i.
+Point stepButton(bool up, int32_t digit) { return Point{kDigitX[digit] + 3, (up ? kUpTop : kDownTop) + 4}; }
+
+// One of the library's bitmaps as the build drew it, read from its file.
+const Image& bitmap(int32_t number) {
+  static std::map<int32_t, Image> loaded;
+  auto found = loaded.find(number);
+  if (found != loaded.end()) return found->second;
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(zel::platform::executablePath()).parent_path().parent_path() / "art" / "pulsegate" /
+                        (std::to_string(number) + ".bmp");
+  Image image;
+  const auto bytes = art::readFile(file.string());
+  const auto decoded = bytes ? art::decodeBitmap(*bytes) : std::nullopt;
+  if (decoded) {
+    image = Image(decoded->image.width, decoded->image.height);
+    for (int32_t y = 0; y < image.height; ++y)
+      for (int32_t x = 0; x < image.width; ++x) {
+        const art::Rgb c = decoded->image.at(x, y);
+        image.at(x, y) = zel::platform::pixelOf(c.red, c.green, c.blue);
+      }
+  } else {
+    ADD_FAILURE() << "cannot read " << file.string();
+  }
+  return loaded.emplace(number, image).first->second;
+}
+
+void paste(Image& onto, const Image& from, int32_t fromX, int32_t fromY, int32_t width, int32_t height, int32_t x,
+           int32_t y) {
+  for (int32_t row = 0; row < height; ++row)
+    for (int32_t column = 0; column < width; ++column)
+      if (from.contains(fromX + column, fromY + row) && onto.contains(x + column, y + row))
+        onto.at(x + column, y + row) = from.at(fromX + column, fromY + row);
+}
+
+// What the panel shows: the picture of each widget. The defaults are factory program 0.
+struct Shown {
+  int32_t knobImages[4] = {22, 26, 26, 26};  // input 0.85, intensity, mix and output 1
+  int32_t waveformPicture = 1;               // SINE
+  int32_t resolutionPicture = 0;             // 1/1 note
+  bool stereoOn = false;
+  std::string digits = "080000";
+};
+
+Image expectedPanel(const Shown& shown) {
+  Image panel(kWidth, kHeight);
+  paste(panel, bitmap(1000), 0, 0, kWidth, kHeight, 0, 0);
+  for (int k = 0; k < 4; ++k) {
+    const Place& p = kKnobs[k];
+    paste(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);
+  }
+  for (const auto& [p, picture] : {std::pair{kWaveform, shown.waveformPicture}, {kResolution, shown.resolutionPicture},
+                                   {kStereo, shown.stereoOn ? 1 : 0}})
+    paste(panel, bitmap(p.bitmap), 0, picture * p.height, p.width, p.height, p.left, p.top);
+  for (int i = 0; i < 6; ++i) {
+    const int32_t digit = shown.digits.at(static_cast<size_t>(i)) - '0';
+    paste(panel, bitmap(kDigitStrip), digit * kDigitWidth, 0, kDigitWidth, kDigitHeight, kDigitX[i], kDigitY);
+    paste(panel, bitmap(kUpStrip), 0, 0, kStepWidth, kStepHeight, kDigitX[i] - 2, kUpTop);
+    paste(panel, bitmap(kDownStrip), 0, 0, kStepWidth, kStepHeight, kDigitX[i] - 2, kDownTop);
+  }
+  return panel;
+}
+
+// How many pixels differ, and where the first one is.
+std::string differences(const Image& shown, const Image& expected) {
+  if (shown.width != expected.width || shown.height != expected.height)
+    return "size " + std::to_string(shown.width) + "x" + std::to_string(shown.height);
+  int32_t count = 0;
+  std::string first;
+  for (int32_t y = 0; y < shown.height; ++y)
+    for (int32_t x = 0; x < shown.width; ++x)
+      if (shown.at(x, y) != expected.at(x, y) && count++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, " first at (%d, %d): %06x instead of %06x", x, y, shown.at(x, y),
+                      expected.at(x, y));
+        first = text;
+      }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
+}
+
+std::string describe(const std::vector<zel::host::Automation>& automations) {
+  std::string text = "automations:";
+  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
+  return text;
+}
+
+class PulsegateEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    instance = zel::test::openInstance(zel::test::pluginPath("pulsegate"));
+    ASSERT_TRUE(instance);
+  }
+
+  void TearDown() override {
+    if (host != nullptr) closeEditor();
+    instance.reset();
+  }
+
+  void openEditor() {
+    ERect* rect = nullptr;
+    ASSERT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_EQ(rect->right, kWidth);
+    ASSERT_EQ(rect->bottom, kHeight);
+    host = driver::createHostWindow(rect->right, rect->bottom, "Pulsegate");
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, host), 1);
+    driver::paint(host);
+  }
+
+  void closeEditor() {
+    instance->dispatch(zel::kRequestEditorClose);
+    driver::destroyHostWindow(host);
+    host = nullptr;
+  }
+
+  // The host's idle request, then time for the panel's timer to repaint what changed.
+  void idleAndRefresh() {
+    instance->dispatch(zel::kRequestEditorIdle);
+    driver::passTime(3 * kTimerPeriod);
+  }
+
+  // A press at the point and a release there.
+  void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(host, at, buttons, {}); }
+
+  void expectShown(const Shown& shown, const std::string& when) {
+    EXPECT_EQ(differences(driver::readPixels(host), expectedPanel(shown)), "") << when;
+  }
+
+  std::unique_ptr<zel::host::PluginInstance> instance;
+  zel::platform::Window host = nullptr;
+};
+
+TEST_F(PulsegateEditorTest, OpensOnTheCurrentProgram) {
+  struct Case {
+    int32_t program;
+    Shown shown;
+  };
+  Shown square;
+  square.waveformPicture = 0;
+  Shown sawUp;
+  sawUp.waveformPicture = 3;
+  sawUp.digits = "120000";
+  Shown fast;
+  fast.digits = "160000";
+  for (const Case& c : {Case{0, Shown{}}, Case{2, fast}, Case{3, square}, Case{4, sawUp}}) {
+    SCOPED_TRACE("program " + std::to_string(c.program));
+    instance->setProgram(c.program);
+    openEditor();
+    expectShown(c.shown, "as opened");
+    if (c.program == 0) {
+      // The panel as this window system draws it, to look at: <build>/tests/scratch/<test>/panel.png.
+      std::string error;
+      EXPECT_TRUE(zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png", driver::readPixels(host), error))
+          << error;
+    }
+    idleAndRefresh();
+    expectShown(c.shown, "after an idle");
+    closeEditor();
+  }
+}
+
+// A step sets parameter 8 on the effect and nothing else: no automation reaches the host, and
+// parameter 0 (the normalised tempo) keeps its value.
+TEST_F(PulsegateEditorTest, StepButtonsStepTheTempoWithoutTellingTheHost) {
+  struct Case {
+    const char* what;
+    int32_t start;
+    bool up;
+    int32_t digit;
+    uint32_t buttons;
+    int32_t tempo;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {"up under the second digit", 80000, true, 1, kButtonLeft, 90000, "090000"},
+      {"up under the first digit, beyond the display's top", 180000, true, 0, kButtonLeft, 280000, "250000"},
+      {"down under the last digit", 80000, false, 5, kButtonLeft, 79999, "079999"},
+      {"down under the first digit, below the display's bottom", 80000, false, 0, kButtonLeft, -20000, "050000"},
+      {"up under the fifth digit, carrying", 99995, true, 4, kButtonLeft, 100005, "100005"},
+      {"up under the fourth digit with the right button", 80000, true, 3, kButtonRight, 80100, "080100"},
+      {"down under the third digit with the right button", 140000, false, 2, kButtonRight, 139000, "139000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    instance->setParameter(kTempo, static_cast<float>(c.start));
+    const float bpm = instance->getParameter(0);
+    openEditor();
+    idleAndRefresh();
+    instance->takeAutomations();
+    click(stepButton(c.up, c.digit), c.buttons);
+    const auto automations = instance->takeAutomations();
+    EXPECT_TRUE(automations.empty()) << describe(automations);
+    EXPECT_EQ(instance->getParameter(kTempo), static_cast<float>(c.tempo));
+    EXPECT_EQ(instance->getParameter(0), bpm);
+    idleAndRefresh();
+    Shown shown;
+    shown.digits = c.digits;
+    expectShown(shown, "after the step");
+    EXPECT_EQ(instance->getParameter(kTempo), static_cast<float>(c.tempo)) << "the display's limit stays its own";
+    closeEditor();
+  }
+}
+
+TEST_F(PulsegateEditorTest, EachPressMakesOneStepFromTheNumberShown) {
+  openEditor();
+  for (int press = 1; press <= 3; ++press) click(stepButton(true, 2));
+  EXPECT_EQ(instance->getParameter(kTempo), 83000.0f);
+  // Beyond the top the display keeps 250000 as its own number, and the next step starts there,
+  // while the effect was given the unlimited sum.
+  instance->setParameter(kTempo, 180000.0f);
+  idleAndRefresh();
+  click(stepButton(true, 0));
+  EXPECT_EQ(instance->getParameter(kTempo), 280000.0f);
+  idleAndRefresh();
+  Shown shown;
+  shown.digits = "250000";
+  expectShown(shown, "at the top");
+  click(stepButton(false, 0));
+  EXPECT_EQ(instance->getParameter(kTempo), 150000.0f);
+  idleAndRefresh();
+  shown.digits = "150000";
+  expectShown(shown, "one step down from the top");
+  EXPECT_TRUE(instance->takeAutomations().empty());
+}
+
+TEST_F(PulsegateEditorTest, HostTempoChangesReachTheDigitsAtTheNextIdle) {
+  struct Case {
+    const char* what;
+    std::function<void(zel::host::PluginInstance&)> change;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {"parameter 8 set", [](zel::host::PluginInstance& i) { i.setParameter(kTempo, 123456.0f); }, "123456"},
+      {"a fraction, truncated", [](zel::host::PluginInstance& i) { i.setParameter(kTempo, 99999.9f); }, "099999"},
+      {"above the top", [](zel::host::PluginInstance& i) { i.setParameter(kTempo, 300000.0f); }, "250000"},
+      {"below the bottom", [](zel::host::PluginInstance& i) { i.setParameter(kTempo, 10000.0f); }, "050000"},
+      {"program 1", [](zel::host::PluginInstance& i) { i.setProgram(1); }, "140000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    instance->setProgram(0);
+    instance->setParameter(kTempo, 80000.0f);
+    openEditor();
+    idleAndRefresh();
+    c.change(*instance);
+    driver::passTime(3 * kTimerPeriod);
+    expectShown(Shown{}, "before the idle");
+    idleAndRefresh();
+    Shown shown;
+    shown.digits = c.digits;
+    expectShown(shown, "after the idle");
+    closeEditor();
+  }
+}
+
+// Every other control sets its parameter through the host's automation and shows its picture.
+TEST_F(PulsegateEditorTest, KnobsSelectorsAndTheSwitchMoveTheirParameters) {
+  struct Case {
+    const char* what;
+    Point at;
+    uint32_t buttons;
+    std::vector<PointerMoment> path;
+    int32_t index;
+    std::vector<float> automated;
+    float value;
+    std::function<void(Shown&)> shows;
+  };
+  const Case cases[] = {
+      {"input knob straight up", {47, 37}, kButtonLeft, {}, 1, {0.5f}, 0.5f, [](Shown& s) { s.knobImages[0] = 13; }},
+      {"intensity knob to the right, right button", {319, 62}, kButtonRight, {}, 2, {0.8333333f}, 0.8333333f,
+       [](Shown& s) { s.knobImages[1] = 21; }},
+      {"mix knob dragged from bottom left over the top to the right",
+       {284, 168},
+       kButtonLeft,
+       {{kButtonLeft, {294, 120}}, {kButtonLeft, {319, 145}}},
+       3,
+       {0.0f, 0.5f, 0.8333333f},
+       0.8333333f,
+       [](Shown& s) { s.knobImages[2] = 21; }},
+      {"output knob to the left", {351, 62}, kButtonLeft, {}, 4, {0.16666663f}, 0.16666663f,
+       [](Shown& s) { s.knobImages[3] = 4; }},
+      {"first waveform at its last column", {123, 57}, kButtonLeft, {}, 5, {0.25f}, 0.25f,
+       [](Shown& s) { s.waveformPicture = 0; }},
+      {"the lit waveform again: no change", {124, 57}, kButtonLeft, {}, 5, {}, 0.5f, [](Shown&) {}},
+      {"last waveform, right button", {181, 57}, kButtonRight, {}, 5, {1.0f}, 1.0f,
+       [](Shown& s) { s.waveformPicture = 3; }},
+      {"dragged across the waveforms to the third", {104, 57}, kButtonLeft, {{kButtonLeft, {150, 60}}}, 5,
+       {0.25f, 0.75f}, 0.75f, [](Shown& s) { s.waveformPicture = 2; }},
+      {"first resolution at its last column", {160, 129}, kButtonLeft, {}, 6, {0.2f}, 0.2f, [](Shown&) {}},
+      {"second resolution at its first column", {161, 129}, kButtonLeft, {}, 6, {0.4f}, 0.4f,
+       [](Shown& s) { s.resolutionPicture = 1; }},
+      {"resolution at the right edge", {228, 129}, kButtonLeft, {}, 6, {1.0f}, 1.0f,
+       [](Shown& s) { s.resolutionPicture = 4; }},
+      {"stereo switch", {211, 58}, kButtonLeft, {}, 7, {1.0f}, 1.0f, [](Shown& s) { s.stereoOn = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openEditor();
+    idleAndRefresh();
+    instance->takeAutomations();
+    driver::press(host, c.at, c.buttons, c.path);
+    const auto automations = instance->takeAutomations();
+    ASSERT_EQ(automations.size(), c.automated.size()) << describe(automations);
+    for (size_t i = 0; i < automations.size(); ++i) {
+      EXPECT_EQ(automations[i].index, c.index) << "automation " << i;
+      EXPECT_FLOAT_EQ(automations[i].value, c.automated[i]) << "automation " << i;
+    }
+    EXPECT_FLOAT_EQ(instance->getParameter(c.index), c.value);
+    EXPECT_EQ(instance->getParameter(kTempo), 80000.0f);
+    idleAndRefresh();
+    Shown shown;
+    c.shows(shown);
+    expectShown(shown, "after the press");
+    closeEditor();
+    instance = zel::test::openInstance(zel::test::pluginPath("pulsegate"));  // factory values again
+    ASSERT_TRUE(instance);
+  }
+}
+
+TEST_F(PulsegateEditorTest, SwitchPressedTwiceIsOffAgain) {
+  openEditor();
+  instance->takeAutomations();
+  click(Point{kStereo.left + 5, kStereo.top + 5});
+  click(Point{kStereo.left + 5, kStereo.top + 5});
+  const auto automations = instance->takeAutomations();
+  ASSERT_EQ(automations.size(), 2u) << describe(automations);
+  EXPECT_EQ(automations[0].value, 1.0f);
+  EXPECT_EQ(automations[1].value, 0.0f);
+  EXPECT_EQ(instance->getParameter(7), 0.0f);
+  idleAndRefresh();
+  expectShown(Shown{}, "off again");
+}
+
+// Host changes of the other parameters reach their widgets at the next idle as well.
+TEST_F(PulsegateEditorTest, HostChangesOfTheOtherParametersShowAfterTheIdle) {
+  openEditor();
+  idleAndRefresh();
+  instance->setParameter(1, 0.0f);
+  instance->setParameter(2, 0.5f);
+  instance->setParameter(5, 0.45f);  // between two thresholds: the second waveform's picture
+  instance->setParameter(6, 0.7f);
+  instance->setParameter(7, 1.0f);
+  driver::passTime(3 * kTimerPeriod);
+  expectShown(Shown{}, "before the idle");
+  idleAndRefresh();
+  Shown shown;
+  shown.knobImages[0] = 0;
+  shown.knobImages[1] = 13;
+  shown.waveformPicture = 1;
+  shown.resolutionPicture = 3;
+  shown.stereoOn = true;
+  expectShown(shown, "after the idle");
+  EXPECT_FLOAT_EQ(instance->getParameter(5), 0.45f) << "a shown value is not stored back";
+}
+
+// The panel, its widgets and its bitmaps go with each close (or with the window, at the next
+// open); an idle without a panel touches none of them, and the next open shows what changed.
+TEST_F(PulsegateEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
+  instance->setParameter(2, 0.5f);
+  EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0) << "idle before the first open";
+  const int32_t windowsBefore = driver::liveObjects(driver::ObjectKind::window);
+  const int32_t bitmapsBefore = driver::liveObjects(driver::ObjectKind::bitmap);
+  const int32_t contextsBefore = driver::liveObjects(driver::ObjectKind::context);
+  Shown shown;
+  shown.knobImages[1] = 13;
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    openEditor();
+    expectShown(shown, "opened");
+    idleAndRefresh();
+    closeEditor();
+    // Counted by the headless world only (the real one answers -1 throughout).
+    EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsBefore);
+    EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore);
+    EXPECT_EQ(driver::liveObjects(driver::ObjectKind::context), contextsBefore);
+    instance->setParameter(7, cycle % 2 == 0 ? 1.0f : 0.0f);
+    instance->dispatch(zel::kRequestEditorIdle);
+    shown.stereoOn = cycle % 2 == 0;
+  }
+  // A host that takes its window away without closing the editor, and idles on.
+  openEditor();
+  driver::destroyHostWindow(host);
+  host = nullptr;
+  instance->setParameter(kTempo, 100000.0f);
+  instance->dispatch(zel::kRequestEditorIdle);
+  openEditor();
+  shown.digits = "100000";
+  expectShown(shown, "opened after the window went away");
+  ERect* rect = nullptr;
+  ASSERT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, kHeight);
+  EXPECT_EQ(rect->right, kWidth);
+  closeEditor();
+  EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore);
+}
+
+}  // namespace
