@@ -405,29 +405,43 @@ TEST_F(FiltrixEditorTest, ADialDragFollowsThePointer) {
 }
 
 // The window's mouse codes: a move with the button keeps dragging the control last pressed, even
-// after a release; a move without it ends that; a double click does nothing.
+// after a release; a move without it ends that; a double click does nothing. Every message is sent
+// by hand, with no real input between them: a real system follows a release with a move of its
+// own.
 TEST_F(FiltrixEditorTest, TheMouseCodesOfTheWindow) {
   using zel::platform::kKeyLeftButton;
   using zel::platform::kMessageLeftButtonDoubleClick;
+  using zel::platform::kMessageLeftButtonDown;
+  using zel::platform::kMessageLeftButtonUp;
   using zel::platform::kMessageMouseMove;
   instance->setParameter(kResonance, 0.3f);
   openAndIdle();
   const Point centre = dialCentre(kResonance);
-  click({centre.x - 16, centre.y});  // pressed, released: 0.125
-  EXPECT_NEAR(instance->getParameter(kResonance), 0.125f, 1e-6f);
-
-  driver::sendMouse(host, kMessageMouseMove, {centre.x, centre.y - 16}, kKeyLeftButton);
-  EXPECT_NEAR(instance->getParameter(kResonance), 0.5f, 1e-6f) << "a release leaves the control active";
-
-  driver::sendMouse(host, kMessageMouseMove, {centre.x + 16, centre.y}, 0);
-  EXPECT_NEAR(instance->getParameter(kResonance), 0.5f, 1e-6f) << "a move without the button drags nothing";
-  driver::sendMouse(host, kMessageMouseMove, {centre.x + 16, centre.y}, kKeyLeftButton);
-  EXPECT_NEAR(instance->getParameter(kResonance), 0.5f, 1e-6f) << "no control is active after a plain move";
-
-  // A double click on the dial or on a switch state changes nothing.
-  driver::sendMouse(host, kMessageLeftButtonDoubleClick, {centre.x + 16, centre.y}, kKeyLeftButton);
-  driver::sendMouse(host, kMessageLeftButtonDoubleClick, {230, 32}, kKeyLeftButton);
-  EXPECT_NEAR(instance->getParameter(kResonance), 0.5f, 1e-6f);
+  const Point left{centre.x - 16, centre.y};
+  const Point above{centre.x, centre.y - 16};
+  const Point right{centre.x + 16, centre.y};
+  struct Step {
+    const char* what;
+    uint32_t message;
+    Point at;
+    uintptr_t keys;
+    float resonance;  // afterwards
+  };
+  const Step steps[] = {
+      {"a move without the button", kMessageMouseMove, above, 0, 0.3f},
+      {"a move with the button and no control pressed", kMessageMouseMove, above, kKeyLeftButton, 0.3f},
+      {"a press on the dial", kMessageLeftButtonDown, left, kKeyLeftButton, 0.125f},
+      {"a release", kMessageLeftButtonUp, left, 0, 0.125f},
+      {"a move with the button after the release", kMessageMouseMove, above, kKeyLeftButton, 0.5f},
+      {"a move without the button", kMessageMouseMove, right, 0, 0.5f},
+      {"a move with the button after that", kMessageMouseMove, right, kKeyLeftButton, 0.5f},
+      {"a double click on the dial", kMessageLeftButtonDoubleClick, right, kKeyLeftButton, 0.5f},
+      {"a double click on Notch", kMessageLeftButtonDoubleClick, {230, 32}, kKeyLeftButton, 0.5f},
+  };
+  for (const Step& step : steps) {
+    driver::sendMouse(host, step.message, step.at, step.keys);
+    EXPECT_NEAR(instance->getParameter(kResonance), step.resonance, 1e-6f) << step.what;
+  }
   EXPECT_EQ(instance->getParameter(kType), 0.0f);
   const auto automations = instance->takeAutomations();
   ASSERT_EQ(automations.size(), 2u) << describe(automations);
@@ -439,15 +453,16 @@ TEST_F(FiltrixEditorTest, ASwitchPressSelectsTheStateOnce) {
   struct Case {
     int32_t control;
     Point at;
+    Point again;  // elsewhere in the state, so that the second press is no double click
     float value;
     Point led;  // the state's top-left corner
   };
   const Case cases[] = {
-      {kType, {230, 32}, 0.75f, {212, 24}},  // Notch
-      {kType, {200, 50}, 1.0f, {176, 40}},   // Resonator
-      {kType, {212, 16}, 0.5f, {212, 8}},    // Low and High touch: High, the later state
-      {kSlope, {140, 50}, 1.0f, {120, 40}},
-      {kBypass, {500, 45}, 1.0f, {488, 40}},
+      {kType, {230, 32}, {240, 27}, 0.75f, {212, 24}},  // Notch
+      {kType, {200, 50}, {220, 45}, 1.0f, {176, 40}},   // Resonator
+      {kType, {212, 16}, {230, 12}, 0.5f, {212, 8}},    // Low and High touch: High, the later state
+      {kSlope, {140, 50}, {150, 44}, 1.0f, {120, 40}},
+      {kBypass, {500, 45}, {515, 52}, 1.0f, {488, 40}},
   };
   for (const Case& c : cases) {
     instance->setParameter(c.control, 0.0f);
@@ -463,7 +478,8 @@ TEST_F(FiltrixEditorTest, ASwitchPressSelectsTheStateOnce) {
                                      c.led.y),
               0)
         << c.control;
-    click(c.at);
+    click(c.again);
+    EXPECT_EQ(instance->getParameter(c.control), c.value) << c.control;
     EXPECT_TRUE(instance->takeAutomations().empty()) << "the state was already selected";
     closeEditor();
   }
