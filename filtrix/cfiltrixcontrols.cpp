@@ -13,6 +13,8 @@ FiltrixMouse filtrixMouse;
 
 namespace {
 
+constexpr size_t kValueTextLength = 15;
+
 float limitToUnit(float value) {
   if (value > 1.0f) return 1.0f;
   if (value < 0.0f) return 0.0f;
@@ -81,12 +83,15 @@ void CFiltrixKnob::draw() {
   const ERect dot{static_cast<int16_t>(dotY), static_cast<int16_t>(dotX), static_cast<int16_t>(dotY + 8),
                   static_cast<int16_t>(dotX + 8)};
 
-  char text[16] = {};
+  // The effect writes its texts for the framework's text buffer; the knob shows up to 15
+  // characters of it.
+  char text[AudioEffect::kTextBufferSize] = {};
   effect->getParameterDisplay(index, text);
   text[sizeof text - 1] = '\0';
+  const auto length = static_cast<int32_t>(strnlen(text, kValueTextLength));
 
   editor->drawLayer(area, EditorLayer::background);
-  editor->drawValueText(valueBox, text, static_cast<int32_t>(std::strlen(text)));
+  editor->drawValueText(valueBox, text, length);
   editor->drawLayer(dot, dotLayer);
   setDirty(false);
 }

@@ -323,6 +323,7 @@ TEST_F(FiltrixEditorTest, ValueTextDragsFollowTheDominantDirection) {
       {"25 up", {{92, -10}}, 0.2f},
       {"25 left", {{67, 15}}, -0.2f},
       {"10 up and 20 right", {{112, 5}}, 0.16f},
+      {"10 up and 10 left, a tie the horizontal takes", {{82, 5}}, -0.08f},
       {"25 up in five steps", {{92, 10}, {92, 5}, {92, 0}, {92, -5}, {92, -10}}, 0.2f},
       {"far right, held at the end", {{292, 15}}, 0.5f},
   };
@@ -336,7 +337,7 @@ TEST_F(FiltrixEditorTest, ValueTextDragsFollowTheDominantDirection) {
     const auto automations = instance->takeAutomations();
     ASSERT_FALSE(automations.empty()) << c.what;
     for (const Automation& a : automations) EXPECT_EQ(a.index, kResonance) << c.what;
-    EXPECT_EQ(automations.back().value, value) << c.what << " " << describe(automations);
+    EXPECT_NEAR(automations.back().value, value, 1e-6f) << c.what << " " << describe(automations);
     // The knob drew itself at once: its value text changed, the rest of the panel did not.
     const Image after = shown();
     EXPECT_GT(differences(after, before, valueBoxOf(kResonance)), 0) << c.what;
