@@ -10,17 +10,6 @@
 
 namespace {
 
-enum ParameterIndex : int32_t {
-  kBpm,
-  kInputLevel,
-  kIntensity,
-  kOutputMix,
-  kOutputLevel,
-  kWaveform,
-  kResolution,
-  kStereo,
-};
-
 constexpr float kSlowestBpm = 50.0f;
 constexpr float kFastestBpm = 250.0f;
 // Keeps silence away from the denormal range; its sign alternates from sample to sample.

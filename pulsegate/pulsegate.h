@@ -28,6 +28,17 @@ class Pulsegate : public AudioEffect {
  public:
   static constexpr int32_t kProgramCount = 5;
   static constexpr int32_t kParameterCount = 9;
+  // Parameters 0 to 7 by index; parameter 8 is kTempoParameter.
+  enum ParameterIndex : int32_t {
+    kBpm,
+    kInputLevel,
+    kIntensity,
+    kOutputMix,
+    kOutputLevel,
+    kWaveform,
+    kResolution,
+    kStereo,
+  };
   static constexpr int32_t kTempoParameter = 8;
   static constexpr int32_t kProgramNameLength = 64;
   static constexpr int32_t kUniqueID = zel::fourCharacters('P', 'l', 's', 'G');

@@ -27,17 +27,6 @@ enum Bitmap : int32_t {
   kStereoStrip = 1013,
 };
 
-enum ParameterIndex : int32_t {
-  kBpm = 0,
-  kInputLevel = 1,
-  kIntensity = 2,
-  kOutputMix = 3,
-  kOutputLevel = 4,
-  kWaveform = 5,
-  kResolution = 6,
-  kStereo = 7,
-};
-
 constexpr int32_t kKnobImages = 27;
 constexpr int32_t kKnobImageHeight = 48;
 constexpr int32_t kWaveformStates = 4;
@@ -53,10 +42,10 @@ struct KnobPlace {
   int32_t parameter;
 };
 const KnobPlace kKnobPlaces[4] = {
-    {PixelRect(22, 37, 72, 85), kInputLevel},
-    {PixelRect(269, 37, 319, 85), kIntensity},
-    {PixelRect(269, 120, 319, 168), kOutputMix},
-    {PixelRect(351, 37, 401, 85), kOutputLevel},
+    {PixelRect(22, 37, 72, 85), Pulsegate::kInputLevel},
+    {PixelRect(269, 37, 319, 85), Pulsegate::kIntensity},
+    {PixelRect(269, 120, 319, 168), Pulsegate::kOutputMix},
+    {PixelRect(351, 37, 401, 85), Pulsegate::kOutputLevel},
 };
 
 // The tempo digits: hundreds of BPM first, the decimal point between the third and the fourth.
@@ -102,47 +91,46 @@ void PulsegateEditor::buildPanel() {
                                                       kKnobImageHeight, knobStrips[k], PixelPoint()),
                          effect->getParameter(place.parameter));
   }
-  stereo = addWidget(new (std::nothrow) ToggleButton(PixelRect(196, 45, 226, 71), this, kStereo, kStereoOnRow,
-                                                     stereoStrip, PixelPoint()),
-                     effect->getParameter(kStereo));
-  waveform = addWidget(new (std::nothrow) RowSelector(PixelRect(101, 41, 191, 73), this, kWaveform, kWaveformStates,
-                                                      kWaveformPictureHeight, kWaveformStates, waveformStrip,
-                                                      PixelPoint()),
-                       effect->getParameter(kWaveform));
-  resolution = addWidget(new (std::nothrow) RowSelector(PixelRect(143, 117, 228, 142), this, kResolution,
-                                                        kResolutionStates, kResolutionPictureHeight, kResolutionStates,
-                                                        resolutionStrip, PixelPoint()),
-                         effect->getParameter(kResolution));
+  stereo = addWidget(new (std::nothrow) ToggleButton(PixelRect(196, 45, 226, 71), this, Pulsegate::kStereo,
+                                                     kStereoOnRow, stereoStrip, PixelPoint()),
+                     effect->getParameter(Pulsegate::kStereo));
+  waveform =
+      addWidget(new (std::nothrow) RowSelector(PixelRect(101, 41, 191, 73), this, Pulsegate::kWaveform, kWaveformStates,
+                                               kWaveformPictureHeight, kWaveformStates, waveformStrip, PixelPoint()),
+                effect->getParameter(Pulsegate::kWaveform));
+  resolution = addWidget(new (std::nothrow)
+                             RowSelector(PixelRect(143, 117, 228, 142), this, Pulsegate::kResolution, kResolutionStates,
+                                         kResolutionPictureHeight, kResolutionStates, resolutionStrip, PixelPoint()),
+                         effect->getParameter(Pulsegate::kResolution));
   // The display takes no presses (its rectangle is empty). Its value only decides when it
   // repaints; it starts from parameter 0 and paints its number at the first refresh.
-  tempo = addWidget(new (std::nothrow) DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempoParameter,
-                                                    kFactoryTempo, kDigits, kDigitX, kDigitY, kDigitWidth,
-                                                    kDigitHeight, digitStrip),
-                    effect->getParameter(kBpm));
+  tempo =
+      addWidget(new (std::nothrow) DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempoParameter, kFactoryTempo,
+                                                kDigits, kDigitX, kDigitY, kDigitWidth, kDigitHeight, digitStrip),
+                effect->getParameter(Pulsegate::kBpm));
   if (tempo != nullptr) {
     tempo->setLastPainted(kRepaint);
     tempo->setNumber(zel::truncateToInt(effect->getParameter(Pulsegate::kTempoParameter)));
   }
   for (int32_t i = 0; i < kDigits; ++i)
-    upButtons[i] = addWidget(new (std::nothrow) PulseButton(PixelRect(kDigitX[i] - 2, kUpTop, kDigitX[i] + 8,
-                                                                      kUpTop + kStepHeight),
-                                                            this, kFirstUpButton + i, kStepOnRow, upStrip, PixelPoint()),
+    upButtons[i] = addWidget(new (std::nothrow)
+                                 PulseButton(PixelRect(kDigitX[i] - 2, kUpTop, kDigitX[i] + 8, kUpTop + kStepHeight),
+                                             this, kFirstUpButton + i, kStepOnRow, upStrip, PixelPoint()),
                              0.0f);
   for (int32_t i = 0; i < kDigits; ++i)
-    downButtons[i] = addWidget(new (std::nothrow) PulseButton(PixelRect(kDigitX[i] - 2, kDownTop, kDigitX[i] + 8,
-                                                                        kDownTop + kStepHeight),
-                                                              this, kFirstDownButton + i, kStepOnRow, downStrip,
-                                                              PixelPoint()),
-                               0.0f);
+    downButtons[i] = addWidget(
+        new (std::nothrow) PulseButton(PixelRect(kDigitX[i] - 2, kDownTop, kDigitX[i] + 8, kDownTop + kStepHeight),
+                                       this, kFirstDownButton + i, kStepOnRow, downStrip, PixelPoint()),
+        0.0f);
 }
 
 void PulsegateEditor::updateWidgets() {
   stepOrFollowTempo();
   for (size_t k = 0; k < knobs.size(); ++k)
     if (knobs[k] != nullptr) knobs[k]->storeValue(effect->getParameter(kKnobPlaces[k].parameter));
-  if (waveform != nullptr) waveform->storeValue(effect->getParameter(kWaveform));
-  if (resolution != nullptr) resolution->storeValue(effect->getParameter(kResolution));
-  if (stereo != nullptr) stereo->storeValue(effect->getParameter(kStereo));
+  if (waveform != nullptr) waveform->storeValue(effect->getParameter(Pulsegate::kWaveform));
+  if (resolution != nullptr) resolution->storeValue(effect->getParameter(Pulsegate::kResolution));
+  if (stereo != nullptr) stereo->storeValue(effect->getParameter(Pulsegate::kStereo));
 }
 
 // A held button steps the display's number and sets parameter 8 from it, digit by digit (up

@@ -36,8 +36,8 @@ struct Place {
   int32_t left, top, width, height;
   int32_t bitmap;
 };
-constexpr Place kKnobs[4] = {{22, 37, 50, 48, 1005}, {269, 37, 50, 48, 1006}, {269, 120, 50, 48, 1007},
-                             {351, 37, 50, 48, 1012}};
+constexpr Place kKnobs[4] = {
+    {22, 37, 50, 48, 1005}, {269, 37, 50, 48, 1006}, {269, 120, 50, 48, 1007}, {351, 37, 50, 48, 1012}};
 constexpr Place kWaveform{101, 41, 90, 32, 1008};
 constexpr Place kResolution{143, 117, 85, 25, 1009};
 constexpr Place kStereo{196, 45, 30, 26, 1013};
@@ -97,7 +97,8 @@ Image expectedPanel(const Shown& shown) {
     const Place& p = kKnobs[k];
     paste(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);
   }
-  for (const auto& [p, picture] : {std::pair{kWaveform, shown.waveformPicture}, {kResolution, shown.resolutionPicture},
+  for (const auto& [p, picture] : {std::pair{kWaveform, shown.waveformPicture},
+                                   {kResolution, shown.resolutionPicture},
                                    {kStereo, shown.stereoOn ? 1 : 0}})
     paste(panel, bitmap(p.bitmap), 0, picture * p.height, p.width, p.height, p.left, p.top);
   for (int i = 0; i < 6; ++i) {
@@ -199,7 +200,8 @@ TEST_F(PulsegateEditorTest, OpensOnTheCurrentProgram) {
     if (c.program == 0) {
       // The panel as this window system draws it, to look at: <build>/tests/scratch/<test>/panel.png.
       std::string error;
-      EXPECT_TRUE(zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png", driver::readPixels(host), error))
+      EXPECT_TRUE(
+          zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png", driver::readPixels(host), error))
           << error;
     }
     idleAndRefresh();
@@ -316,7 +318,13 @@ TEST_F(PulsegateEditorTest, KnobsSelectorsAndTheSwitchMoveTheirParameters) {
   };
   const Case cases[] = {
       {"input knob straight up", {47, 37}, kButtonLeft, {}, 1, {0.5f}, 0.5f, [](Shown& s) { s.knobImages[0] = 13; }},
-      {"intensity knob to the right, right button", {319, 62}, kButtonRight, {}, 2, {0.8333333f}, 0.8333333f,
+      {"intensity knob to the right, right button",
+       {319, 62},
+       kButtonRight,
+       {},
+       2,
+       {0.8333333f},
+       0.8333333f,
        [](Shown& s) { s.knobImages[1] = 21; }},
       {"mix knob dragged from bottom left over the top to the right",
        {284, 168},
@@ -326,19 +334,55 @@ TEST_F(PulsegateEditorTest, KnobsSelectorsAndTheSwitchMoveTheirParameters) {
        {0.0f, 0.5f, 0.8333333f},
        0.8333333f,
        [](Shown& s) { s.knobImages[2] = 21; }},
-      {"output knob to the left", {351, 62}, kButtonLeft, {}, 4, {0.16666663f}, 0.16666663f,
+      {"output knob to the left",
+       {351, 62},
+       kButtonLeft,
+       {},
+       4,
+       {0.16666663f},
+       0.16666663f,
        [](Shown& s) { s.knobImages[3] = 4; }},
-      {"first waveform at its last column", {123, 57}, kButtonLeft, {}, 5, {0.25f}, 0.25f,
+      {"first waveform at its last column",
+       {123, 57},
+       kButtonLeft,
+       {},
+       5,
+       {0.25f},
+       0.25f,
        [](Shown& s) { s.waveformPicture = 0; }},
       {"the lit waveform again: no change", {124, 57}, kButtonLeft, {}, 5, {}, 0.5f, [](Shown&) {}},
-      {"last waveform, right button", {181, 57}, kButtonRight, {}, 5, {1.0f}, 1.0f,
+      {"last waveform, right button",
+       {181, 57},
+       kButtonRight,
+       {},
+       5,
+       {1.0f},
+       1.0f,
        [](Shown& s) { s.waveformPicture = 3; }},
-      {"dragged across the waveforms to the third", {104, 57}, kButtonLeft, {{kButtonLeft, {150, 60}}}, 5,
-       {0.25f, 0.75f}, 0.75f, [](Shown& s) { s.waveformPicture = 2; }},
+      {"dragged across the waveforms to the third",
+       {104, 57},
+       kButtonLeft,
+       {{kButtonLeft, {150, 60}}},
+       5,
+       {0.25f, 0.75f},
+       0.75f,
+       [](Shown& s) { s.waveformPicture = 2; }},
       {"first resolution at its last column", {160, 129}, kButtonLeft, {}, 6, {0.2f}, 0.2f, [](Shown&) {}},
-      {"second resolution at its first column", {161, 129}, kButtonLeft, {}, 6, {0.4f}, 0.4f,
+      {"second resolution at its first column",
+       {161, 129},
+       kButtonLeft,
+       {},
+       6,
+       {0.4f},
+       0.4f,
        [](Shown& s) { s.resolutionPicture = 1; }},
-      {"resolution at the right edge", {228, 129}, kButtonLeft, {}, 6, {1.0f}, 1.0f,
+      {"resolution at the right edge",
+       {228, 129},
+       kButtonLeft,
+       {},
+       6,
+       {1.0f},
+       1.0f,
        [](Shown& s) { s.resolutionPicture = 4; }},
       {"stereo switch", {211, 58}, kButtonLeft, {}, 7, {1.0f}, 1.0f, [](Shown& s) { s.stereoOn = true; }},
   };
