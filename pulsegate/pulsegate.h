@@ -14,6 +14,9 @@
 //   7 Stereo        above 0.5: the right channel's gate runs a quarter cycle ahead
 //   8 Digit         the tempo itself in thousandths of a BPM (80000 is 80 BPM), not normalised;
 //                   the gate runs at 50 to 250 BPM whatever it holds
+//
+// The constructor makes the effect's editor (pulsegate_editor.h), the only place where a user sets
+// parameter 8; without memory for it the effect has no editor.
 #pragma once
 
 #include <array>
