@@ -22,6 +22,11 @@ namespace zel::platform::driver {
 ZEL_WINDOW_API Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title);
 // Destroys it together with the windows in it.
 ZEL_WINDOW_API void destroyHostWindow(Window window);
+// Whether the user has asked the host window to go: its close box (or Alt+F4), or Escape pressed
+// while it or a window in it has the keyboard. The window stays until destroyHostWindow, so that
+// the host can close the editor in it first; a window that is gone answers true. The headless
+// world has no user: false while the window exists.
+ZEL_WINDOW_API bool closeRequested(Window hostWindow);
 
 // Marks the host window and every window in it for painting and delivers the paint messages.
 ZEL_WINDOW_API void paint(Window hostWindow);

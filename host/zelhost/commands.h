@@ -17,10 +17,12 @@ int runInfo(Arguments& arguments);
 int runRender(Arguments& arguments);
 int runSignal(Arguments& arguments);
 int runValidate(Arguments& arguments);
+int runEditor(Arguments& arguments);
 
 extern const Command kInfoCommand;
 extern const Command kRenderCommand;
 extern const Command kSignalCommand;
 extern const Command kValidateCommand;
+extern const Command kEditorCommand;
 
 }  // namespace zelhost

@@ -1,6 +1,6 @@
 // zelhost: our host for Zel plug-ins. It loads a plug-in library, shows what the plug-in
-// declares, renders audio files through it, writes the built-in test signal and puts a plug-in
-// through a battery of conformance tests.
+// declares, renders audio files through it, writes the built-in test signal, puts a plug-in
+// through a battery of conformance tests and opens, drives and photographs its editor.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,6 +17,7 @@ const zelhost::Command* const kCommands[] = {
     &zelhost::kRenderCommand,
     &zelhost::kSignalCommand,
     &zelhost::kValidateCommand,
+    &zelhost::kEditorCommand,
 };
 
 void printOverview() {

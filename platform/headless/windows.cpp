@@ -478,6 +478,8 @@ void destroyHostWindow(Window window) {
   if (world().topLevelWindows.empty()) unregisterWindowClass(kHostWindowClass, nullptr);
 }
 
+bool closeRequested(Window hostWindow) { return !liveWindow(hostWindow); }
+
 void paint(Window hostWindow) {
   if (!liveWindow(hostWindow)) return;
   invalidateTree(hostWindow);

@@ -35,7 +35,14 @@ LRESULT CALLBACK watchMessages(int code, WPARAM removal, LPARAM message) {
 
 HWND toSystem(Window window) { return reinterpret_cast<HWND>(window); }
 
+// Marks a host window that the user asked to go; the host destroys it when it is ready.
+constexpr const char* kCloseRequested = "ZelHostCloseRequested";
+
 LRESULT CALLBACK hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    SetPropA(window, kCloseRequested, reinterpret_cast<HANDLE>(1));
+    return 0;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -56,6 +63,14 @@ void registerHostClass() {
 void dispatchWaiting() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // Escape in an editor asks its host window to go, like the close box.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE && message.hwnd != nullptr) {
+      char className[32] = {};
+      const HWND top = GetAncestor(message.hwnd, GA_ROOT);
+      if (top != nullptr && GetClassNameA(top, className, sizeof className) > 0 &&
+          lstrcmpA(className, kHostWindowClass) == 0)
+        SetPropA(top, kCloseRequested, reinterpret_cast<HANDLE>(1));
+    }
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
@@ -131,8 +146,14 @@ Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* t
 }
 
 void destroyHostWindow(Window window) {
+  RemovePropA(toSystem(window), kCloseRequested);
   DestroyWindow(toSystem(window));
   dispatchWaiting();
+}
+
+bool closeRequested(Window hostWindow) {
+  const HWND window = toSystem(hostWindow);
+  return IsWindow(window) == 0 || GetPropA(window, kCloseRequested) != nullptr;
 }
 
 void paint(Window hostWindow) {
