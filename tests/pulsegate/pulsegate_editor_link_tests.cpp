@@ -1,7 +1,10 @@
-// What no host can show until the editor exists: the effect tells an attached editor that it is
-// out of date on every parameter write and read, whatever the index. The effect is constructed
-// directly and given a counting editor.
+// What a host cannot see of the effect and its editor: the effect tells an attached editor that it
+// is out of date on every parameter write and read, whatever the index, and it works on without an
+// editor when there is no memory for one. The effect is constructed directly, and given a counting
+// editor in place of its own.
 #include <gtest/gtest.h>
+
+#include <new>
 
 #include "framework/aeffeditor.h"
 #include "framework/plugin_entry.h"
@@ -11,6 +14,20 @@
 // The effect's own editor comes with the engine; this program is the module it would load its
 // bitmaps from.
 void* hInstance = zel::platform::moduleContaining(&hInstance);
+
+namespace {
+bool refuseNothrowAllocations = false;
+}  // namespace
+
+// Allocations that may fail do fail while the flag is set.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (refuseNothrowAllocations) return nullptr;
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -58,6 +75,28 @@ TEST(PulsegateEditorLink, TheEditorSeesTheTempoItSets) {
   effect.setParameter(Pulsegate::kTempoParameter, 90000.0f);
   EXPECT_EQ(effect.getParameter(Pulsegate::kTempoParameter), 90000.0f);
   EXPECT_EQ(updatesAtIdle(*editor), 1);
+}
+
+TEST(PulsegateEditorLink, WithoutMemoryForTheEditorTheEffectHasNone) {
+  refuseNothrowAllocations = true;
+  Pulsegate effect(nullptr);
+  refuseNothrowAllocations = false;
+  EXPECT_EQ(effect.getEditor(), nullptr);
+  AEffect* record = effect.getRecord();
+  EXPECT_EQ(record->capabilityFlags & zel::kHasEditor, 0);
+  ERect* rect = nullptr;
+  EXPECT_EQ(record->dispatcher(record, zel::kRequestEditorRect, 0, 0, &rect, 0.0f), 0);
+  EXPECT_EQ(rect, nullptr);
+  EXPECT_EQ(record->dispatcher(record, zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f), 0);
+  // Parameter changes, which tell an editor when there is one, and the gate go on.
+  effect.setParameter(Pulsegate::kTempoParameter, 120000.0f);
+  EXPECT_EQ(effect.getParameter(Pulsegate::kTempoParameter), 120000.0f);
+  float left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};
+  float outLeft[4] = {}, outRight[4] = {};
+  float* inputs[2] = {left, right};
+  float* outputs[2] = {outLeft, outRight};
+  effect.processReplacing(inputs, outputs, 4);
+  EXPECT_NEAR(outLeft[3], 1.7f, 0.01f);
 }
 
 }  // namespace
