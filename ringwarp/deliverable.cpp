@@ -1,5 +1,5 @@
-// The Ringwarp library: one Ringwarp per instance, nothing library-wide beyond the wave tables,
-// which the first instance builds.
+// The Ringwarp library: one Ringwarp (with its editor) per instance, nothing library-wide beyond
+// the wave tables, which the first instance builds.
 #include <new>
 
 #include "framework/plugin_entry.h"

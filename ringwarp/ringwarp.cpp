@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "framework/numeric.h"
+#include "ringwarp/ringwarp_editor.h"
 
 namespace ringwarp {
 
@@ -152,6 +154,8 @@ Ringwarp::Ringwarp(HostCallback hostCallback)
   setUniqueID(kUniqueID);
   canMono(true);
   canProcessReplacing(true);
+  // The editor attaches itself; without memory for it the effect works on without an editor.
+  new (std::nothrow) RingwarpEditor(this);
 }
 
 void Ringwarp::setParameter(int32_t index, float value) {

@@ -1,15 +1,46 @@
 // Inside Ringwarp, where no host can look: the wave tables entry by entry, the phase wrap, the
-// editor's update hook (the library has no editor yet) and the shaping hook of derived classes.
+// editor's update hook, an effect without memory for its editor, and the shaping hook of derived
+// classes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <string>
 
+#include "framework/plugin_entry.h"
+#include "platform/window.h"
 #include "ringwarp/degree_phase.h"
 #include "ringwarp/ringwarp.h"
 #include "ringwarp/wave_tables.h"
+
+// The effect's own editor comes with the engine; this program is the module it would load its
+// bitmaps from.
+void* hInstance = zel::platform::moduleContaining(&hInstance);
+
+namespace {
+
+// While set, allocations that may fail do fail; each refusal is counted.
+bool refuseNothrowAllocations = false;
+int refusedAllocations = 0;
+
+}  // namespace
+
+// Allocations that may fail go through here; the memory comes from the ordinary allocator, so
+// that it is released like any other.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (refuseNothrowAllocations) {
+    ++refusedAllocations;
+    return nullptr;
+  }
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -106,10 +137,13 @@ TEST(RingwarpPhase, WrapsIntoOnePeriodFromAnywhere) {
   }
 }
 
-// Counts the updates the host's idle requests run.
+// Counts the updates the host's idle requests run, in the place of the effect's own editor.
 class CountingEditor : public AEffEditor {
  public:
-  explicit CountingEditor(AudioEffect* effect) : AEffEditor(effect) { effect->attachEditor(this); }
+  explicit CountingEditor(AudioEffect* effect) : AEffEditor(effect) {
+    delete effect->getEditor();
+    effect->attachEditor(this);
+  }
   void update() override { ++updates; }
   int updates = 0;
 };
@@ -138,6 +172,36 @@ TEST(RingwarpEditorHook, EveryParameterCallAsksTheEditorForAnUpdate) {
   effect.processReplacing(channels, channels, 4);
   effect.dispatcher(zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f);
   EXPECT_EQ(editor->updates, expected);
+}
+
+// Without memory for its editor the effect is whole all the same: it declares no editor, answers
+// the editor requests with 0, and keeps its parameters and its sound.
+TEST(RingwarpEditorHook, AnEffectWithoutMemoryForItsEditorWorksWithoutOne) {
+  refusedAllocations = 0;
+  refuseNothrowAllocations = true;
+  Ringwarp effect(nullptr);
+  refuseNothrowAllocations = false;
+  ASSERT_EQ(refusedAllocations, 1) << "the editor is the one allocation that may fail";
+  EXPECT_EQ(effect.getEditor(), nullptr);
+  EXPECT_EQ(effect.getRecord()->capabilityFlags & zel::kHasEditor, 0);
+  ERect* rect = nullptr;
+  EXPECT_EQ(effect.dispatcher(zel::kRequestEditorRect, 0, 0, &rect, 0.0f), 0);
+  EXPECT_EQ(rect, nullptr);
+  int parent = 0;
+  EXPECT_EQ(effect.dispatcher(zel::kRequestEditorOpen, 0, 0, &parent, 0.0f), 0);
+  EXPECT_EQ(effect.dispatcher(zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f), 0);
+  effect.setParameter(Ringwarp::kDcoFreq, 0.25f);
+  EXPECT_EQ(effect.getParameter(Ringwarp::kDcoFreq), 0.25f);
+  EXPECT_EQ(effect.getDcoFrequency(), 1950.0);
+  float left[8] = {1, 1, 1, 1, 1, 1, 1, 1}, right[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  float* channels[2] = {left, right};
+  effect.processReplacing(channels, channels, 8);
+  EXPECT_NEAR(left[0], 1.0f, 1e-5f) << "the carrier starts at the top of its cosine";
+  EXPECT_LT(left[7], left[0]);
+
+  Ringwarp withEditor(nullptr);
+  EXPECT_NE(withEditor.getEditor(), nullptr);
+  EXPECT_EQ(withEditor.getRecord()->capabilityFlags & zel::kHasEditor, zel::kHasEditor);
 }
 
 TEST(RingwarpOwnOperations, RangeAndWaveformNumbers) {

@@ -16,19 +16,28 @@ using zel::host::PluginInstance;
 
 std::unique_ptr<PluginInstance> openRingwarp() { return zel::test::openInstance(zel::test::pluginPath("ringwarp")); }
 
-TEST(RingwarpDeclarations, RecordWithoutAnEditor) {
+TEST(RingwarpDeclarations, RecordAndEditorRectangle) {
   auto instance = openRingwarp();
   const AEffect& record = instance->record();
   EXPECT_EQ(record.uniqueID, 0x52777270);
-  EXPECT_EQ(record.capabilityFlags, zel::kCanMono | zel::kCanProcessReplacing);
+  EXPECT_EQ(record.capabilityFlags, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing);
   EXPECT_EQ(record.numInputs, 2);
   EXPECT_EQ(record.numOutputs, 2);
   EXPECT_EQ(record.programCount, 5);
   EXPECT_EQ(record.parameterCount, 11);
-  ERect* rect = nullptr;
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 0);
-  EXPECT_EQ(rect, nullptr);
+  // The editor's size is there before any open, and an idle before it does nothing.
   EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0);
+  ERect* rect = nullptr;
+  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 310);
+  EXPECT_EQ(rect->right, 400);
+  // Requests that reach only an editor of the other design answer 0 here.
+  for (int32_t request : {zel::kRequestEditorRedraw, zel::kRequestEditorMouse, zel::kRequestEditor18,
+                          zel::kRequestEditor20, zel::kRequestEditor21})
+    EXPECT_EQ(instance->dispatch(request, 1, 1, rect), 0) << "request " << request;
 }
 
 TEST(RingwarpDeclarations, NamesAndLabels) {
