@@ -483,6 +483,9 @@ bool closeRequested(Window hostWindow) { return !liveWindow(hostWindow); }
 void paint(Window hostWindow) {
   if (!liveWindow(hostWindow)) return;
   invalidateTree(hostWindow);
+  // As the system's immediate redraw: the windows are painted now, parents first, and what was
+  // posted before comes after.
+  paintWaitingWindows(hostWindow);
   processMessages();
 }
 
