@@ -285,6 +285,21 @@ TEST_F(FiltrixEditorTest, OpenShowsTheBackgroundAndTheNextIdleTheControls) {
   EXPECT_TRUE(instance->takeAutomations().empty());
 }
 
+// A host that paints its whole window after the open, as hosts do, sees the same: the background
+// at once, the controls after the idle.
+TEST_F(FiltrixEditorTest, APaintOfTheHostsWindowShowsTheBackground) {
+  host = driver::createHostWindow(kWidth, kHeight, "filtrix");
+  ASSERT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, host), 1);
+  driver::paint(host);
+  EXPECT_EQ(differences(shown(), bitmaps().panel, {0, 0, kHeight, kWidth}), 0) << "after the host's paint";
+  idle();
+  driver::paint(host);
+  idle();
+  EXPECT_EQ(differencesOutsideControls(shown()), 0);
+  for (int32_t knob = 0; knob < kFirstSwitch; ++knob)
+    EXPECT_GT(textPixels(shown(), valueBoxOf(knob)), 5) << "no value text on knob " << knob;
+}
+
 // At 0.5 a knob's dot sits straight above the dial's centre; Cutoff's dot is the red one.
 TEST_F(FiltrixEditorTest, TheDotOfAKnobAtHalfSitsAboveTheCentre) {
   struct Case {
