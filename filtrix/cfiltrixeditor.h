@@ -54,7 +54,6 @@ class CFiltrixEditor : public CFiltrixEditorBase {
 
   // The window procedure's notice that the window is going. [ui thread]
   void windowDestroyed(void* window);
-  bool isHelpShown() const { return helpShown != 0; }
 
  private:
   bool hasWindow() const;
