@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the native build, the native build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, the Windows build under
-# Wine (with a virtual display for the window tests), and the comparison of the two builds.
+# Wine (with a virtual display for the window tests), the comparison of the two builds, and the
+# editors in real windows under Wine with a real pointer.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -19,13 +20,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
-run native ctest --test-dir build/native --output-on-failure -j "$jobs" -LE crossbuild
-run asan+ubsan ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE crossbuild
+run native ctest --test-dir build/native --output-on-failure -j "$jobs" -LE "crossbuild|realpointer"
+run asan+ubsan ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE "crossbuild|realpointer"
 # ThreadSanitizer needs the address layout it knows; setarch -R turns randomisation off.
 run tsan setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
 scripts/wine-prefix
 run win32 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/win32 --output-on-failure -j "$jobs"
 run crossbuild ctest --test-dir build/native --output-on-failure -L crossbuild
+# zelhost.exe editors under Wine with the X pointer moved by xdotool, one at a time.
+run realpointer xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/native --output-on-failure -L realpointer
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "tests FAILED in: ${failed[*]}"

@@ -49,8 +49,10 @@ const Command kEditorCommand = {
     "  --idle N            idle requests before and after the gesture, 0 to 1000, default 2\n"
     "  --wait SECONDS      with --snapshot: after the gesture keep the window open (idle every\n"
     "                      50 ms) until it is closed, Escape is pressed in it or SECONDS pass;\n"
-    "                      the snapshot shows the window at that moment. Natively there is\n"
-    "                      nobody to wait for and the run goes on at once\n"
+    "                      then come N idles and the snapshot. The line 'window ... open at X,Y'\n"
+    "                      tells where the editor's top left corner is on the screen, for a\n"
+    "                      test that moves the pointer from outside. Natively there is nobody to\n"
+    "                      wait for and the run goes on at once\n"
     "\n"
     "Example:\n"
     "  zelhost editor build/native/plugins/ringwarp.so --drag 40,60:80,60 --snapshot knob.png\n",
@@ -254,9 +256,14 @@ int runEditor(Arguments& arguments) {
       idle(*instance, idles);
     }
     if (kRealWindows && (!snapshot || waitSeconds)) {
-      std::printf("window '%s' open: close it or press Escape in it to end\n", title.c_str());
+      // Where the editor is on the screen, for whoever moves the pointer over it from outside.
+      const Point origin = zel::platform::clientToScreen(window.get(), Point{0, 0});
+      std::printf("window '%s' open at %d,%d on the screen: close it or press Escape in it to end\n", title.c_str(),
+                  origin.x, origin.y);
       std::fflush(stdout);
       waitForClose(*instance, window.get(), snapshot ? *waitSeconds : 0);
+      // What the user did last reaches the panel before it is photographed.
+      idle(*instance, idles);
     }
     if (snapshot) pixels = driver::readPixels(window.get());
     instance->dispatch(zel::kRequestEditorClose);

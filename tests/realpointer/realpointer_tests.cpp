@@ -1,0 +1,430 @@
+// Editors under a real pointer: zelhost.exe opens a plug-in's editor in a real window under Wine
+// (on the X display the tests run on, Xvfb), and xdotool moves and presses the X pointer over it
+// as a user's hand would. Each case then checks that the parameters moved, that the host received
+// an automation (host opcode 0) for each of them, and that the real window looks like the
+// headless window of the native build after the same gesture made with the scripted pointer.
+//
+// The cases are the lines of tests/realpointer/*.cases (one file per plug-in; the format is at the
+// top of toolkit_probe.cases). Runs in the native build after both builds exist, one case at a
+// time (the pointer is shared): ctest -L realpointer under xvfb-run.
+//
+// The pictures: equal pixel for pixel outside the text areas each case names, where the real
+// window system's font rendering decides and the headless one's differs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/image.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::platform::Image;
+
+// How long each step may take before the case fails (Wine's first start in a prefix is slow).
+constexpr double kWindowSeconds = 90;   // from starting zelhost.exe to its window on the screen
+constexpr double kEndSeconds = 60;      // from Escape to zelhost.exe's end
+constexpr double kToolSeconds = 60;     // one xdotool run
+constexpr int kWaitLimitSeconds = 300;  // zelhost.exe's own limit: it never outlives a lost test
+constexpr int kDragStep = 6;            // pixels between two pointer moves of a drag
+constexpr float kDefaultTolerance = 1e-6f;
+
+struct Area {
+  int left, top, right, bottom;  // right and bottom exclusive
+  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+struct Expected {
+  int32_t index;
+  float value;
+  float tolerance;
+};
+
+struct Case {
+  std::string name;
+  std::string library;
+  bool right = false;
+  bool drag = false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<Expected> expected;
+  std::vector<Area> textAreas;
+  std::vector<std::string> options;
+  std::string source;  // file:line, for the messages
+};
+
+std::string trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> list;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) list.push_back(word);
+  return list;
+}
+
+// Reads "X,Y" into the two numbers; false when it is something else.
+bool readPoint(const std::string& text, int& x, int& y) {
+  char rest = 0;
+  return std::sscanf(text.c_str(), "%d,%d%c", &x, &y, &rest) == 2;
+}
+
+// One line of a case file; a line that is not a case is an error naming the line, so a broken
+// table does not quietly test less.
+Case parseCase(const std::string& line, const std::string& source) {
+  std::vector<std::string> fields;
+  std::stringstream split(line);
+  for (std::string field; std::getline(split, field, '|');) fields.push_back(trim(field));
+  Case c;
+  c.source = source;
+  if (fields.size() < 5 || fields.size() > 6)
+    throw std::runtime_error(source + ": a case has 5 or 6 fields separated by |, this line has " +
+                             std::to_string(fields.size()));
+  c.name = fields[0];
+  c.library = fields[1];
+  if (c.name.empty() || c.name.find_first_not_of(
+                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+    throw std::runtime_error(source + ": the case name '" + c.name + "' must be letters, digits and _");
+  std::vector<std::string> gesture = words(fields[2]);
+  if (!gesture.empty() && gesture[0] == "right") {
+    c.right = true;
+    gesture.erase(gesture.begin());
+  }
+  bool gestureRead = false;
+  if (gesture.size() == 2 && gesture[0] == "press") {
+    gestureRead = readPoint(gesture[1], c.x0, c.y0);
+    c.x1 = c.x0;
+    c.y1 = c.y0;
+  } else if (gesture.size() == 2 && gesture[0] == "drag") {
+    const size_t colon = gesture[1].find(':');
+    c.drag = true;
+    gestureRead = colon != std::string::npos && readPoint(gesture[1].substr(0, colon), c.x0, c.y0) &&
+                  readPoint(gesture[1].substr(colon + 1), c.x1, c.y1);
+  }
+  if (!gestureRead)
+    throw std::runtime_error(source + ": the gesture '" + fields[2] +
+                             "' is not [right] press X,Y or [right] drag X0,Y0:X1,Y1");
+  for (const std::string& item : words(fields[3])) {
+    Expected e{0, 0.0f, kDefaultTolerance};
+    char rest = 0;
+    const int read = std::sscanf(item.c_str(), "%d=%f~%f%c", &e.index, &e.value, &e.tolerance, &rest);
+    if (read != 2 && read != 3)
+      throw std::runtime_error(source + ": '" + item + "' is not INDEX=VALUE or INDEX=VALUE~TOLERANCE");
+    c.expected.push_back(e);
+  }
+  if (c.expected.empty()) throw std::runtime_error(source + ": the case expects no parameter to change");
+  if (fields[4] != "-")
+    for (const std::string& item : words(fields[4])) {
+      Area a{};
+      char rest = 0;
+      if (std::sscanf(item.c_str(), "%d,%d,%d,%d%c", &a.left, &a.top, &a.right, &a.bottom, &rest) != 4 ||
+          a.right <= a.left || a.bottom <= a.top)
+        throw std::runtime_error(source + ": the text area '" + item + "' is not LEFT,TOP,RIGHT,BOTTOM");
+      c.textAreas.push_back(a);
+    }
+  if (fields.size() == 6) c.options = words(fields[5]);
+  return c;
+}
+
+std::vector<Case> loadCases() {
+  std::vector<Case> cases;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(ZEL_SOURCE_DIR) / "tests" / "realpointer"))
+    if (entry.path().extension() == ".cases") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::ifstream in(file);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      if (trim(line).empty() || trim(line)[0] == '#') continue;
+      cases.push_back(parseCase(line, file.filename().string() + ":" + std::to_string(number)));
+    }
+  }
+  return cases;
+}
+
+// The Windows build the cases run: build/win32 beside the sources, or where ZEL_WIN32_BUILD says.
+fs::path win32Build() {
+  const char* chosen = std::getenv("ZEL_WIN32_BUILD");
+  return chosen && *chosen ? fs::path(chosen) : fs::path(ZEL_WIN32_BUILD_DIR);
+}
+
+// A plug-in of one build by library name: a product in plugins/ or a test plug-in in
+// tests/fixtures/.
+fs::path findLibrary(const fs::path& build, const std::string& library, const std::string& suffix) {
+  const fs::path product = build / "plugins" / (library + suffix);
+  if (fs::exists(product)) return product;
+  return build / "tests" / "fixtures" / (library + suffix);
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A program running beside the test in its own process group, its output going to a file. The
+// group is killed if the case ends before the program does.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const fs::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    if (posix_spawn(&pid_, arguments[0], &actions, &attributes, arguments.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  ~Child() {
+    if (pid_ > 0 && !ended_) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  bool running() {
+    if (ended_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return !ended_;
+  }
+  // Waits for the end at most so long; true when it came.
+  bool waitForEnd(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (running()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+  int exitCode() const { return exitCode_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int exitCode_ = -1;
+};
+
+// Runs xdotool with the arguments; its output, or a test failure that says what went wrong.
+std::optional<std::string> xdotool(const std::vector<std::string>& arguments, std::string& failure) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const zel::platform::ProcessResult run = zel::platform::runProcess(argv, kToolSeconds);
+  std::string line;
+  for (const std::string& argument : argv) line += argument + " ";
+  if (!run.started || run.timedOut || run.crashed || run.exitCode != 0) {
+    failure = line + (run.timedOut ? "took too long" : "failed: " + run.output);
+    return std::nullopt;
+  }
+  return run.output;
+}
+
+struct Report {
+  std::vector<std::pair<int32_t, float>> automations;
+  std::vector<std::pair<int32_t, float>> changes;  // parameter and its value after the run
+  bool windowOpen = false;
+  int originX = 0, originY = 0;
+};
+
+// The lines zelhost editor prints: "automation I V", "parameter I NAME: A -> B" and, from
+// zelhost.exe with --wait, "window '...' open at X,Y on the screen".
+Report readReport(const std::string& output) {
+  Report report;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    int32_t index = 0;
+    float value = 0;
+    if (std::sscanf(line.c_str(), "automation %d %f", &index, &value) == 2) report.automations.emplace_back(index, value);
+    const size_t arrow = line.rfind(" -> ");
+    if (line.rfind("parameter ", 0) == 0 && arrow != std::string::npos &&
+        std::sscanf(line.c_str(), "parameter %d", &index) == 1)
+      report.changes.emplace_back(index, std::strtof(line.c_str() + arrow + 4, nullptr));
+    const size_t at = line.find(" open at ");
+    if (line.rfind("window '", 0) == 0 && at != std::string::npos &&
+        std::sscanf(line.c_str() + at, " open at %d,%d", &report.originX, &report.originY) == 2)
+      report.windowOpen = true;
+  }
+  return report;
+}
+
+// Every expected parameter changed to its value, and the host's last automation of it says so.
+void expectParameters(const Case& c, const Report& report, const std::string& output, const char* run) {
+  for (const Expected& e : c.expected) {
+    const auto change = std::find_if(report.changes.begin(), report.changes.end(),
+                                     [&](const auto& p) { return p.first == e.index; });
+    if (change == report.changes.end()) {
+      ADD_FAILURE() << run << ": parameter " << e.index << " did not change\n" << output;
+      continue;
+    }
+    EXPECT_NEAR(change->second, e.value, e.tolerance) << run << ": parameter " << e.index << "\n" << output;
+    const auto automation = std::find_if(report.automations.rbegin(), report.automations.rend(),
+                                         [&](const auto& p) { return p.first == e.index; });
+    if (automation == report.automations.rend()) {
+      ADD_FAILURE() << run << ": the host received no automation of parameter " << e.index << "\n" << output;
+      continue;
+    }
+    EXPECT_NEAR(automation->second, e.value, e.tolerance)
+        << run << ": the last automation of parameter " << e.index << "\n" << output;
+  }
+}
+
+Image readSnapshot(const fs::path& path) {
+  Image image;
+  std::string error;
+  EXPECT_TRUE(zel::platform::readPng(path.string(), image, error)) << error;
+  return image;
+}
+
+// The xdotool commands of the gesture, in the window's own coordinates: the pointer goes to the
+// start, settles (Wine keeps a released button's reading for a moment), the button goes down,
+// a drag passes through points a few pixels apart, and the button comes up where it ended.
+std::vector<std::string> gestureCommands(const Case& c, const std::string& window, int offsetX, int offsetY) {
+  const std::string button = c.right ? "3" : "1";
+  auto moveTo = [&](std::vector<std::string>& list, int x, int y) {
+    list.insert(list.end(), {"mousemove", "--window", window, std::to_string(x + offsetX), std::to_string(y + offsetY)});
+  };
+  std::vector<std::string> commands;
+  moveTo(commands, c.x0, c.y0);
+  commands.insert(commands.end(), {"sleep", "0.2", "mousedown", button, "sleep", "0.2"});
+  if (c.drag) {
+    const int distance = std::max(std::abs(c.x1 - c.x0), std::abs(c.y1 - c.y0));
+    const int steps = std::max(1, (distance + kDragStep - 1) / kDragStep);
+    for (int step = 1; step <= steps; ++step) {
+      moveTo(commands, c.x0 + static_cast<int>(std::lround(double(c.x1 - c.x0) * step / steps)),
+             c.y0 + static_cast<int>(std::lround(double(c.y1 - c.y0) * step / steps)));
+      commands.insert(commands.end(), {"sleep", "0.04"});
+    }
+    commands.insert(commands.end(), {"sleep", "0.2"});
+  }
+  commands.insert(commands.end(), {"mouseup", button, "sleep", "0.3"});
+  return commands;
+}
+
+// A failing case is named by its line, not by its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.source; }
+
+class RealPointer : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.source);
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the real-pointer tests under xvfb-run";
+  std::string failure;
+  ASSERT_TRUE(xdotool({"version"}, failure)) << "xdotool is missing (scripts/setup.sh installs it): " << failure;
+  const fs::path build = win32Build();
+  const fs::path exe = build / "bin" / "zelhost.exe";
+  const fs::path dll = findLibrary(build, c.library, ".dll");
+  const fs::path nativeBuild = fs::path(zel::test::zelhostPath()).parent_path().parent_path();
+  const fs::path so = findLibrary(nativeBuild, c.library, ".so");
+  ASSERT_TRUE(fs::exists(exe) && fs::exists(dll))
+      << "the win32 build is missing " << exe << " or " << dll << ": build it first (make build)";
+  ASSERT_TRUE(fs::exists(so)) << "the native build is missing " << so;
+  const fs::path folder = zel::test::scratchDirectory();
+
+  // The same gesture with the scripted pointer on the headless window.
+  std::vector<std::string> native{zel::test::zelhostPath(), "editor", so.string(), "--snapshot",
+                                  (folder / "headless.png").string()};
+  native.insert(native.end(), c.options.begin(), c.options.end());
+  const std::string pointText = std::to_string(c.x0) + "," + std::to_string(c.y0);
+  if (c.drag)
+    native.insert(native.end(), {"--drag", pointText + ":" + std::to_string(c.x1) + "," + std::to_string(c.y1)});
+  else
+    native.insert(native.end(), {"--press", pointText});
+  if (c.right) native.push_back("--right");
+  const auto nativeRun = zel::platform::runProcess(native, 120);
+  ASSERT_EQ(nativeRun.exitCode, 0) << "zelhost editor on the native library: " << nativeRun.output;
+  expectParameters(c, readReport(nativeRun.output), nativeRun.output, "headless");
+
+  // zelhost.exe waits with its window open; the gesture comes from outside.
+  const std::string title = "zelhost editor - " + dll.filename().string();
+  std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run", exe.string(), "editor",
+                                   dll.string(), "--snapshot", (folder / "real.png").string(), "--wait",
+                                   std::to_string(kWaitLimitSeconds)};
+  windows.insert(windows.end(), c.options.begin(), c.options.end());
+  const fs::path log = folder / "zelhost-exe.txt";
+  Child zelhost(windows, log);
+  ASSERT_TRUE(zelhost.started()) << "cannot run " << windows[0];
+
+  // The window is there when zelhost.exe says where it is.
+  Report opened;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWindowSeconds);
+  while (!(opened = readReport(readFile(log))).windowOpen) {
+    ASSERT_TRUE(zelhost.running()) << "zelhost.exe ended before its window opened: " << readFile(log);
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "zelhost.exe's window did not open: " << readFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const auto found = xdotool({"search", "--sync", "--limit", "1", "--name", "^" + title + "$"}, failure);
+  ASSERT_TRUE(found) << "cannot find the window '" << title << "': " << failure;
+  const std::string window = trim(*found);
+  const auto geometry = xdotool({"getwindowgeometry", "--shell", window}, failure);
+  ASSERT_TRUE(geometry) << failure;
+  int windowX = 0, windowY = 0;
+  for (const std::string& item : words(*geometry)) {
+    std::sscanf(item.c_str(), "X=%d", &windowX);
+    std::sscanf(item.c_str(), "Y=%d", &windowY);
+  }
+  // The X window holds the frame too: the editor starts where zelhost.exe said.
+  const int offsetX = opened.originX - windowX, offsetY = opened.originY - windowY;
+  ASSERT_TRUE(xdotool(gestureCommands(c, window, offsetX, offsetY), failure)) << failure;
+  ASSERT_TRUE(xdotool({"key", "Escape"}, failure)) << failure;
+  ASSERT_TRUE(zelhost.waitForEnd(kEndSeconds)) << "zelhost.exe did not end after Escape: " << readFile(log);
+  const std::string output = readFile(log);
+  ASSERT_EQ(zelhost.exitCode(), 0) << output;
+  expectParameters(c, readReport(output), output, "real window");
+
+  const Image headless = readSnapshot(folder / "headless.png");
+  const Image real = readSnapshot(folder / "real.png");
+  ASSERT_EQ(real.width, headless.width);
+  ASSERT_EQ(real.height, headless.height);
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < real.height; ++y)
+    for (int x = 0; x < real.width; ++x) {
+      if (std::any_of(c.textAreas.begin(), c.textAreas.end(), [&](const Area& a) { return a.contains(x, y); }))
+        continue;
+      if (real.at(x, y) == headless.at(x, y)) continue;
+      if (differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+    }
+  EXPECT_EQ(differing, 0) << "the real window differs from the headless one outside the text areas in " << differing
+                          << " pixels, the first at (" << firstX << ", " << firstY << "); both are in " << folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, RealPointer, ::testing::ValuesIn(loadCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
