@@ -413,8 +413,9 @@ TEST_F(PulsegateEditorTest, KnobsSelectorsAndTheSwitchMoveTheirParameters) {
 TEST_F(PulsegateEditorTest, SwitchPressedTwiceIsOffAgain) {
   openEditor();
   instance->takeAutomations();
+  // The second press away from the first, so that the two make no double click.
   click(Point{kStereo.left + 5, kStereo.top + 5});
-  click(Point{kStereo.left + 5, kStereo.top + 5});
+  click(Point{kStereo.left + 24, kStereo.top + 20});
   const auto automations = instance->takeAutomations();
   ASSERT_EQ(automations.size(), 2u) << describe(automations);
   EXPECT_EQ(automations[0].value, 1.0f);
