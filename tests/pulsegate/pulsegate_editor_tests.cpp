@@ -5,17 +5,14 @@
 // together from the library's own bitmap files, picture by picture, at the widgets' places.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/aeffect.h"
-#include "platform/system.h"
 #include "platform/window_driver.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
-#include "tools/art/image.h"
 
 namespace {
 
@@ -49,37 +46,8 @@ constexpr int32_t kUpStrip = 1002, kDownStrip = 1001;
 // The middle of the step button under digit i.
 Point stepButton(bool up, int32_t digit) { return Point{kDigitX[digit] + 3, (up ? kUpTop : kDownTop) + 4}; }
 
-// One of the library's bitmaps as the build drew it, read from its file.
-const Image& bitmap(int32_t number) {
-  static std::map<int32_t, Image> loaded;
-  auto found = loaded.find(number);
-  if (found != loaded.end()) return found->second;
-  namespace fs = std::filesystem;
-  const fs::path file = fs::path(zel::platform::executablePath()).parent_path().parent_path() / "art" / "pulsegate" /
-                        (std::to_string(number) + ".bmp");
-  Image image;
-  const auto bytes = art::readFile(file.string());
-  const auto decoded = bytes ? art::decodeBitmap(*bytes) : std::nullopt;
-  if (decoded) {
-    image = Image(decoded->image.width, decoded->image.height);
-    for (int32_t y = 0; y < image.height; ++y)
-      for (int32_t x = 0; x < image.width; ++x) {
-        const art::Rgb c = decoded->image.at(x, y);
-        image.at(x, y) = zel::platform::pixelOf(c.red, c.green, c.blue);
-      }
-  } else {
-    ADD_FAILURE() << "cannot read " << file.string();
-  }
-  return loaded.emplace(number, image).first->second;
-}
-
-void paste(Image& onto, const Image& from, int32_t fromX, int32_t fromY, int32_t width, int32_t height, int32_t x,
-           int32_t y) {
-  for (int32_t row = 0; row < height; ++row)
-    for (int32_t column = 0; column < width; ++column)
-      if (from.contains(fromX + column, fromY + row) && onto.contains(x + column, y + row))
-        onto.at(x + column, y + row) = from.at(fromX + column, fromY + row);
-}
+const Image& bitmap(int32_t number) { return zel::test::artworkBitmap("pulsegate", number); }
+using zel::test::pastePicture;
 
 // What the panel shows: the picture of each widget. The defaults are factory program 0.
 struct Shown {
@@ -92,20 +60,20 @@ struct Shown {
 
 Image expectedPanel(const Shown& shown) {
   Image panel(kWidth, kHeight);
-  paste(panel, bitmap(1000), 0, 0, kWidth, kHeight, 0, 0);
+  pastePicture(panel, bitmap(1000), 0, 0, kWidth, kHeight, 0, 0);
   for (int k = 0; k < 4; ++k) {
     const Place& p = kKnobs[k];
-    paste(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);
+    pastePicture(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);
   }
   for (const auto& [p, picture] : {std::pair{kWaveform, shown.waveformPicture},
                                    {kResolution, shown.resolutionPicture},
                                    {kStereo, shown.stereoOn ? 1 : 0}})
-    paste(panel, bitmap(p.bitmap), 0, picture * p.height, p.width, p.height, p.left, p.top);
+    pastePicture(panel, bitmap(p.bitmap), 0, picture * p.height, p.width, p.height, p.left, p.top);
   for (int i = 0; i < 6; ++i) {
     const int32_t digit = shown.digits.at(static_cast<size_t>(i)) - '0';
-    paste(panel, bitmap(kDigitStrip), digit * kDigitWidth, 0, kDigitWidth, kDigitHeight, kDigitX[i], kDigitY);
-    paste(panel, bitmap(kUpStrip), 0, 0, kStepWidth, kStepHeight, kDigitX[i] - 2, kUpTop);
-    paste(panel, bitmap(kDownStrip), 0, 0, kStepWidth, kStepHeight, kDigitX[i] - 2, kDownTop);
+    pastePicture(panel, bitmap(kDigitStrip), digit * kDigitWidth, 0, kDigitWidth, kDigitHeight, kDigitX[i], kDigitY);
+    pastePicture(panel, bitmap(kUpStrip), 0, 0, kStepWidth, kStepHeight, kDigitX[i] - 2, kUpTop);
+    pastePicture(panel, bitmap(kDownStrip), 0, 0, kStepWidth, kStepHeight, kDigitX[i] - 2, kDownTop);
   }
   return panel;
 }

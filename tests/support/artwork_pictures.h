@@ -1,0 +1,22 @@
+// The bitmaps the build drew for a library's editor, read back from their files so that a test
+// can put together the panel it expects to see, picture by picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/image.h"
+
+namespace zel::test {
+
+// Bitmap `number` of `product` ("ringwarp", "pulsegate") as <build>/art/<product>/<number>.bmp
+// holds it; read once and kept. An empty image, and a failure of the running test, when the file
+// cannot be read.
+const platform::Image& artworkBitmap(const std::string& product, int32_t number);
+
+// Copies the area of `from` of the size at (fromX, fromY) onto `onto` at (x, y), leaving out what
+// lies outside either image.
+void pastePicture(platform::Image& onto, const platform::Image& from, int32_t fromX, int32_t fromY, int32_t width,
+                  int32_t height, int32_t x, int32_t y);
+
+}  // namespace zel::test
