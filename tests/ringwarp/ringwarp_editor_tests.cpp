@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,14 +19,13 @@
 
 #include "framework/aeffect.h"
 #include "framework/plugin_entry.h"
-#include "platform/system.h"
 #include "platform/window.h"
 #include "platform/window_driver.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 #include "toolkit/panel.h"
 #include "toolkit/skin_bitmap.h"
 #include "toolkit/value_displays.h"
-#include "tools/art/image.h"
 
 // The reference panel's bitmaps are resources of this program.
 void* hInstance = zel::platform::moduleContaining(&hInstance);
@@ -83,37 +81,8 @@ Point inGroup(const Place& group, int32_t row) { return Point{group.left + group
 // A point `dx` right of and `dy` below a knob's top-left corner.
 Point onKnob(Knob knob, int32_t dx, int32_t dy) { return Point{kKnobs[knob].left + dx, kKnobs[knob].top + dy}; }
 
-// One of the library's bitmaps as the build drew it, read from its file.
-const Image& bitmap(int32_t number) {
-  static std::map<int32_t, Image> loaded;
-  auto found = loaded.find(number);
-  if (found != loaded.end()) return found->second;
-  namespace fs = std::filesystem;
-  const fs::path file = fs::path(zel::platform::executablePath()).parent_path().parent_path() / "art" / "ringwarp" /
-                        (std::to_string(number) + ".bmp");
-  Image image;
-  const auto bytes = art::readFile(file.string());
-  const auto decoded = bytes ? art::decodeBitmap(*bytes) : std::nullopt;
-  if (decoded) {
-    image = Image(decoded->image.width, decoded->image.height);
-    for (int32_t y = 0; y < image.height; ++y)
-      for (int32_t x = 0; x < image.width; ++x) {
-        const art::Rgb c = decoded->image.at(x, y);
-        image.at(x, y) = zel::platform::pixelOf(c.red, c.green, c.blue);
-      }
-  } else {
-    ADD_FAILURE() << "cannot read " << file.string();
-  }
-  return loaded.emplace(number, image).first->second;
-}
-
-void paste(Image& onto, const Image& from, int32_t fromX, int32_t fromY, int32_t width, int32_t height, int32_t x,
-           int32_t y) {
-  for (int32_t row = 0; row < height; ++row)
-    for (int32_t column = 0; column < width; ++column)
-      if (from.contains(fromX + column, fromY + row) && onto.contains(x + column, y + row))
-        onto.at(x + column, y + row) = from.at(fromX + column, fromY + row);
-}
+const Image& bitmap(int32_t number) { return zel::test::artworkBitmap("ringwarp", number); }
+using zel::test::pastePicture;
 
 // The three read-outs as the window system draws them for the frequencies: a panel of this
 // program's own on the backdrop, with nothing but the toolkit's read-out widgets, each in the
@@ -160,14 +129,14 @@ struct Shown {
 Image expectedPanel(const Shown& shown) {
   const Image& backdrop = bitmap(1000);
   Image panel(kWidth, kHeight);
-  paste(panel, backdrop, 0, 0, kWidth, kHeight, 0, 0);
+  pastePicture(panel, backdrop, 0, 0, kWidth, kHeight, 0, 0);
   for (int k = 0; k < 6; ++k) {
     const Place& p = kKnobs[k];
-    paste(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);
+    pastePicture(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);
   }
   for (const auto& [p, picture] : {std::pair{kDcoRangeGroup, shown.dcoRange}, {kLfoRangeGroup, shown.lfoRange},
                                    {kLfoSwitchGroup, shown.lfoSwitch}, {kModeGroup, shown.mode}})
-    paste(panel, bitmap(p.bitmap), 0, picture * p.height, p.width, p.height, p.left, p.top);
+    pastePicture(panel, bitmap(p.bitmap), 0, picture * p.height, p.width, p.height, p.left, p.top);
   // The read-outs come after the groups above and before the waveform group. Their boxes are the
   // reference's; text that reaches beyond a box is taken where it differs from the backdrop.
   const Image& reference = readoutReference(shown.readouts[0], shown.readouts[1], shown.readouts[2]);
@@ -178,8 +147,8 @@ Image expectedPanel(const Shown& shown) {
         const bool inBox = x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
         if (inBox || reference.at(x, y) != backdrop.at(x, y)) panel.at(x, y) = reference.at(x, y);
       }
-  paste(panel, bitmap(kWaveformGroup.bitmap), 0, shown.waveform * kWaveformGroup.height, kWaveformGroup.width,
-        kWaveformGroup.height, kWaveformGroup.left, kWaveformGroup.top);
+  pastePicture(panel, bitmap(kWaveformGroup.bitmap), 0, shown.waveform * kWaveformGroup.height,
+               kWaveformGroup.width, kWaveformGroup.height, kWaveformGroup.left, kWaveformGroup.top);
   return panel;
 }
 
@@ -398,7 +367,9 @@ TEST_F(RingwarpEditorTest, ControlsMoveTheirParametersAndTheReadoutsFollowAtOnce
       EXPECT_EQ(automations[i].index, c.index) << "automation " << i;
       EXPECT_FLOAT_EQ(automations[i].value, c.automated[i]) << "automation " << i;
     }
-    if (!c.automated.empty()) EXPECT_EQ(instance->getParameter(c.index), c.automated.back());
+    if (!c.automated.empty()) {
+      EXPECT_EQ(instance->getParameter(c.index), c.automated.back());
+    }
     EXPECT_EQ(display(c.index), c.display);
     Shown shown;
     c.shows(shown);
