@@ -63,4 +63,9 @@ void prepareConsole();
 // Seconds on a monotonic clock.
 double monotonicSeconds();
 
+// Whether a whole line (Enter in a terminal) has come on standard input since the first call,
+// which starts a thread that reads it; the end of the input is no line. For a program that waits
+// for its user in a window and on the terminal alike.
+bool standardInputLineArrived();
+
 }  // namespace zel::platform

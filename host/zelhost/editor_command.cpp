@@ -36,7 +36,8 @@ const Command kEditorCommand = {
     "and every parameter whose value changed since the editor opened.\n"
     "\n"
     "Without --snapshot zelhost.exe keeps the window open, with idle requests every 50 ms, until\n"
-    "it is closed (close box or Escape); natively the run ends after the gesture.\n"
+    "it is closed (close box or Escape in it) or Enter is pressed in the terminal (a line on\n"
+    "standard input); natively the run ends after the gesture.\n"
     "\n"
     "options:\n"
     "  --snapshot OUT.png  write the window's pixels as PNG (it appears only when complete)\n"
@@ -48,7 +49,8 @@ const Command kEditorCommand = {
     "  --right             use the right button for --press or --drag\n"
     "  --idle N            idle requests before and after the gesture, 0 to 1000, default 2\n"
     "  --wait SECONDS      with --snapshot: after the gesture keep the window open (idle every\n"
-    "                      50 ms) until it is closed, Escape is pressed in it or SECONDS pass;\n"
+    "                      50 ms) until it is closed, Escape is pressed in it, a line comes on\n"
+    "                      standard input or SECONDS pass;\n"
     "                      then come N idles and the snapshot. The line 'window ... open at X,Y'\n"
     "                      tells where the editor's top left corner is on the screen, for a\n"
     "                      test that moves the pointer from outside. Natively there is nobody to\n"
@@ -125,10 +127,12 @@ void idle(zel::host::PluginInstance& instance, int32_t times) {
   }
 }
 
-// Idles until the user closes the window, or until the time limit (0: none) has passed.
+// Idles until the user closes the window or ends a line on standard input, or until the time
+// limit (0: none) has passed.
 void waitForClose(zel::host::PluginInstance& instance, zel::platform::Window window, double seconds) {
   const double end = zel::platform::monotonicSeconds() + seconds;
-  while (!driver::closeRequested(window) && (seconds <= 0 || zel::platform::monotonicSeconds() < end)) {
+  while (!driver::closeRequested(window) && !zel::platform::standardInputLineArrived() &&
+         (seconds <= 0 || zel::platform::monotonicSeconds() < end)) {
     instance.dispatch(zel::kRequestEditorIdle);
     driver::passTime(kInteractiveIdle);
   }
@@ -258,7 +262,7 @@ int runEditor(Arguments& arguments) {
     if (kRealWindows && (!snapshot || waitSeconds)) {
       // Where the editor is on the screen, for whoever moves the pointer over it from outside.
       const Point origin = zel::platform::clientToScreen(window.get(), Point{0, 0});
-      std::printf("window '%s' open at %d,%d on the screen: close it or press Escape in it to end\n", title.c_str(),
+      std::printf("window '%s' open at %d,%d on the screen: close it, or press Escape in it or Enter here\n", title.c_str(),
                   origin.x, origin.y);
       std::fflush(stdout);
       waitForClose(*instance, window.get(), snapshot ? *waitSeconds : 0);

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -45,6 +47,30 @@ DynamicLibrary DynamicLibrary::load(const std::string& path, std::string& error)
 }
 
 void* DynamicLibrary::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+
+namespace {
+std::atomic<bool> inputLineArrived{false};
+
+void* watchStandardInput(void*) {
+  char byte = 0;
+  while (read(0, &byte, 1) == 1)
+    if (byte == '\n') {
+      inputLineArrived = true;
+      break;
+    }
+  return nullptr;
+}
+}  // namespace
+
+bool standardInputLineArrived() {
+  static const bool watching = [] {
+    pthread_t watcher;
+    if (pthread_create(&watcher, nullptr, watchStandardInput, nullptr) != 0) return false;
+    pthread_detach(watcher);
+    return true;
+  }();
+  return watching && inputLineArrived;
+}
 
 double monotonicSeconds() {
   timespec now{};

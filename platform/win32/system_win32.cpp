@@ -74,6 +74,31 @@ void* DynamicLibrary::symbol(const char* name) const {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
+namespace {
+volatile LONG inputLineArrived = 0;
+
+DWORD WINAPI watchStandardInput(void*) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  char byte = 0;
+  DWORD got = 0;
+  while (ReadFile(input, &byte, 1, &got, nullptr) && got == 1)
+    if (byte == '\n' || byte == '\r') {
+      InterlockedExchange(&inputLineArrived, 1);
+      break;
+    }
+  return 0;
+}
+}  // namespace
+
+bool standardInputLineArrived() {
+  static const bool watching = [] {
+    const HANDLE watcher = CreateThread(nullptr, 0, watchStandardInput, nullptr, 0, nullptr);
+    if (watcher != nullptr) CloseHandle(watcher);
+    return watcher != nullptr;
+  }();
+  return watching && InterlockedCompareExchange(&inputLineArrived, 0, 0) != 0;
+}
+
 double monotonicSeconds() {
   LARGE_INTEGER frequency, now;
   QueryPerformanceFrequency(&frequency);

@@ -182,13 +182,20 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A program running beside the test in its own process group, its output going to a file. The
-// group is killed if the case ends before the program does.
+// A program running beside the test in its own process group, its output going to a file and
+// its standard input coming from the test. The group is killed if the case ends before the
+// program does.
 class Child {
  public:
   Child(const std::vector<std::string>& argv, const fs::path& output) {
+    signal(SIGPIPE, SIG_IGN);  // a line to a program that ended is no crash of the test
+    int input[2] = {-1, -1};
+    if (pipe2(input, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addclose(&actions, input[0]);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
@@ -201,17 +208,26 @@ class Child {
     if (posix_spawn(&pid_, arguments[0], &actions, &attributes, arguments.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    close(input[0]);
+    input_ = input[1];
   }
   ~Child() {
     if (pid_ > 0 && !ended_) {
       kill(-pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    if (input_ >= 0) close(input_);
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  void sendLine() {
+    if (input_ >= 0 && write(input_, "\n", 1) != 1) {
+      close(input_);
+      input_ = -1;
+    }
+  }
   bool running() {
     if (ended_) return false;
     int status = 0;
@@ -234,6 +250,7 @@ class Child {
 
  private:
   pid_t pid_ = -1;
+  int input_ = -1;
   bool ended_ = false;
   int exitCode_ = -1;
 };
@@ -325,9 +342,9 @@ std::vector<std::string> gestureCommands(const Case& c, const std::string& windo
     for (int step = 1; step <= steps; ++step) {
       moveTo(commands, c.x0 + static_cast<int>(std::lround(double(c.x1 - c.x0) * step / steps)),
              c.y0 + static_cast<int>(std::lround(double(c.y1 - c.y0) * step / steps)));
-      commands.insert(commands.end(), {"sleep", "0.04"});
+      commands.insert(commands.end(), {"sleep", "0.1"});
     }
-    commands.insert(commands.end(), {"sleep", "0.2"});
+    commands.insert(commands.end(), {"sleep", "0.5"});
   }
   commands.insert(commands.end(), {"mouseup", button, "sleep", "0.3"});
   return commands;
@@ -399,8 +416,10 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   // The X window holds the frame too: the editor starts where zelhost.exe said.
   const int offsetX = opened.originX - windowX, offsetY = opened.originY - windowY;
   ASSERT_TRUE(xdotool(gestureCommands(c, window, offsetX, offsetY), failure)) << failure;
-  ASSERT_TRUE(xdotool({"key", "Escape"}, failure)) << failure;
-  ASSERT_TRUE(zelhost.waitForEnd(kEndSeconds)) << "zelhost.exe did not end after Escape: " << readFile(log);
+  // A line on its standard input ends the wait. (Escape in the window would too, but Wine drops
+  // a key now and then when its window has not become the active one.)
+  zelhost.sendLine();
+  ASSERT_TRUE(zelhost.waitForEnd(kEndSeconds)) << "zelhost.exe did not end after its line: " << readFile(log);
   const std::string output = readFile(log);
   ASSERT_EQ(zelhost.exitCode(), 0) << output;
   expectParameters(c, readReport(output), output, "real window");
