@@ -9,7 +9,6 @@
 // system, with the toolkit's read-out widget set to the frequencies the editor should show.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +125,16 @@ struct Shown {
   float readouts[3] = {3800.0f, 0.0001f, 750.0f};
 };
 
+// Factory program 4 "ultra fast LFO sine": 1 × 9 + 1 = 10 Hz in the fifth LFO range, depth
+// 0.75 × 7500 = 5625 Hz.
+void showsProgram4(Shown& s) {
+  s.knobImages[kLfoKnob] = 27;
+  s.knobImages[kDepthKnob] = 20;
+  s.lfoRange = 4;
+  s.readouts[1] = 10.0f;
+  s.readouts[2] = 5625.0f;
+}
+
 Image expectedPanel(const Shown& shown) {
   const Image& backdrop = bitmap(1000);
   Image panel(kWidth, kHeight);
@@ -152,28 +161,8 @@ Image expectedPanel(const Shown& shown) {
   return panel;
 }
 
-// How many pixels differ, and where the first one is.
-std::string differences(const Image& shown, const Image& expected) {
-  if (shown.width != expected.width || shown.height != expected.height)
-    return "size " + std::to_string(shown.width) + "x" + std::to_string(shown.height);
-  int32_t count = 0;
-  std::string first;
-  for (int32_t y = 0; y < shown.height; ++y)
-    for (int32_t x = 0; x < shown.width; ++x)
-      if (shown.at(x, y) != expected.at(x, y) && count++ == 0) {
-        char text[96];
-        std::snprintf(text, sizeof text, " first at (%d, %d): %06x instead of %06x", x, y, shown.at(x, y),
-                      expected.at(x, y));
-        first = text;
-      }
-  return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
-}
-
-std::string describe(const std::vector<zel::host::Automation>& automations) {
-  std::string text = "automations:";
-  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
-  return text;
-}
+using zel::test::describeAutomations;
+using zel::test::pictureDifferences;
 
 class RingwarpEditorTest : public ::testing::Test {
  protected:
@@ -218,7 +207,7 @@ class RingwarpEditorTest : public ::testing::Test {
   void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(host, at, buttons, {}); }
 
   void expectShown(const Shown& shown, const std::string& when) {
-    EXPECT_EQ(differences(driver::readPixels(host), expectedPanel(shown)), "") << when;
+    EXPECT_EQ(pictureDifferences(driver::readPixels(host), expectedPanel(shown)), "") << when;
   }
 
   std::string display(int32_t index) { return instance->parameterTexts(index).display; }
@@ -243,15 +232,7 @@ TEST_F(RingwarpEditorTest, ReadoutsShowNothingUntilTheFirstUpdateThenThePrograms
          s.readouts[1] = 0.055f;
          s.readouts[2] = 4125.0f;
        }},
-      // 1 × 9 + 1 = 10 Hz in the fifth range, depth 0.75 × 7500 = 5625 Hz.
-      {4,
-       [](Shown& s) {
-         s.knobImages[kLfoKnob] = 27;
-         s.knobImages[kDepthKnob] = 20;
-         s.lfoRange = 4;
-         s.readouts[1] = 10.0f;
-         s.readouts[2] = 5625.0f;
-       }},
+      {4, showsProgram4},
   };
   // The panel as this window system draws it, to look at: <build>/tests/scratch/<test>/*.png.
   const std::string scratch = zel::test::scratchDirectory();
@@ -362,7 +343,7 @@ TEST_F(RingwarpEditorTest, ControlsMoveTheirParametersAndTheReadoutsFollowAtOnce
     instance->takeAutomations();
     driver::press(host, c.at, c.buttons, c.path);
     const auto automations = instance->takeAutomations();
-    ASSERT_EQ(automations.size(), c.automated.size()) << describe(automations);
+    ASSERT_EQ(automations.size(), c.automated.size()) << describeAutomations(automations);
     for (size_t i = 0; i < automations.size(); ++i) {
       EXPECT_EQ(automations[i].index, c.index) << "automation " << i;
       EXPECT_FLOAT_EQ(automations[i].value, c.automated[i]) << "automation " << i;
@@ -390,7 +371,7 @@ TEST_F(RingwarpEditorTest, DcoKnobDraggedFromBottomLeftToBottomRightSweepsTheRea
   instance->takeAutomations();
   click(onKnob(kDcoKnob, 20, 50));
   auto automations = instance->takeAutomations();
-  ASSERT_EQ(automations.size(), 1u) << describe(automations);
+  ASSERT_EQ(automations.size(), 1u) << describeAutomations(automations);
   EXPECT_EQ(automations[0].index, kDcoFreq);
   EXPECT_EQ(automations[0].value, 0.0f);
   driver::passTime(3 * kTimerPeriod);
@@ -405,10 +386,10 @@ TEST_F(RingwarpEditorTest, DcoKnobDraggedFromBottomLeftToBottomRightSweepsTheRea
                  {kButtonLeft, onKnob(kDcoKnob, 60, 20)},
                  {kButtonLeft, onKnob(kDcoKnob, 32, 50)}});
   automations = instance->takeAutomations();
-  ASSERT_GE(automations.size(), 3u) << describe(automations);
+  ASSERT_GE(automations.size(), 3u) << describeAutomations(automations);
   for (size_t i = 1; i < automations.size(); ++i) {
     EXPECT_EQ(automations[i].index, kDcoFreq);
-    EXPECT_GT(automations[i].value, automations[i - 1].value) << "clockwise grows, " << describe(automations);
+    EXPECT_GT(automations[i].value, automations[i - 1].value) << "clockwise grows, " << describeAutomations(automations);
   }
   EXPECT_EQ(automations.back().value, 1.0f);
   EXPECT_EQ(instance->getParameter(kDcoFreq), 1.0f);
@@ -464,15 +445,7 @@ TEST_F(RingwarpEditorTest, HostChangesReachTheWidgetsAtTheNextIdle) {
          s.knobImages[kDepthKnob] = 0;
          s.readouts[2] = 0.0f;
        }},
-      {"program 4",
-       [](zel::host::PluginInstance& i) { i.setProgram(4); },
-       [](Shown& s) {
-         s.knobImages[kLfoKnob] = 27;
-         s.knobImages[kDepthKnob] = 20;
-         s.lfoRange = 4;
-         s.readouts[1] = 10.0f;
-         s.readouts[2] = 5625.0f;
-       }},
+      {"program 4", [](zel::host::PluginInstance& i) { i.setProgram(4); }, showsProgram4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -41,6 +42,28 @@ void pastePicture(platform::Image& onto, const platform::Image& from, int32_t fr
     for (int32_t column = 0; column < width; ++column)
       if (from.contains(fromX + column, fromY + row) && onto.contains(x + column, y + row))
         onto.at(x + column, y + row) = from.at(fromX + column, fromY + row);
+}
+
+std::string pictureDifferences(const platform::Image& shown, const platform::Image& expected) {
+  if (shown.width != expected.width || shown.height != expected.height)
+    return "size " + std::to_string(shown.width) + "x" + std::to_string(shown.height);
+  int32_t count = 0;
+  std::string first;
+  for (int32_t y = 0; y < shown.height; ++y)
+    for (int32_t x = 0; x < shown.width; ++x)
+      if (shown.at(x, y) != expected.at(x, y) && count++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, " first at (%d, %d): %06x instead of %06x", x, y, shown.at(x, y),
+                      expected.at(x, y));
+        first = text;
+      }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
+}
+
+std::string describeAutomations(const std::vector<host::Automation>& automations) {
+  std::string text = "automations:";
+  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
+  return text;
 }
 
 }  // namespace zel::test

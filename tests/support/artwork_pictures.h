@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "host/plugin_host.h"
 #include "platform/image.h"
 
 namespace zel::test {
@@ -18,5 +20,12 @@ const platform::Image& artworkBitmap(const std::string& product, int32_t number)
 // lies outside either image.
 void pastePicture(platform::Image& onto, const platform::Image& from, int32_t fromX, int32_t fromY, int32_t width,
                   int32_t height, int32_t x, int32_t y);
+
+// Empty when the pictures are equal; else how many pixels differ and where the first one is (or
+// the size of `shown` when the sizes differ), for a test's message.
+std::string pictureDifferences(const platform::Image& shown, const platform::Image& expected);
+
+// The automations a host received, as "automations: INDEX=VALUE ...", for a test's message.
+std::string describeAutomations(const std::vector<host::Automation>& automations);
 
 }  // namespace zel::test
