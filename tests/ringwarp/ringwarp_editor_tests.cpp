@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "platform/window_driver.h"
 #include "tests/support/artwork_pictures.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/test_support.h"
 #include "toolkit/panel.h"
 #include "toolkit/skin_bitmap.h"
@@ -40,7 +41,7 @@ using zel::platform::driver::PointerMoment;
 
 constexpr int32_t kWidth = 400;
 constexpr int32_t kHeight = 310;
-constexpr uint32_t kTimerPeriod = 50;
+constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
 
 enum Parameter : int32_t {
   kDcoFreq = 0,
@@ -169,7 +170,7 @@ class RingwarpEditorTest : public ::testing::Test {
   void SetUp() override { reopenInstance(); }
 
   void TearDown() override {
-    if (host != nullptr) closeEditor();
+    if (editor.isOpen()) editor.close();
     instance.reset();
   }
 
@@ -179,41 +180,26 @@ class RingwarpEditorTest : public ::testing::Test {
     ASSERT_TRUE(instance);
   }
 
-  void openEditor() {
-    ERect* rect = nullptr;
-    ASSERT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-    ASSERT_NE(rect, nullptr);
-    ASSERT_EQ(rect->right, kWidth);
-    ASSERT_EQ(rect->bottom, kHeight);
-    host = driver::createHostWindow(rect->right, rect->bottom, "Ringwarp");
-    ASSERT_NE(host, nullptr);
-    ASSERT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, host), 1);
-    driver::paint(host);
-  }
-
-  void closeEditor() {
-    instance->dispatch(zel::kRequestEditorClose);
-    driver::destroyHostWindow(host);
-    host = nullptr;
-  }
-
-  // The host's idle request, then time for the panel's timer to repaint what changed.
-  void idleAndRefresh() {
-    instance->dispatch(zel::kRequestEditorIdle);
-    driver::passTime(3 * kTimerPeriod);
-  }
+  void openEditor() { editor.open(*instance, kWidth, kHeight, "Ringwarp"); }
+  void closeEditor() { editor.close(); }
+  void idleAndRefresh() { editor.idleAndRefresh(); }
 
   // A press at the point and a release there.
-  void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(host, at, buttons, {}); }
+  void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(editor.window, at, buttons, {}); }
 
   void expectShown(const Shown& shown, const std::string& when) {
-    EXPECT_EQ(pictureDifferences(driver::readPixels(host), expectedPanel(shown)), "") << when;
+    EXPECT_EQ(pictureDifferences(driver::readPixels(editor.window), expectedPanel(shown)), "") << when;
   }
 
   std::string display(int32_t index) { return instance->parameterTexts(index).display; }
 
+  void savePanel(const std::string& file) {
+    std::string error;
+    EXPECT_TRUE(zel::platform::writePng(file, driver::readPixels(editor.window), error)) << error;
+  }
+
   std::unique_ptr<zel::host::PluginInstance> instance;
-  zel::platform::Window host = nullptr;
+  zel::test::EditorWindow editor;
 };
 
 TEST_F(RingwarpEditorTest, ReadoutsShowNothingUntilTheFirstUpdateThenTheProgramsFrequencies) {
@@ -247,16 +233,10 @@ TEST_F(RingwarpEditorTest, ReadoutsShowNothingUntilTheFirstUpdateThenThePrograms
     expectShown(unset, "as opened: every read-out says 0 Hz");
     driver::passTime(3 * kTimerPeriod);
     expectShown(unset, "the timer alone changes nothing");
-    if (c.program == 0) {
-      std::string error;
-      EXPECT_TRUE(zel::platform::writePng(scratch + "/panel-opened.png", driver::readPixels(host), error)) << error;
-    }
+    if (c.program == 0) savePanel(scratch + "/panel-opened.png");
     idleAndRefresh();
     expectShown(shown, "after the first idle");
-    if (c.program == 0) {
-      std::string error;
-      EXPECT_TRUE(zel::platform::writePng(scratch + "/panel.png", driver::readPixels(host), error)) << error;
-    }
+    if (c.program == 0) savePanel(scratch + "/panel.png");
     closeEditor();
   }
 }
@@ -341,7 +321,7 @@ TEST_F(RingwarpEditorTest, ControlsMoveTheirParametersAndTheReadoutsFollowAtOnce
     openEditor();
     idleAndRefresh();
     instance->takeAutomations();
-    driver::press(host, c.at, c.buttons, c.path);
+    driver::press(editor.window, c.at, c.buttons, c.path);
     const auto automations = instance->takeAutomations();
     ASSERT_EQ(automations.size(), c.automated.size()) << describeAutomations(automations);
     for (size_t i = 0; i < automations.size(); ++i) {
@@ -380,7 +360,7 @@ TEST_F(RingwarpEditorTest, DcoKnobDraggedFromBottomLeftToBottomRightSweepsTheRea
   shown.readouts[0] = 100.0f;
   expectShown(shown, "at the bottom left");
 
-  driver::press(host, onKnob(kDcoKnob, 20, 50), kButtonLeft,
+  driver::press(editor.window, onKnob(kDcoKnob, 20, 50), kButtonLeft,
                 {{kButtonLeft, onKnob(kDcoKnob, 4, 10)},
                  {kButtonLeft, onKnob(kDcoKnob, 26, -20)},
                  {kButtonLeft, onKnob(kDcoKnob, 60, 20)},
@@ -389,7 +369,8 @@ TEST_F(RingwarpEditorTest, DcoKnobDraggedFromBottomLeftToBottomRightSweepsTheRea
   ASSERT_GE(automations.size(), 3u) << describeAutomations(automations);
   for (size_t i = 1; i < automations.size(); ++i) {
     EXPECT_EQ(automations[i].index, kDcoFreq);
-    EXPECT_GT(automations[i].value, automations[i - 1].value) << "clockwise grows, " << describeAutomations(automations);
+    EXPECT_GT(automations[i].value, automations[i - 1].value)
+        << "clockwise grows, " << describeAutomations(automations);
   }
   EXPECT_EQ(automations.back().value, 1.0f);
   EXPECT_EQ(instance->getParameter(kDcoFreq), 1.0f);
@@ -499,8 +480,7 @@ TEST_F(RingwarpEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
   }
   // A host that takes its window away without closing the editor, and idles on.
   openEditor();
-  driver::destroyHostWindow(host);
-  host = nullptr;
+  editor.dropWindow();
   instance->setParameter(kWaveform, 1.0f);
   instance->dispatch(zel::kRequestEditorIdle);
   openEditor();
