@@ -7,10 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +14,7 @@
 #include "framework/aeffect.h"
 #include "platform/window_driver.h"
 #include "tests/filtrix/filtrix_fixture.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -71,49 +68,18 @@ Point dialCentre(int32_t knob) {
   return {dial.left + 16, dial.bottom - 16};
 }
 
-// ---- The library's bitmaps, read from the files the build made -----------------------------
-
-// Reads an uncompressed 8- or 24-bit bitmap file, bottom-up or top-down.
-Image readBitmapFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8); };
-  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return Image();
-  const uint32_t dataOffset = u32(10);
-  const uint32_t headerSize = u32(14);
-  const int32_t width = static_cast<int32_t>(u32(18));
-  const int32_t rawHeight = static_cast<int32_t>(u32(22));
-  const uint32_t bits = u16(28);
-  const int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
-  const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
-  Image image(width, height);
-  for (int32_t row = 0; row < height; ++row) {
-    const size_t line = dataOffset + stride * static_cast<size_t>(rawHeight < 0 ? row : height - 1 - row);
-    for (int32_t x = 0; x < width; ++x) {
-      size_t at = line + static_cast<size_t>(x) * 3;
-      if (bits == 8) at = 14 + headerSize + 4u * bytes.at(line + static_cast<size_t>(x));
-      image.at(x, row) = zel::platform::pixelOf(bytes.at(at + 2), bytes.at(at + 1), bytes.at(at));
-    }
-  }
-  return image;
-}
+// ---- The library's bitmaps, as the build drew them ----------------------------------------
 
 struct Bitmaps {
-  Image panel;     // 1000
-  Image panel8;    // 1001
-  Image helpPage;  // 1002
-  Image led;       // 1010
-  Image dots;      // 1011
+  const Image& panel;     // 1000
+  const Image& helpPage;  // 1002
+  const Image& led;       // 1010
+  const Image& dots;      // 1011
 };
 
 const Bitmaps& bitmaps() {
-  static const Bitmaps loaded = [] {
-    const std::filesystem::path folder =
-        std::filesystem::path(zel::test::pluginPath("filtrix")).parent_path().parent_path() / "art" / "filtrix";
-    auto read = [&](int number) { return readBitmapFile((folder / (std::to_string(number) + ".bmp")).string()); };
-    return Bitmaps{read(1000), read(1001), read(1002), read(1010), read(1011)};
-  }();
+  static const Bitmaps loaded{zel::test::artworkBitmap("filtrix", 1000), zel::test::artworkBitmap("filtrix", 1002),
+                              zel::test::artworkBitmap("filtrix", 1010), zel::test::artworkBitmap("filtrix", 1011)};
   return loaded;
 }
 
@@ -211,12 +177,17 @@ class FiltrixEditorTest : public ::testing::Test {
     driver::processMessages();
   }
 
-  // Opened and idled once: every control drawn; nothing told to the host yet.
+  // Opened and idled once: every control drawn; nothing told to the host yet; and, on a real
+  // display, time for the new windows to reach the screen before anyone presses in them.
   void openAndIdle() {
     openEditor();
     idle();
+    letTheWindowAppear();
     instance->takeAutomations();
   }
+
+  void letTheWindowAppear() { driver::passTime(kAppearMilliseconds); }
+  static constexpr uint32_t kAppearMilliseconds = 250;
 
   void closeEditor() {
     instance->dispatch(zel::kRequestEditorClose);
@@ -669,6 +640,7 @@ TEST_F(FiltrixEditorTest, OpeningAgainReplacesTheWindow) {
   if (windowsOpen >= 0) EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsOpen);
   EXPECT_EQ(differences(shown(), bitmaps().panel, {0, 0, kHeight, kWidth}), 0);
   idle();
+  letTheWindowAppear();
   click({230, 32});
   EXPECT_EQ(instance->getParameter(kType), 0.75f);
   EXPECT_EQ(instance->takeAutomations().size(), 1u);
