@@ -12,6 +12,7 @@
 #include "framework/aeffect.h"
 #include "platform/window_driver.h"
 #include "tests/support/artwork_pictures.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -25,7 +26,7 @@ using zel::platform::driver::PointerMoment;
 
 constexpr int32_t kWidth = 414;
 constexpr int32_t kHeight = 170;
-constexpr uint32_t kTimerPeriod = 50;
+constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
 constexpr int32_t kTempo = 8;
 
 // The layout: where each widget is and which bitmap it shows.
@@ -78,28 +79,8 @@ Image expectedPanel(const Shown& shown) {
   return panel;
 }
 
-// How many pixels differ, and where the first one is.
-std::string differences(const Image& shown, const Image& expected) {
-  if (shown.width != expected.width || shown.height != expected.height)
-    return "size " + std::to_string(shown.width) + "x" + std::to_string(shown.height);
-  int32_t count = 0;
-  std::string first;
-  for (int32_t y = 0; y < shown.height; ++y)
-    for (int32_t x = 0; x < shown.width; ++x)
-      if (shown.at(x, y) != expected.at(x, y) && count++ == 0) {
-        char text[96];
-        std::snprintf(text, sizeof text, " first at (%d, %d): %06x instead of %06x", x, y, shown.at(x, y),
-                      expected.at(x, y));
-        first = text;
-      }
-  return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
-}
-
-std::string describe(const std::vector<zel::host::Automation>& automations) {
-  std::string text = "automations:";
-  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
-  return text;
-}
+using zel::test::describeAutomations;
+using zel::test::pictureDifferences;
 
 class PulsegateEditorTest : public ::testing::Test {
  protected:
@@ -109,43 +90,23 @@ class PulsegateEditorTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (host != nullptr) closeEditor();
+    if (editor.isOpen()) editor.close();
     instance.reset();
   }
 
-  void openEditor() {
-    ERect* rect = nullptr;
-    ASSERT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-    ASSERT_NE(rect, nullptr);
-    ASSERT_EQ(rect->right, kWidth);
-    ASSERT_EQ(rect->bottom, kHeight);
-    host = driver::createHostWindow(rect->right, rect->bottom, "Pulsegate");
-    ASSERT_NE(host, nullptr);
-    ASSERT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, host), 1);
-    driver::paint(host);
-  }
-
-  void closeEditor() {
-    instance->dispatch(zel::kRequestEditorClose);
-    driver::destroyHostWindow(host);
-    host = nullptr;
-  }
-
-  // The host's idle request, then time for the panel's timer to repaint what changed.
-  void idleAndRefresh() {
-    instance->dispatch(zel::kRequestEditorIdle);
-    driver::passTime(3 * kTimerPeriod);
-  }
+  void openEditor() { editor.open(*instance, kWidth, kHeight, "Pulsegate"); }
+  void closeEditor() { editor.close(); }
+  void idleAndRefresh() { editor.idleAndRefresh(); }
 
   // A press at the point and a release there.
-  void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(host, at, buttons, {}); }
+  void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(editor.window, at, buttons, {}); }
 
   void expectShown(const Shown& shown, const std::string& when) {
-    EXPECT_EQ(differences(driver::readPixels(host), expectedPanel(shown)), "") << when;
+    EXPECT_EQ(pictureDifferences(driver::readPixels(editor.window), expectedPanel(shown)), "") << when;
   }
 
   std::unique_ptr<zel::host::PluginInstance> instance;
-  zel::platform::Window host = nullptr;
+  zel::test::EditorWindow editor;
 };
 
 TEST_F(PulsegateEditorTest, OpensOnTheCurrentProgram) {
@@ -168,8 +129,8 @@ TEST_F(PulsegateEditorTest, OpensOnTheCurrentProgram) {
     if (c.program == 0) {
       // The panel as this window system draws it, to look at: <build>/tests/scratch/<test>/panel.png.
       std::string error;
-      EXPECT_TRUE(
-          zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png", driver::readPixels(host), error))
+      EXPECT_TRUE(zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png",
+                                          driver::readPixels(editor.window), error))
           << error;
     }
     idleAndRefresh();
@@ -208,7 +169,7 @@ TEST_F(PulsegateEditorTest, StepButtonsStepTheTempoWithoutTellingTheHost) {
     instance->takeAutomations();
     click(stepButton(c.up, c.digit), c.buttons);
     const auto automations = instance->takeAutomations();
-    EXPECT_TRUE(automations.empty()) << describe(automations);
+    EXPECT_TRUE(automations.empty()) << describeAutomations(automations);
     EXPECT_EQ(instance->getParameter(kTempo), static_cast<float>(c.tempo));
     EXPECT_EQ(instance->getParameter(0), bpm);
     idleAndRefresh();
@@ -359,9 +320,9 @@ TEST_F(PulsegateEditorTest, KnobsSelectorsAndTheSwitchMoveTheirParameters) {
     openEditor();
     idleAndRefresh();
     instance->takeAutomations();
-    driver::press(host, c.at, c.buttons, c.path);
+    driver::press(editor.window, c.at, c.buttons, c.path);
     const auto automations = instance->takeAutomations();
-    ASSERT_EQ(automations.size(), c.automated.size()) << describe(automations);
+    ASSERT_EQ(automations.size(), c.automated.size()) << describeAutomations(automations);
     for (size_t i = 0; i < automations.size(); ++i) {
       EXPECT_EQ(automations[i].index, c.index) << "automation " << i;
       EXPECT_FLOAT_EQ(automations[i].value, c.automated[i]) << "automation " << i;
@@ -385,7 +346,7 @@ TEST_F(PulsegateEditorTest, SwitchPressedTwiceIsOffAgain) {
   click(Point{kStereo.left + 5, kStereo.top + 5});
   click(Point{kStereo.left + 24, kStereo.top + 20});
   const auto automations = instance->takeAutomations();
-  ASSERT_EQ(automations.size(), 2u) << describe(automations);
+  ASSERT_EQ(automations.size(), 2u) << describeAutomations(automations);
   EXPECT_EQ(automations[0].value, 1.0f);
   EXPECT_EQ(automations[1].value, 0.0f);
   EXPECT_EQ(instance->getParameter(7), 0.0f);
@@ -441,8 +402,7 @@ TEST_F(PulsegateEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
   }
   // A host that takes its window away without closing the editor, and idles on.
   openEditor();
-  driver::destroyHostWindow(host);
-  host = nullptr;
+  editor.dropWindow();
   instance->setParameter(kTempo, 100000.0f);
   instance->dispatch(zel::kRequestEditorIdle);
   openEditor();
