@@ -176,6 +176,8 @@ struct ErrorCase {
 TEST(ZelhostEditor, ErrorsAreOneLineWithAStatusAndNoFileLeft) {
   const ErrorCase cases[] = {
       {"plug-in without editor", {"editor", zel::test::pluginPath("panswirl"), "--snapshot", "OUT"}, 1, "no editor"},
+      {"editor of no size", {"editor", zel::test::fixturePath("validate_bad_rect"), "--snapshot", "OUT"}, 1,
+       "0 x 0"},
       {"missing plug-in", {"editor", "/nonexistent/plug.so", "--snapshot", "OUT"}, 1, "/nonexistent/plug.so"},
       {"missing PLUGIN", {"editor", "--snapshot", "OUT"}, 2, "PLUGIN is missing"},
       {"two plug-ins", {"editor", "PROBE", "PROBE"}, 2, "one PLUGIN"},
