@@ -623,7 +623,9 @@ TEST_F(FiltrixEditorTest, ClosingTheEffectTakesItsWindowAlong) {
   openAndIdle();
   const int32_t windowsOpen = driver::liveObjects(driver::ObjectKind::window);
   instance->close();
-  if (windowsOpen >= 0) EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsOpen - 1);
+  if (windowsOpen >= 0) {
+    EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsOpen - 1);
+  }
   driver::paint(host);
   driver::sendMouse(host, zel::platform::kMessageMouseMove, {92, 44}, 0);
   click({92, 44});
@@ -637,7 +639,9 @@ TEST_F(FiltrixEditorTest, OpeningAgainReplacesTheWindow) {
   const int32_t windowsOpen = driver::liveObjects(driver::ObjectKind::window);
   ASSERT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, host), 1);
   driver::processMessages();
-  if (windowsOpen >= 0) EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsOpen);
+  if (windowsOpen >= 0) {
+    EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsOpen);
+  }
   EXPECT_EQ(differences(shown(), bitmaps().panel, {0, 0, kHeight, kWidth}), 0);
   idle();
   letTheWindowAppear();
