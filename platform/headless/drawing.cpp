@@ -11,12 +11,12 @@ namespace zel::platform {
 
 namespace {
 
-bool liveContext(DrawContext context) { return context != nullptr && world().isLive(context, ObjectType::context); }
-bool liveBitmap(Bitmap bitmap) { return bitmap != nullptr && world().isLive(bitmap, ObjectType::bitmap); }
-bool livePen(Pen pen) { return pen != nullptr && (pen->stock || world().isLive(pen, ObjectType::pen)); }
-bool liveBrush(Brush brush) { return brush != nullptr && (brush->stock || world().isLive(brush, ObjectType::brush)); }
-bool liveFont(Font font) { return font != nullptr && (font->stock || world().isLive(font, ObjectType::font)); }
-bool livePalette(Palette palette) { return palette != nullptr && world().isLive(palette, ObjectType::palette); }
+bool liveContext(DrawContext context) { return context != nullptr && world().isLive(context, ObjectKind::context); }
+bool liveBitmap(Bitmap bitmap) { return bitmap != nullptr && world().isLive(bitmap, ObjectKind::bitmap); }
+bool livePen(Pen pen) { return pen != nullptr && (pen->stock || world().isLive(pen, ObjectKind::pen)); }
+bool liveBrush(Brush brush) { return brush != nullptr && (brush->stock || world().isLive(brush, ObjectKind::brush)); }
+bool liveFont(Font font) { return font != nullptr && (font->stock || world().isLive(font, ObjectKind::font)); }
+bool livePalette(Palette palette) { return palette != nullptr && world().isLive(palette, ObjectKind::palette); }
 
 ContextObject* newContext(ContextTarget target, WindowObject* window) {
   World& w = world();
@@ -31,7 +31,7 @@ ContextObject* newContext(ContextTarget target, WindowObject* window) {
   context->brush->selections += 1;
   context->font->selections += 1;
   if (target == ContextTarget::memory) context->bitmap = &w.stockBitmap;
-  w.track(context, ObjectType::context);
+  w.track(context, ObjectKind::context);
   return context;
 }
 
@@ -42,7 +42,7 @@ void destroyContext(ContextObject* context) {
 }
 
 Bitmap trackBitmap(BitmapObject* bitmap) {
-  world().track(bitmap, ObjectType::bitmap);
+  world().track(bitmap, ObjectKind::bitmap);
   return bitmap;
 }
 
@@ -370,14 +370,14 @@ Pen createPen(int32_t width, Colour colour) {
   auto* pen = new PenObject;
   pen->width = width;
   pen->colour = colour & 0xFFFFFFu;
-  world().track(pen, ObjectType::pen);
+  world().track(pen, ObjectKind::pen);
   return pen;
 }
 
 Brush createSolidBrush(Colour colour) {
   auto* brush = new BrushObject;
   brush->colour = colour & 0xFFFFFFu;
-  world().track(brush, ObjectType::brush);
+  world().track(brush, ObjectKind::brush);
   return brush;
 }
 
@@ -458,7 +458,7 @@ Palette createPalette(const PaletteEntry* entries, int32_t count) {
   if (entries == nullptr || count <= 0 || count > 256) return nullptr;
   auto* palette = new PaletteObject;
   palette->entries.assign(entries, entries + count);
-  world().track(palette, ObjectType::palette);
+  world().track(palette, ObjectKind::palette);
   return palette;
 }
 

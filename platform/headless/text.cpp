@@ -106,7 +106,7 @@ uint32_t unicodeOf(unsigned char byte) {
   return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
 }
 
-bool liveContext(DrawContext context) { return context != nullptr && world().isLive(context, ObjectType::context); }
+bool liveContext(DrawContext context) { return context != nullptr && world().isLive(context, ObjectKind::context); }
 
 FontObject* fontOf(ContextObject* context) { return context->font; }
 
@@ -222,7 +222,7 @@ FontObject* makeFont(const FontDescription& description) {
 
 Font createFont(const FontDescription& description) {
   FontObject* font = makeFont(description);
-  world().track(font, ObjectType::font);
+  world().track(font, ObjectKind::font);
   return font;
 }
 

@@ -18,7 +18,7 @@ constexpr Point kHostWindowPlace{40, 30};
 // The button face of the current system colour scheme.
 constexpr Colour kButtonFaceColour = rgb(240, 240, 240);
 
-bool liveWindow(Window window) { return window != nullptr && world().isLive(window, ObjectType::window); }
+bool liveWindow(Window window) { return window != nullptr && world().isLive(window, ObjectKind::window); }
 
 uintptr_t keyStateOf(uint32_t buttons) {
   uintptr_t state = 0;
@@ -137,7 +137,7 @@ World& world() {
   return *instance;
 }
 
-bool World::isLive(const void* handle, ObjectType type) const {
+bool World::isLive(const void* handle, ObjectKind type) const {
   const auto found = live.find(handle);
   return found != live.end() && found->second == type;
 }
@@ -233,7 +233,7 @@ Window createWindow(const WindowDescription& description) {
     w.topLevelWindows.push_back(window);
   }
   windowClass->windows += 1;
-  w.track(window, ObjectType::window);
+  w.track(window, ObjectKind::window);
 
   // As the system does: a procedure refuses the window by answering 0 to the first creation
   // message or -1 to the second.
@@ -277,7 +277,7 @@ intptr_t defaultWindowProcedure(Window window, uint32_t message, uintptr_t wPara
     case kMessageEraseBackground: {
       Brush background = window->windowClass->background;
       auto* context = reinterpret_cast<ContextObject*>(wParam);
-      if (background == nullptr || !world().isLive(context, ObjectType::context)) return 0;
+      if (background == nullptr || !world().isLive(context, ObjectKind::context)) return 0;
       fillRect(context, clientRect(window), background);
       return 1;
     }
@@ -581,19 +581,9 @@ void writePixels(Window hostWindow, const Image& image, Point at) {
 }
 
 int32_t liveObjects(ObjectKind kind) {
-  ObjectType type = ObjectType::window;
-  switch (kind) {
-    case ObjectKind::window: type = ObjectType::window; break;
-    case ObjectKind::bitmap: type = ObjectType::bitmap; break;
-    case ObjectKind::pen: type = ObjectType::pen; break;
-    case ObjectKind::brush: type = ObjectType::brush; break;
-    case ObjectKind::font: type = ObjectType::font; break;
-    case ObjectKind::palette: type = ObjectType::palette; break;
-    case ObjectKind::context: type = ObjectType::context; break;
-  }
   int32_t count = 0;
-  for (const auto& [handle, liveType] : world().live)
-    if (liveType == type) ++count;
+  for (const auto& [handle, liveKind] : world().live)
+    if (liveKind == kind) ++count;
   return count;
 }
 

@@ -137,15 +137,16 @@ struct PostedMessage {
   intptr_t lParam;
 };
 
-enum class ObjectType { window, context, bitmap, pen, brush, font, palette };
+// The kinds of object behind the handles are the ones the driver counts.
+using driver::ObjectKind;
 
 struct World {
   World();
 
   // Every live handle with its type: a handle is checked before it is used.
-  std::unordered_map<const void*, ObjectType> live;
-  bool isLive(const void* handle, ObjectType type) const;
-  void track(const void* handle, ObjectType type) { live[handle] = type; }
+  std::unordered_map<const void*, ObjectKind> live;
+  bool isLive(const void* handle, ObjectKind type) const;
+  void track(const void* handle, ObjectKind type) { live[handle] = type; }
   void forget(const void* handle) { live.erase(handle); }
 
   std::vector<std::unique_ptr<ClassRecord>> classes;
