@@ -18,6 +18,26 @@ bool liveBrush(Brush brush) { return brush != nullptr && (brush->stock || world(
 bool liveFont(Font font) { return font != nullptr && (font->stock || world().isLive(font, ObjectKind::font)); }
 bool livePalette(Palette palette) { return palette != nullptr && world().isLive(palette, ObjectKind::palette); }
 
+// Puts a pen, brush, font or palette into one of the context's places, counting its selections;
+// answers the object it replaces.
+template <typename Object>
+Object* swapSelection(Object*& place, Object* object) {
+  Object* previous = place;
+  if (previous != nullptr) previous->selections -= 1;
+  object->selections += 1;
+  place = object;
+  return previous;
+}
+
+// Deletes a live pen, brush, font or palette that no context holds.
+template <typename Object>
+bool deleteUnselected(Object* object, bool live) {
+  if (!live || object->selections > 0) return false;
+  world().forget(object);
+  delete object;
+  return true;
+}
+
 ContextObject* newContext(ContextTarget target, WindowObject* window) {
   World& w = world();
   auto* context = new ContextObject;
@@ -264,29 +284,17 @@ Bitmap selectBitmap(DrawContext context, Bitmap bitmap) {
 
 Pen selectPen(DrawContext context, Pen pen) {
   if (!liveContext(context) || !livePen(pen)) return nullptr;
-  Pen previous = context->pen;
-  previous->selections -= 1;
-  pen->selections += 1;
-  context->pen = pen;
-  return previous;
+  return swapSelection(context->pen, pen);
 }
 
 Brush selectBrush(DrawContext context, Brush brush) {
   if (!liveContext(context) || !liveBrush(brush)) return nullptr;
-  Brush previous = context->brush;
-  previous->selections -= 1;
-  brush->selections += 1;
-  context->brush = brush;
-  return previous;
+  return swapSelection(context->brush, brush);
 }
 
 Font selectFont(DrawContext context, Font font) {
   if (!liveContext(context) || !liveFont(font)) return nullptr;
-  Font previous = context->font;
-  previous->selections -= 1;
-  font->selections += 1;
-  context->font = font;
-  return previous;
+  return swapSelection(context->font, font);
 }
 
 bool deleteObject(Bitmap bitmap) {
@@ -296,36 +304,16 @@ bool deleteObject(Bitmap bitmap) {
   return true;
 }
 
-bool deleteObject(Pen pen) {
-  if (pen != nullptr && pen->stock) return true;
-  if (!livePen(pen) || pen->selections > 0) return false;
-  world().forget(pen);
-  delete pen;
-  return true;
-}
+// Stock objects are never deleted, and deleting one succeeds.
+bool deleteObject(Pen pen) { return (pen != nullptr && pen->stock) || deleteUnselected(pen, livePen(pen)); }
 
 bool deleteObject(Brush brush) {
-  if (brush != nullptr && brush->stock) return true;
-  if (!liveBrush(brush) || brush->selections > 0) return false;
-  world().forget(brush);
-  delete brush;
-  return true;
+  return (brush != nullptr && brush->stock) || deleteUnselected(brush, liveBrush(brush));
 }
 
-bool deleteObject(Font font) {
-  if (font != nullptr && font->stock) return true;
-  if (!liveFont(font) || font->selections > 0) return false;
-  world().forget(font);
-  delete font;
-  return true;
-}
+bool deleteObject(Font font) { return (font != nullptr && font->stock) || deleteUnselected(font, liveFont(font)); }
 
-bool deleteObject(Palette palette) {
-  if (!livePalette(palette) || palette->selections > 0) return false;
-  world().forget(palette);
-  delete palette;
-  return true;
-}
+bool deleteObject(Palette palette) { return deleteUnselected(palette, livePalette(palette)); }
 
 bool blit(DrawContext destination, int32_t x, int32_t y, int32_t width, int32_t height, DrawContext source,
           int32_t sourceX, int32_t sourceY, BlitOperation operation) {
@@ -464,11 +452,7 @@ Palette createPalette(const PaletteEntry* entries, int32_t count) {
 
 Palette selectPalette(DrawContext context, Palette palette, bool) {
   if (!liveContext(context) || !livePalette(palette)) return nullptr;
-  Palette previous = context->palette;
-  if (previous != nullptr) previous->selections -= 1;
-  palette->selections += 1;
-  context->palette = palette;
-  return previous;
+  return swapSelection(context->palette, palette);
 }
 
 // The headless display shows true colour: realising a palette changes no entry of it.
