@@ -130,6 +130,18 @@ HWND targetAt(Window hostWindow, POINT screen) {
   return window;
 }
 
+// The layout of an Image as a device-independent bitmap: 32 bits a pixel, top row first.
+BITMAPINFO imageFormat(const Image& image) {
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = image.width;
+  format.bmiHeader.biHeight = -image.height;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  return format;
+}
+
 }  // namespace
 
 Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
@@ -220,13 +232,7 @@ Image readPixels(Window hostWindow) {
   if (image.width <= 0 || image.height <= 0) return Image{};
   const HDC screen = GetDC(toSystem(hostWindow));
   const HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = image.width;
-  format.bmiHeader.biHeight = -image.height;  // top row first
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO format = imageFormat(image);
   void* bits = nullptr;
   const HBITMAP section = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (section != nullptr && bits != nullptr) {
@@ -245,13 +251,7 @@ Image readPixels(Window hostWindow) {
 
 void writePixels(Window hostWindow, const Image& image, Point at) {
   if (image.width <= 0 || image.height <= 0) return;
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = image.width;
-  format.bmiHeader.biHeight = -image.height;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO format = imageFormat(image);
   const HDC screen = GetDC(toSystem(hostWindow));
   SetDIBitsToDevice(screen, at.x, at.y, image.width, image.height, 0, 0, 0, image.height, image.pixels.data(), &format,
                     DIB_RGB_COLORS);
