@@ -103,10 +103,6 @@ void invalidateTree(WindowObject* window) {
   for (WindowObject* child : window->children) invalidateTree(child);
 }
 
-intptr_t hostWindowProcedure(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return defaultWindowProcedure(window, message, wParam, lParam);
-}
-
 void collectTimers(WindowObject* window, std::vector<std::pair<WindowObject*, TimerRecord*>>& timers) {
   for (TimerRecord& timer : window->timers) timers.emplace_back(window, &timer);
   for (WindowObject* child : window->children) collectTimers(child, timers);
@@ -462,8 +458,8 @@ namespace driver {
 Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
   World& w = world();
   if (w.findClass(kHostWindowClass, nullptr) == nullptr) {
-    registerWindowClass(WindowClass{kClassVerticalRedraw | kClassHorizontalRedraw, hostWindowProcedure, nullptr,
-                                    ClassCursor::arrow, systemColourBrush(SystemColour::buttonFace),
+    registerWindowClass(WindowClass{kClassVerticalRedraw | kClassHorizontalRedraw, defaultWindowProcedure,
+                                    nullptr, ClassCursor::arrow, systemColourBrush(SystemColour::buttonFace),
                                     kHostWindowClass});
   }
   const Window window = createWindow(WindowDescription{0, kHostWindowClass, title, kStyleOverlappedWindow | kStyleVisible,
