@@ -9,6 +9,8 @@
 
 #include "framework/aeffect.h"
 #include "platform/window_driver.h"
+#include "tests/support/artwork_pictures.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/test_support.h"
 #include "tests/toolkit/panel_model.h"
 
@@ -21,13 +23,9 @@ using zel::platform::kButtonLeft;
 using zel::platform::kButtonRight;
 using namespace toolkit_probe;
 
-constexpr uint32_t kTimerPeriod = 50;
+constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
 
-std::string describe(const std::vector<zel::host::Automation>& automations) {
-  std::string text = "automations:";
-  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
-  return text;
-}
+using zel::test::describeAutomations;
 
 class ProbeEditorTest : public ::testing::TestWithParam<std::string> {
  protected:
@@ -37,49 +35,29 @@ class ProbeEditorTest : public ::testing::TestWithParam<std::string> {
   }
 
   void TearDown() override {
-    if (host != nullptr) closeEditor();
+    if (editor.isOpen()) editor.close();
     instance.reset();
   }
 
   bool ringwarpBuild() const { return GetParam() == "ringwarp"; }
 
-  void openEditor() {
-    ERect* rect = nullptr;
-    ASSERT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-    ASSERT_NE(rect, nullptr);
-    ASSERT_EQ(rect->right, kEditorWidth);
-    ASSERT_EQ(rect->bottom, kEditorHeight);
-    host = driver::createHostWindow(rect->right, rect->bottom, "toolkit probe");
-    ASSERT_NE(host, nullptr);
-    ASSERT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, host), 1);
-    driver::paint(host);
-  }
-
-  void closeEditor() {
-    instance->dispatch(zel::kRequestEditorClose);
-    driver::destroyHostWindow(host);
-    host = nullptr;
-  }
-
-  // The host's idle request, then time for the panel's timer to repaint what changed.
-  void idleAndRefresh() {
-    instance->dispatch(zel::kRequestEditorIdle);
-    driver::passTime(3 * kTimerPeriod);
-  }
+  void openEditor() { editor.open(*instance, kEditorWidth, kEditorHeight, "toolkit probe"); }
+  void closeEditor() { editor.close(); }
+  void idleAndRefresh() { editor.idleAndRefresh(); }
 
   float counter(int32_t index) { return instance->getParameter(index); }
 
   // A press at the point and a release there, with nothing in between.
-  void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(host, at, buttons, {}); }
+  void click(Point at, uint32_t buttons = kButtonLeft) { driver::press(editor.window, at, buttons, {}); }
 
   void expectPanel(const Pictures& pictures, const char* when) {
-    const Image shown = driver::readPixels(host);
+    const Image shown = driver::readPixels(editor.window);
     const Difference difference = compare(shown, expectedPanel(pictures));
     EXPECT_EQ(difference.count, 0) << when << ": " << difference.describe();
   }
 
   std::unique_ptr<zel::host::PluginInstance> instance;
-  zel::platform::Window host = nullptr;
+  zel::test::EditorWindow editor;
 };
 
 // The values of the first test and the pictures they stand for.
@@ -117,7 +95,7 @@ TEST_P(ProbeEditorTest, PaintsEveryWidgetFromItsBitmaps) {
   idleAndRefresh();
   expectPanel(startPictures(), "after the first update");
 
-  const Image shown = driver::readPixels(host);
+  const Image shown = driver::readPixels(editor.window);
   // The panel as this window system draws it, to look at: <build>/tests/scratch/<test>/panel.png.
   std::string error;
   EXPECT_TRUE(zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png", shown, error)) << error;
@@ -137,15 +115,16 @@ TEST_P(ProbeEditorTest, TimerRepaintsWidgetsWhoseValueChanged) {
   idleAndRefresh();
   // Something else covers the knob and the row selector; only a changed value repaints.
   const Image cover(40, 40, 0x123456u);
-  driver::writePixels(host, cover, Point{kKnobBox.left, kKnobBox.top});
-  driver::writePixels(host, Image(kRowBox.width(), kRowBox.height(), 0x123456u), Point{kRowBox.left, kRowBox.top});
+  driver::writePixels(editor.window, cover, Point{kKnobBox.left, kKnobBox.top});
+  driver::writePixels(editor.window, Image(kRowBox.width(), kRowBox.height(), 0x123456u),
+                      Point{kRowBox.left, kRowBox.top});
   instance->setParameter(kRow, 0.9f);
   instance->setParameter(kKnob, 0.5f);  // the value it showed
   instance->dispatch(zel::kRequestEditorIdle);
-  EXPECT_EQ(driver::readPixels(host).at(kRowBox.left + 10, kRowBox.top + 10), 0x123456u)
+  EXPECT_EQ(driver::readPixels(editor.window).at(kRowBox.left + 10, kRowBox.top + 10), 0x123456u)
       << "a stored value is not drawn before the timer";
   driver::passTime(3 * kTimerPeriod);
-  const Image shown = driver::readPixels(host);
+  const Image shown = driver::readPixels(editor.window);
   Pictures expected = startPictures();
   expected.rowPicture = 3;
   Expectation e = expectedPanel(expected);
@@ -159,10 +138,10 @@ TEST_P(ProbeEditorTest, KnobFollowsAPressAndDragToItsEnd) {
   openEditor();
   instance->takeAutomations();
   // Straight above the centre (30, 30), then far right of it outside the knob, then far below.
-  driver::press(host, Point{30, 10}, kButtonLeft,
+  driver::press(editor.window, Point{30, 10}, kButtonLeft,
                 {{kButtonLeft, Point{90, 30}}, {kButtonLeft, Point{30, 100}}});
   const auto automations = instance->takeAutomations();
-  ASSERT_EQ(automations.size(), 3u) << describe(automations);
+  ASSERT_EQ(automations.size(), 3u) << describeAutomations(automations);
   EXPECT_EQ(automations[0].index, kKnob);
   EXPECT_FLOAT_EQ(automations[0].value, 0.5f);
   EXPECT_FLOAT_EQ(automations[1].value, 0.8333333f);
@@ -201,7 +180,7 @@ TEST_P(ProbeEditorTest, SelectorsAndButtonsSetTheirParameters) {
   const auto automations = instance->takeAutomations();
   const std::vector<std::pair<int32_t, float>> expected{
       {kColumn, 1.0f}, {kRow, 0.75f}, {kToggle, 1.0f}, {kPulse, 1.0f}, {kPulse, 0.0f}};
-  ASSERT_EQ(automations.size(), expected.size()) << describe(automations);
+  ASSERT_EQ(automations.size(), expected.size()) << describeAutomations(automations);
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(automations[i].index, expected[i].first) << "automation " << i;
     EXPECT_FLOAT_EQ(automations[i].value, expected[i].second) << "automation " << i;
@@ -252,13 +231,11 @@ TEST_P(ProbeEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
   // A host that takes its window away without closing the editor first: the next open releases
   // what the panel left, and so does the editor's end.
   openEditor();
-  driver::destroyHostWindow(host);
-  host = nullptr;
+  editor.dropWindow();
   EXPECT_EQ(counter(kClassUsesCounter), 1.0f) << "kept until the next open";
   openEditor();
   EXPECT_EQ(counter(kClassUsesCounter), 1.0f);
-  driver::destroyHostWindow(host);
-  host = nullptr;
+  editor.dropWindow();
   instance->close();
   EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore);
 }
