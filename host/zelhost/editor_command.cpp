@@ -15,6 +15,7 @@
 
 #include "host/audio_file.h"
 #include "host/zelhost/commands.h"
+#include "host/zelhost/host_window.h"
 #include "platform/image.h"
 #include "platform/window_driver.h"
 
@@ -102,22 +103,6 @@ std::vector<Point> dragPath(Point from, Point to) {
                          from.y + static_cast<int32_t>(std::lround(double(to.y - from.y) * step / steps))});
   return path;
 }
-
-// The host's window, destroyed with what is in it when the command ends however it ends.
-class HostWindow {
- public:
-  HostWindow(int32_t width, int32_t height, const std::string& title)
-      : window_(driver::createHostWindow(width, height, title.c_str())) {}
-  ~HostWindow() {
-    if (window_) driver::destroyHostWindow(window_);
-  }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-  zel::platform::Window get() const { return window_; }
-
- private:
-  zel::platform::Window window_;
-};
 
 // Request 19, then time for the editor's timers.
 void idle(zel::host::PluginInstance& instance, int32_t times) {
@@ -246,7 +231,7 @@ int runEditor(Arguments& arguments) {
   zel::platform::Image pixels;
   {
     const std::string title = "zelhost editor - " + std::filesystem::path(pluginPath).filename().string();
-    HostWindow window(width, height, title);
+    HostWindow window(width, height, title.c_str());
     if (!window.get()) throw zel::host::HostError("cannot make a window for the editor (is there a display?)");
     if (instance->dispatch(zel::kRequestEditorOpen, 0, 0, window.get()) == 0)
       throw zel::host::HostError(pluginPath + ": the editor did not open (request 14 answers 0)");

@@ -2,6 +2,7 @@
 // cycles in a window of the host's.
 #include <vector>
 
+#include "host/zelhost/host_window.h"
 #include "host/zelhost/validate.h"
 #include "platform/window_driver.h"
 
@@ -11,27 +12,12 @@ namespace {
 
 namespace driver = zel::platform::driver;
 
-// The host's window that the editor opens in; it goes with the windows in it.
-class HostWindow {
- public:
-  HostWindow(int width, int height) : window_(driver::createHostWindow(width, height, "zelhost validate")) {}
-  ~HostWindow() {
-    if (window_) driver::destroyHostWindow(window_);
-  }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-
-  zel::platform::Window get() const { return window_; }
-  // Paint and timer messages, as a desktop delivers them while time passes.
-  void letTimePass() {
-    driver::paint(window_);
-    driver::processMessages();
-    driver::passTime(20);
-  }
-
- private:
-  zel::platform::Window window_;
-};
+// Paint and timer messages, as a desktop delivers them while time passes.
+void letTimePass(const HostWindow& window) {
+  driver::paint(window.get());
+  driver::processMessages();
+  driver::passTime(20);
+}
 
 // What the window system holds at this moment, kind by kind; empty where it does not count.
 std::vector<int32_t> liveWindowObjects() {
@@ -109,11 +95,11 @@ std::string testEditor(Context& context) {
   for (int cycle = 1; cycle <= cycles; ++cycle) {
     {
       context.step(format("cycle %d: the host's window", cycle));
-      HostWindow parent(width, height);
+      HostWindow parent(width, height, "zelhost validate");
       check(parent.get() != nullptr, "the host cannot make a window to open the editor in (is there a display?)");
       context.step(format("cycle %d: request 14 (open)", cycle));
       instance->dispatch(zel::kRequestEditorOpen, 0, 0, parent.get());
-      parent.letTimePass();
+      letTimePass(parent);
       for (int idle = 1; idle <= 6; ++idle) {
         if (idle == 3 && instance->parameterCount() > 0) {
           context.step(format("cycle %d: a parameter changes while the editor is open", cycle));
@@ -123,7 +109,7 @@ std::string testEditor(Context& context) {
         }
         context.step(format("cycle %d: request 19 (idle) %d", cycle, idle));
         instance->dispatch(zel::kRequestEditorIdle);
-        parent.letTimePass();
+        letTimePass(parent);
       }
       context.step(format("cycle %d: request 13 while open", cycle));
       const RectReading open = readRect(*instance);
