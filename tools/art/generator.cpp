@@ -39,14 +39,16 @@ std::string paletteHeaderText(const art::Palette& palette, const std::string& sp
   return text;
 }
 
-bool writePreview(const art::RgbImage& image, const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
+// The image as a PNG file, each pixel a square of scale x scale pixels.
+bool writePreview(const art::RgbImage& image, int scale, const std::string& path) {
+  const int width = image.width * scale, height = image.height * scale;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < image.height; ++y) {
+  for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-    for (int x = 0; x < image.width; ++x) {
-      const art::Rgb& p = image.at(x, y);
+    for (int x = 0; x < width; ++x) {
+      const art::Rgb& p = image.at(x / scale, y / scale);
       row[x] = std::uint32_t(p.red) << 16 | std::uint32_t(p.green) << 8 | p.blue;
     }
   }
@@ -105,22 +107,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     // Small bitmaps are previewed enlarged, pixel for pixel.
-    int scale = std::max(1, 128 / std::max(stored.width, stored.height));
-    art::RgbImage enlarged(stored.width * scale, stored.height * scale);
-    for (int y = 0; y < enlarged.height; ++y)
-      for (int x = 0; x < enlarged.width; ++x) enlarged.at(x, y) = stored.at(x / scale, y / scale);
-    if (!previewDir.empty() && !writePreview(enlarged, (previewDir / (product + "-" + name + ".png")).string())) {
+    const int scale = std::max(1, 128 / std::max(stored.width, stored.height));
+    if (!previewDir.empty() && !writePreview(stored, scale, (previewDir / (product + "-" + name + ".png")).string())) {
       std::fprintf(stderr, "zel_artgen: cannot write the preview of %s\n", name.c_str());
       return 1;
     }
   }
   for (const auto& [name, picture] : art.previews) {
     if (previewDir.empty()) break;
-    art::RgbImage stored = art::quantise(picture, palette, art.masks).toRgb();
-    art::RgbImage doubled(stored.width * 2, stored.height * 2);
-    for (int y = 0; y < doubled.height; ++y)
-      for (int x = 0; x < doubled.width; ++x) doubled.at(x, y) = stored.at(x / 2, y / 2);
-    if (!writePreview(doubled, (previewDir / (product + "-" + name + ".png")).string())) {
+    const art::RgbImage stored = art::quantise(picture, palette, art.masks).toRgb();
+    if (!writePreview(stored, 2, (previewDir / (product + "-" + name + ".png")).string())) {
       std::fprintf(stderr, "zel_artgen: cannot write the preview %s\n", name.c_str());
       return 1;
     }
