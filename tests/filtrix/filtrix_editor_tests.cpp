@@ -30,6 +30,7 @@ using zel::host::Automation;
 using zel::platform::Image;
 using zel::platform::Point;
 using zel::platform::kButtonLeft;
+using zel::test::describeAutomations;
 
 constexpr int32_t kWidth = 536;
 constexpr int32_t kHeight = 280;
@@ -143,12 +144,6 @@ int32_t differencesOutsideControls(const Image& shown) {
       if (!inControl && shown.at(x, y) != bitmaps().panel.at(x, y)) ++count;
     }
   return count;
-}
-
-std::string describe(const std::vector<Automation>& automations) {
-  std::string text = "automations:";
-  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
-  return text;
 }
 
 constexpr uint32_t kCover = 0x123456u;
@@ -284,13 +279,11 @@ TEST_F(FiltrixEditorTest, TheDotOfAKnobAtHalfSitsAboveTheCentre) {
     const int32_t x = dial.left + 12;
     const int32_t y = dial.bottom - 30;
     const Image shownNow = shown();
-    EXPECT_EQ(differencesFromPicture(shownNow, maskedOver(bitmaps().dots, c.frame, 8, x, y), x, y), 0)
-        << "knob " << c.knob;
+    const Image dot = maskedOver(bitmaps().dots, c.frame, 8, x, y);
+    EXPECT_EQ(differencesFromPicture(shownNow, dot, x, y), 0) << "knob " << c.knob;
     // Nothing else of the dial moved.
     Image expected = bitmaps().panel;
-    const Image dot = maskedOver(bitmaps().dots, c.frame, 8, x, y);
-    for (int32_t row = 0; row < 8; ++row)
-      for (int32_t column = 0; column < 8; ++column) expected.at(x + column, y + row) = dot.at(column, row);
+    zel::test::pastePicture(expected, dot, 0, 0, 8, 8, x, y);
     EXPECT_EQ(differences(shownNow, expected, dial), 0) << "knob " << c.knob;
     closeEditor();
   }
@@ -323,7 +316,7 @@ TEST_F(FiltrixEditorTest, ValueTextDragsFollowTheDominantDirection) {
     const auto automations = instance->takeAutomations();
     ASSERT_FALSE(automations.empty()) << c.what;
     for (const Automation& a : automations) EXPECT_EQ(a.index, kResonance) << c.what;
-    EXPECT_NEAR(automations.back().value, value, 1e-6f) << c.what << " " << describe(automations);
+    EXPECT_NEAR(automations.back().value, value, 1e-6f) << c.what << " " << describeAutomations(automations);
     // The knob drew itself at once: its value text changed, the rest of the panel did not.
     const Image after = shown();
     EXPECT_GT(differences(after, before, valueBoxOf(kResonance)), 0) << c.what;
@@ -366,7 +359,7 @@ TEST_F(FiltrixEditorTest, APressOnTheDialJumpsToThePointersAngle) {
     click({centre.x + c.offset.x, centre.y + c.offset.y});
     EXPECT_NEAR(instance->getParameter(kResonance), c.value, 1e-6f) << c.what;
     const auto automations = instance->takeAutomations();
-    ASSERT_EQ(automations.size(), 1u) << c.what << " " << describe(automations);
+    ASSERT_EQ(automations.size(), 1u) << c.what << " " << describeAutomations(automations);
     EXPECT_EQ(automations[0].index, kResonance);
     EXPECT_NEAR(automations[0].value, c.value, 1e-6f) << c.what;
     closeEditor();
@@ -381,7 +374,7 @@ TEST_F(FiltrixEditorTest, ADialDragFollowsThePointer) {
   drag({centre.x - 16, centre.y}, {{centre.x, centre.y - 40}, {centre.x + 40, centre.y}});
   EXPECT_NEAR(instance->getParameter(kResonance), 0.875f, 1e-6f);
   const auto automations = instance->takeAutomations();
-  ASSERT_EQ(automations.size(), 3u) << describe(automations);
+  ASSERT_EQ(automations.size(), 3u) << describeAutomations(automations);
   EXPECT_NEAR(automations[0].value, 0.125f, 1e-6f);
   EXPECT_NEAR(automations[1].value, 0.5f, 1e-6f);
   EXPECT_NEAR(automations[2].value, 0.875f, 1e-6f);
@@ -431,7 +424,7 @@ TEST_F(FiltrixEditorTest, TheMouseCodesOfTheWindow) {
   }
   EXPECT_EQ(instance->getParameter(kType), 0.0f);
   const auto automations = instance->takeAutomations();
-  ASSERT_EQ(automations.size(), 2u) << describe(automations);
+  ASSERT_EQ(automations.size(), 2u) << describeAutomations(automations);
   EXPECT_NEAR(automations[1].value, 0.5f, 1e-6f);
 }
 
@@ -457,7 +450,7 @@ TEST_F(FiltrixEditorTest, ASwitchPressSelectsTheStateOnce) {
     click(c.at);
     EXPECT_EQ(instance->getParameter(c.control), c.value) << c.control;
     const auto automations = instance->takeAutomations();
-    ASSERT_EQ(automations.size(), 1u) << c.control << " " << describe(automations);
+    ASSERT_EQ(automations.size(), 1u) << c.control << " " << describeAutomations(automations);
     EXPECT_EQ(automations[0].index, c.control);
     EXPECT_EQ(automations[0].value, c.value);
     const Image afterFirst = shown();
@@ -481,7 +474,7 @@ TEST_F(FiltrixEditorTest, TheSlopeSwitchWinsTheEdgeItSharesWithResonance) {
   EXPECT_EQ(instance->getParameter(kSlope), 0.0f);
   EXPECT_EQ(instance->getParameter(kResonance), 0.3f) << "switches do not follow drags";
   const auto automations = instance->takeAutomations();
-  ASSERT_EQ(automations.size(), 1u) << describe(automations);
+  ASSERT_EQ(automations.size(), 1u) << describeAutomations(automations);
   EXPECT_EQ(automations[0].index, kSlope);
 }
 
