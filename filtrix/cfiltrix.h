@@ -11,10 +11,10 @@
 //
 // Values: every current value is a 32-bit atomic written by parameter changes on any thread and
 // read by the audio thread per sample (drive, ring position and amount, slope and type, and the
-// delay's damping with the feedback gain made from it, once per block). The signal state (filter, sample-and-hold, LFO, envelope, oscillator, delay) belongs
-// to the audio thread alone; requests from other threads that touch it (a state reset, the LFO's
-// quadrature after a shape change, clearing the delay lines) are flags it takes up at the start
-// of its next block.
+// delay's damping with the feedback gain made from it, once per block). The signal state
+// (filter, sample-and-hold, LFO, envelope, oscillator, delay) belongs to the audio thread alone;
+// requests from other threads that touch it (a state reset, the LFO's quadrature after a shape
+// change, clearing the delay lines) are flags it takes up at the start of its next block.
 #pragma once
 
 #include <cstdint>
