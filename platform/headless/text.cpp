@@ -208,9 +208,12 @@ FontObject* makeFont(const FontDescription& description) {
   font->description = description;
   font->description.faceName[sizeof font->description.faceName - 1] = '\0';
   font->face = fontLibrary().face(fontFile(font->description));
-  const int32_t unitsPerEm = font->face != nullptr ? font->face->unitsPerEm : 2048;
-  const int32_t winAscent = font->face != nullptr ? font->face->winAscent : 1854;
-  const int32_t winDescent = font->face != nullptr ? font->face->winDescent : 434;
+  // Without the font files, the figures a face record starts with stand in.
+  static const FontFace kMissingFace;
+  const FontFace& metrics = font->face != nullptr ? *font->face : kMissingFace;
+  const int32_t unitsPerEm = metrics.unitsPerEm;
+  const int32_t winAscent = metrics.winAscent;
+  const int32_t winDescent = metrics.winDescent;
   const int64_t height = description.height == 0 ? kDefaultCellHeight : description.height;
   const int64_t pixelsPerEm =
       height < 0 ? -height : roundedScale(height, unitsPerEm, std::max(1, winAscent + winDescent));
