@@ -209,8 +209,8 @@ FontObject* makeFont(const FontDescription& description) {
   font->description.faceName[sizeof font->description.faceName - 1] = '\0';
   font->face = fontLibrary().face(fontFile(font->description));
   // Without the font files, the figures a face record starts with stand in.
-  static const FontFace kMissingFace;
-  const FontFace& metrics = font->face != nullptr ? *font->face : kMissingFace;
+  const FontFace missing;
+  const FontFace& metrics = font->face != nullptr ? *font->face : missing;
   const int32_t unitsPerEm = metrics.unitsPerEm;
   const int32_t winAscent = metrics.winAscent;
   const int32_t winDescent = metrics.winDescent;
