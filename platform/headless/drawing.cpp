@@ -339,8 +339,7 @@ bool blit(DrawContext destination, int32_t x, int32_t y, int32_t width, int32_t 
       const int32_t fx = fromOrigin.x + sourceX + column;
       if (tx < clip.left || tx >= clip.right) continue;
       if (read == nullptr || !read->contains(fx, fy)) continue;  // nothing to copy from there
-      const uint32_t s = convertedSource(read->pixels[static_cast<size_t>(fy) * read->width + fx], read->monochrome,
-                                         to->monochrome, source, destination);
+      const uint32_t s = convertedSource(read->at(fx, fy), read->monochrome, to->monochrome, source, destination);
       uint32_t& d = to->at(tx, ty);
       switch (operation) {
         case BlitOperation::copy: d = s; break;

@@ -562,10 +562,8 @@ void placePointer(Window hostWindow, Point at, uint32_t buttons) {
 
 Image readPixels(Window hostWindow) {
   if (!liveWindow(hostWindow)) return Image{};
-  const Surface& surface = *topLevelOf(hostWindow)->surface;
-  Image image(surface.width, surface.height);
-  image.pixels = surface.pixels;
-  return image;
+  // A top-level window's surface is in colour: its pixels are the image.
+  return *topLevelOf(hostWindow)->surface;
 }
 
 void writePixels(Window hostWindow, const Image& image, Point at) {

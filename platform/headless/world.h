@@ -11,23 +11,19 @@
 #include <vector>
 
 #include "platform/headless/embedded_bitmaps.h"
+#include "platform/image.h"
 #include "platform/window.h"
 #include "platform/window_driver.h"
 
 namespace zel::platform {
 
-// Pixels of a window or bitmap: 0x00RRGGBB for colour, 0 or 1 for monochrome.
-struct Surface {
-  int32_t width = 0;
-  int32_t height = 0;
+// Pixels of a window or bitmap: an image of 0x00RRGGBB pixels for colour, of 0 or 1 for
+// monochrome.
+struct Surface : Image {
   bool monochrome = false;
-  std::vector<uint32_t> pixels;
 
   Surface() = default;
-  Surface(int32_t w, int32_t h, bool mono, uint32_t fill = 0)
-      : width(w), height(h), monochrome(mono), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill) {}
-  bool contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  uint32_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
+  Surface(int32_t w, int32_t h, bool mono, uint32_t fill = 0) : Image(w, h, fill), monochrome(mono) {}
 };
 
 // A window-system colour as a surface pixel.
