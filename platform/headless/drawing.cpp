@@ -189,9 +189,7 @@ Rect contextClip(ContextObject* context) {
   if (context->target == ContextTarget::window) {
     clip = intersect(clip, visibleArea(context->window));
     if (context->paintSession) {
-      const Point origin = contextOrigin(context);
-      const Rect& area = context->paintArea;
-      clip = intersect(clip, Rect{area.left + origin.x, area.top + origin.y, area.right + origin.x, area.bottom + origin.y});
+      clip = intersect(clip, offsetRect(context->paintArea, contextOrigin(context)));
     }
   }
   return clip;
@@ -200,12 +198,13 @@ Rect contextClip(ContextObject* context) {
 void fillSurface(ContextObject* context, const Rect& area, Colour colour) {
   Surface* surface = targetSurface(context);
   if (surface == nullptr) return;
-  const Point origin = contextOrigin(context);
-  const Rect target = intersect(
-      Rect{area.left + origin.x, area.top + origin.y, area.right + origin.x, area.bottom + origin.y}, contextClip(context));
-  const uint32_t pixel = surface->monochrome ? bitOfColour(colour) : pixelOfColour(colour);
-  for (int32_t y = target.top; y < target.bottom; ++y)
-    for (int32_t x = target.left; x < target.right; ++x) surface->at(x, y) = pixel;
+  fillSurfaceArea(*surface, intersect(offsetRect(area, contextOrigin(context)), contextClip(context)), colour);
+}
+
+void fillSurfaceArea(Surface& surface, const Rect& area, Colour colour) {
+  const uint32_t pixel = surface.monochrome ? bitOfColour(colour) : pixelOfColour(colour);
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x) surface.at(x, y) = pixel;
 }
 
 void releaseSelections(ContextObject* context) {

@@ -140,11 +140,8 @@ bool drawText(ContextObject* context, int32_t x, int32_t y, uint32_t options, co
   Surface* surface = targetSurface(context);
   const Point origin = contextOrigin(context);
   Rect clip = contextClip(context);
-  auto toSurface = [&origin](const Rect& r) {
-    return Rect{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
-  };
   if ((options & kTextOpaque) && area != nullptr) fillSurface(context, *area, context->backgroundColour);
-  if ((options & kTextClipped) && area != nullptr) clip = intersect(clip, toSurface(*area));
+  if ((options & kTextClipped) && area != nullptr) clip = intersect(clip, offsetRect(*area, origin));
   if (surface == nullptr) return true;
 
   const int32_t width = textWidth(font, text, length);
@@ -160,11 +157,8 @@ bool drawText(ContextObject* context, int32_t x, int32_t y, uint32_t options, co
     baseline = y - font->descent;
 
   if (context->backgroundMode == BackgroundMode::opaque) {
-    const Rect cells = intersect(toSurface(Rect{start, baseline - font->ascent, start + width, baseline + font->descent}), clip);
-    const uint32_t pixel = surface->monochrome ? bitOfColour(context->backgroundColour)
-                                               : pixelOfColour(context->backgroundColour);
-    for (int32_t py = cells.top; py < cells.bottom; ++py)
-      for (int32_t px = cells.left; px < cells.right; ++px) surface->at(px, py) = pixel;
+    const Rect cells{start, baseline - font->ascent, start + width, baseline + font->descent};
+    fillSurfaceArea(*surface, intersect(offsetRect(cells, origin), clip), context->backgroundColour);
   }
 
   const uint32_t ink = pixelOfColour(context->textColour);

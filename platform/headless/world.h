@@ -178,12 +178,18 @@ Rect visibleArea(WindowObject* window);  // the client area, cut by every ancest
 
 Rect intersect(const Rect& a, const Rect& b);
 bool isEmpty(const Rect& rect);
+constexpr Rect offsetRect(const Rect& rect, Point by) {
+  return Rect{rect.left + by.x, rect.top + by.y, rect.right + by.x, rect.bottom + by.y};
+}
 
 // Drawing internals shared by the files of the backend.
 Surface* targetSurface(ContextObject* context);
 Point contextOrigin(ContextObject* context);  // where the context's (0, 0) lies on its surface
 Rect contextClip(ContextObject* context);     // surface coordinates
 void fillSurface(ContextObject* context, const Rect& clientArea, Colour colour);
+// Fills an area of the surface (surface coordinates, already clipped) with the colour's pixel, or
+// its bit on a monochrome surface.
+void fillSurfaceArea(Surface& surface, const Rect& area, Colour colour);
 FontObject* makeFont(const FontDescription& description);
 void releaseSelections(ContextObject* context);
 
