@@ -106,7 +106,7 @@ BitmapObject* decodeBitmapFile(const unsigned char* data, size_t size, bool disp
   auto colourAt = [&](uint32_t index) -> uint32_t {
     if (index >= paletteSize) return 0;
     const unsigned char* entry = table + 4 * index;  // blue, green, red, unused
-    return static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[1]) << 8 | entry[0];
+    return pixelOf(entry[2], entry[1], entry[0]);
   };
   const bool monochrome = display && bits == 1 && colourAt(0) == 0 && colourAt(1) == 0xFFFFFFu;
 
@@ -121,7 +121,7 @@ BitmapObject* decodeBitmapFile(const unsigned char* data, size_t size, bool disp
         case 1: pixel = (line[x / 8] >> (7 - x % 8)) & 1u; break;
         case 4: pixel = (line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu; break;
         case 8: pixel = line[x]; break;
-        case 24: pixel = static_cast<uint32_t>(line[3 * x + 2]) << 16 | line[3 * x + 1] << 8 | line[3 * x]; break;
+        case 24: pixel = pixelOf(line[3 * x + 2], line[3 * x + 1], line[3 * x]); break;
         case 32: pixel = read32(line + 4 * x) & 0xFFFFFFu; break;
       }
       if (bits <= 8 && !monochrome) pixel = colourAt(pixel);

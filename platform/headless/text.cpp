@@ -185,9 +185,9 @@ bool drawText(ContextObject* context, int32_t x, int32_t y, uint32_t options, co
           if (coverage >= 128) target = bitOfColour(context->textColour);
           continue;
         }
-        target = static_cast<uint32_t>(blend(pixelRed(target), pixelRed(ink), coverage)) << 16 |
-                 static_cast<uint32_t>(blend(pixelGreen(target), pixelGreen(ink), coverage)) << 8 |
-                 blend(pixelBlue(target), pixelBlue(ink), coverage);
+        target = pixelOf(blend(pixelRed(target), pixelRed(ink), coverage),
+                         blend(pixelGreen(target), pixelGreen(ink), coverage),
+                         blend(pixelBlue(target), pixelBlue(ink), coverage));
       }
     }
     pen += advanceOf(font);

@@ -28,7 +28,7 @@ struct Surface : Image {
 
 // A window-system colour as a surface pixel.
 constexpr uint32_t pixelOfColour(Colour colour) {
-  return static_cast<uint32_t>(redOf(colour)) << 16 | static_cast<uint32_t>(greenOf(colour)) << 8 | blueOf(colour);
+  return pixelOf(redOf(colour), greenOf(colour), blueOf(colour));
 }
 // Which bit a colour gives on a monochrome surface: the lighter half is white.
 constexpr uint32_t bitOfColour(Colour colour) {
