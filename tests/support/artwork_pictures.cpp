@@ -60,10 +60,4 @@ std::string pictureDifferences(const platform::Image& shown, const platform::Ima
   return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
 }
 
-std::string describeAutomations(const std::vector<host::Automation>& automations) {
-  std::string text = "automations:";
-  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
-  return text;
-}
-
 }  // namespace zel::test

@@ -25,7 +25,4 @@ void pastePicture(platform::Image& onto, const platform::Image& from, int32_t fr
 // the size of `shown` when the sizes differ), for a test's message.
 std::string pictureDifferences(const platform::Image& shown, const platform::Image& expected);
 
-// The automations a host received, as "automations: INDEX=VALUE ...", for a test's message.
-std::string describeAutomations(const std::vector<host::Automation>& automations);
-
 }  // namespace zel::test

@@ -84,4 +84,10 @@ host::AudioData readAudio(const std::string& path) {
   }
 }
 
+std::string describeAutomations(const std::vector<host::Automation>& automations) {
+  std::string text = "automations:";
+  for (const auto& a : automations) text += " " + std::to_string(a.index) + "=" + std::to_string(a.value);
+  return text;
+}
+
 }  // namespace zel::test

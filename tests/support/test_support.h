@@ -52,4 +52,7 @@ class AudioBlock {
 // Reads an audio file, failing the test when it cannot.
 host::AudioData readAudio(const std::string& path);
 
+// The automations a host received, as "automations: INDEX=VALUE ...", for a test's message.
+std::string describeAutomations(const std::vector<host::Automation>& automations);
+
 }  // namespace zel::test

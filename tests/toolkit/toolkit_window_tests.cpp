@@ -9,7 +9,6 @@
 
 #include "framework/aeffect.h"
 #include "platform/window_driver.h"
-#include "tests/support/artwork_pictures.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/test_support.h"
 #include "tests/toolkit/panel_model.h"
