@@ -69,51 +69,6 @@ CFiltrix::CFiltrix(HostCallback hostCallback) : AudioEffect(hostCallback, kProgr
 // The delay lines and the programs go with their owners; the base then destroys the editor.
 CFiltrix::~CFiltrix() = default;
 
-void CFiltrix::setProgram(int32_t index) {
-  if (index < 0 || index >= kProgramCount) return;
-  currentProgram = index;
-  resetState();
-  const CFiltrixProgram& selected = programs[index];
-  cutoff = selected.cutoff;
-  resonance = selected.resonance;
-  slope = selected.slope;
-  filterType = selected.filterType;
-  drive = selected.drive;
-  outputLevel = selected.outputLevel;
-  pan = selected.pan;
-  delayMix = selected.delayMix;
-  bypass = selected.bypass;
-  sampleRateStep = selected.sampleRateStep;
-  setOscFrequency(selected.oscFrequency);
-  oscShape = selected.oscShape;
-  oscShapeIndex = zel::truncateToInt(oscShape);
-  ringPosition = selected.ringPosition;
-  ringPositionIndex = zel::truncateToInt(ringPosition);
-  ringAmount = selected.ringAmount;
-  // The program keeps the unsynchronised delay time and LFO speed; they come back as they are.
-  delayTime = selected.delayTime;
-  updateDelayLength();
-  delayFeedback = selected.delayFeedback;
-  delayDamping = selected.delayDamping;
-  delayCross = zel::truncateToInt(selected.delayCross);
-  tempo = selected.tempo;
-  setLfoSpeed(selected.lfoSpeed);
-  lfoShape = selected.lfoShape;
-  lfoShapeIndex = zel::truncateToInt(lfoShape);
-  lfoReset = selected.lfoReset;
-  lfoResetIndex = zel::truncateToInt(lfoReset);
-  setLfoDepth(selected.lfoDepth);
-  lfoPan = selected.lfoPan;
-  lfoOsc = selected.lfoOsc;
-  envDecay = selected.envDecay;
-  envAmount = selected.envAmount;
-  version = selected.version;
-  if (editor != nullptr) {
-    for (int32_t control = 0; control < kControlCount; ++control) refreshEditorControl(control);
-    postEditorUpdate();
-  }
-}
-
 // Keeps at most 31 characters, so the name and its terminator fit the field.
 void CFiltrix::setProgramName(char* name) {
   char* stored = program().name;
@@ -186,7 +141,7 @@ void CFiltrix::processBlock(float** inputs, float** outputs, int32_t frames) {
   // undamped feedback's gain of 0.9999999 with the pole 0.9999999 of full damping has a gain
   // of ten million around the loop, and the repeats would run away until the block ends.
   const float damping = delayDamping;
-  const BlockReads block{drive, ringPositionIndex, ringAmount, damping,
+  const BlockParameters block{drive, ringPositionIndex, ringAmount, damping,
                          (1.0f - std::fabs(damping)) * delayFeedback};
   if (frames <= 0) return;
   if (zel::truncateToInt(bypass) != 0) {
@@ -223,7 +178,7 @@ void CFiltrix::runBypassed(float** inputs, float** outputs, int32_t frames) {
 
 template <FilterSlope Slope, bool Adding>
 void CFiltrix::runActiveWithSlope(FilterResponse response, float** inputs, float** outputs, int32_t frames,
-                                  const BlockReads& block) {
+                                  const BlockParameters& block) {
   switch (response) {
     case FilterResponse::kLowPass:
       return runActive<FilterResponse::kLowPass, Slope, Adding>(inputs, outputs, frames, block);
@@ -240,7 +195,7 @@ void CFiltrix::runActiveWithSlope(FilterResponse response, float** inputs, float
 
 // The active chain for one filter variant. The signal state lives in `s` for the whole block.
 template <FilterResponse Response, FilterSlope Slope, bool Adding>
-void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const BlockReads& block) {
+void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const BlockParameters& block) {
   const float* inL = inputs[0];
   const float* inR = inputs[1];
   float* outL = outputs[0];

@@ -9,6 +9,44 @@
 // modulation, sample-and-hold, ring modulation before the filter, the filter, ring modulation
 // after it, overdrive, panning and level, the delay, the dry/delay mix.
 //
+// Parameters: the host value v (0..1) maps to the internal value that the program slot keeps
+// and the chain reads; the display shows that value in its own unit. getParameter reports the
+// inverse of the mapping. The rows are in cfiltrix_parameters.cpp, named as the enum below.
+//   #  name      v -> internal value                                  -> display
+//   0  Cutoff    1.9 v^2: the coefficient 2 sin(pi f / sr), 0 .. 1.9  -> f in Hz
+//   1  Resnance  (1 - v)^2: the damping, 1 (none) .. 0 (self-osc.)    -> (1 - sqrt d) x 100 %
+//   2  Overdrve  400 v + 1: the drive gain, 1 (off) .. 401            -> dB
+//   3  Output    v: the linear gain                                    -> dB
+//   4  Panning   v: 0 left .. 1 right                                  -> "Center" or "L:R" in %
+//   5  DelayMix  v: 0 dry .. 1 delay only                              -> "dry:delay" in %
+//   6  Osc Freq  v^2: radians per sample, 0 .. 1                       -> Hz
+//   7  Ring Mod  v: the ring modulation's share                        -> %
+//   8  Dly Fdbk  2 v - 1, the ends at +-0.9999999                      -> %
+//   9  Dly Damp  2 v - 1, the top at 0.9999999                         -> %
+//  10  (tempo)   0: off; else 30.0 .. 300.0 BPM in steps of 0.1       -> BPM (reports -1/9 off)
+//  11  EnvFollw  t |t|, t = 4 v - 2: -4 .. 4                           -> %
+//  12  LFOSpeed  v^4: radians per sample, then to a note value's speed
+//                when the tempo is on (the slot keeps the unsynced)    -> Hz or a note value
+//  13  LFODepth  t |t|, t = 2 v - 1: -1 .. 1, on the cutoff            -> %
+//  14  LFO Pan   likewise, on the panning                              -> %
+//  15  LFO Osc   likewise, on the oscillator frequency                 -> %
+//  16  SampleRt  v^2: samples taken per sample (0: one per second)     -> samples per second
+//  17  Dly Time  v^2: units of two seconds, at least four samples;
+//                to a note value's length when the tempo is on        -> ms or a note value
+//  18  EnvDecay  v^(0.002): the envelope's factor d per sample         -> d^500 x 100
+//  19  Slope     floor(v): 1 is 24 dB, anything else 12 dB             -> 12dB, 24dB
+//  20  Type      floor(4 v): 0 low pass .. 4 resonator                 -> the response's name
+//  21  OscShape  floor(2 v): sine, triangle, sawtooth                  -> the shape's name
+//  22  (ring)    floor(v): 0 before the filter, 1 after it             -> Pre Fltr, PostFltr
+//  23  DlyCross  floor(v), held as an integer: 0 normal, 1 ping-pong   -> Normal, PingPong
+//  24  LFOShape  floor(2 v): sine, triangle, sawtooth                  -> the shape's name
+//  25  LFOReset  floor(v): restart on onset when non-zero              -> Off, On
+//  26  Bypass    floor(v): non-zero bypassed; 0 resets the state       -> Active, Bypass
+//  27  reserved: ignored by every operation
+//  28  Version   v as it comes (110)                                   -> v / 100
+// (tempo) and (ring) have no name; (ring) has a label. Each program keeps the internal values;
+// setProgram applies them without the tempo's note values.
+//
 // Values: every current value is a 32-bit atomic written by parameter changes on any thread and
 // read by the audio thread per sample (drive, ring position and amount, slope and type, and the
 // delay's damping with the feedback gain made from it, once per block). The signal state
@@ -74,7 +112,7 @@ class CFiltrix : public AudioEffect {
   static constexpr int32_t kControlCount = 27;
 
   explicit CFiltrix(HostCallback hostCallback);
-  ~CFiltrix() override;
+  ~CFiltrix() override;  // [ui thread]
 
   void setParameter(int32_t index, float value) override;                                // [any thread]
   float getParameter(int32_t index) override;                                            // [any thread]
@@ -114,11 +152,12 @@ class CFiltrix : public AudioEffect {
   void postEditorUpdate();
 
  private:
+  // The parameter set as data: one row per parameter (cfiltrix_parameters.cpp).
   struct Parameter;
-  static const Parameter kParameters[kParameterCount];
+  struct ParameterRows;
 
   // What the block reads once, before its first sample.
-  struct BlockReads {
+  struct BlockParameters {
     float drive;
     int32_t ringPosition;
     float ringAmount;
@@ -148,16 +187,18 @@ class CFiltrix : public AudioEffect {
   void delayTimeDisplay(char* text);
   void lfoSpeedDisplay(char* text);
 
+  // Takes up the flags other threads raised: reset, quadrature, clearing the lines. [audio thread]
   void takeRequests();
+  // Adding: `process` (adds into the outputs); otherwise `processReplacing`. [audio thread]
   template <bool Adding>
   void processBlock(float** inputs, float** outputs, int32_t frames);
   template <bool Adding>
   void runBypassed(float** inputs, float** outputs, int32_t frames);
   template <filtrix::FilterSlope Slope, bool Adding>
   void runActiveWithSlope(filtrix::FilterResponse response, float** inputs, float** outputs, int32_t frames,
-                          const BlockReads& block);
+                          const BlockParameters& block);
   template <filtrix::FilterResponse Response, filtrix::FilterSlope Slope, bool Adding>
-  void runActive(float** inputs, float** outputs, int32_t frames, const BlockReads& block);
+  void runActive(float** inputs, float** outputs, int32_t frames, const BlockParameters& block);
 
   std::unique_ptr<CFiltrixProgram[]> programs;
 

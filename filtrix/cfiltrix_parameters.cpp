@@ -1,6 +1,8 @@
 // Filtrix's parameter set, described once: names, labels, program slots, how a normalised value
 // becomes the stored value and the current value, what getParameter reports and the display
-// texts; and the operations that read the table.
+// texts, one named row per parameter; and the operations that read the table (setParameter,
+// getParameter, setProgram, the texts).
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -66,15 +68,16 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 struct CFiltrix::Parameter {
-  const char* name;                                       // null: no name, the buffer stays as it is
-  const char* label;                                      // null: likewise
-  zel::SharedFloat CFiltrixProgram::*slot;                // where the programs keep it
-  float (*map)(const CFiltrix& effect, float v);          // the normalised value to the stored one
-  float (*settle)(const CFiltrix& effect, float stored) = nullptr;  // the stored value to the current one; null: the same
-  float (*current)(const CFiltrix& effect);               // the current value
-  void (*apply)(CFiltrix& effect, float current);         // stores the current value, with the side effects
-  float (*normalise)(const CFiltrix& effect);             // what getParameter reports
-  void (*display)(CFiltrix& effect, char* text);          // may leave the buffer as it is
+  const char* name;                                        // null: no name, the buffer stays as it is
+  const char* label;                                       // null: likewise
+  zel::SharedFloat CFiltrixProgram::*slot;                 // where the programs keep the stored value
+  float (*map)(const CFiltrix& effect, float v);           // the normalised value to the stored one
+  float (*settle)(const CFiltrix& effect, float stored);   // the stored value to the current one; null: the same
+  float (*current)(const CFiltrix& effect);                // the current value
+  void (*apply)(CFiltrix& effect, float current);          // stores the current value and what derives from it
+  void (*whenSet)(CFiltrix& effect, float current);        // what setParameter does beyond apply; null: nothing
+  float (*normalise)(const CFiltrix& effect);              // what getParameter reports
+  void (*display)(CFiltrix& effect, char* text);           // may leave the buffer as it is
 };
 
 namespace {
@@ -102,326 +105,465 @@ float signedSquared(const CFiltrix&, float v) { return signedSquare(v); }
 
 }  // namespace
 
-const CFiltrix::Parameter CFiltrix::kParameters[kParameterCount] = {
-    {.name = " Cutoff ",
-     .label = "   Hz   ",
-     .slot = &CFiltrixProgram::cutoff,
-     .map = [](const CFiltrix&, float v) { return static_cast<float>(static_cast<Extended>(1.9f) * v * v); },
-     .current = currentOf<&CFiltrix::cutoff>,
-     .apply = store<&CFiltrix::cutoff>,
-     .normalise = [](const CFiltrix& e) { return root(static_cast<Extended>(e.cutoff) * 0.5263157894736843); },
-     .display =
-         [](CFiltrix& e, char* text) {
-           // The coefficient is 2 sin(pi f / sr); this is f.
-           const double hz = std::asin(e.cutoff * 0.5) * e.getSampleRate() * 0.3183098862;
-           e.float2string(static_cast<float>(hz), text);
-         }},
-    {.name = "Resnance",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::resonance,
-     .map = [](const CFiltrix&, float v) { return squared(1.0f - v); },
-     .current = currentOf<&CFiltrix::resonance>,
-     .apply = store<&CFiltrix::resonance>,
-     .normalise = [](const CFiltrix& e) { return static_cast<float>(1.0L - std::sqrt(static_cast<Extended>(e.resonance))); },
-     .display =
-         [](CFiltrix& e, char* text) {
-           e.float2string(static_cast<float>((1.0 - std::sqrt(static_cast<double>(e.resonance))) * 100.0), text);
-         }},
-    {.name = "Overdrve",
-     .label = " Amount ",
-     .slot = &CFiltrixProgram::drive,
-     .map = [](const CFiltrix&, float v) { return 400.0f * v + 1.0f; },
-     .current = currentOf<&CFiltrix::drive>,
-     .apply = store<&CFiltrix::drive>,
-     .normalise = [](const CFiltrix& e) { return (e.drive - 1.0f) * 0.0025f; },
-     .display = [](CFiltrix& e, char* text) { e.dB2string(e.drive, text); }},
-    {.name = " Output ",
-     .label = "   dB   ",
-     .slot = &CFiltrixProgram::outputLevel,
-     .map = unmapped,
-     .current = currentOf<&CFiltrix::outputLevel>,
-     .apply = store<&CFiltrix::outputLevel>,
-     .normalise = currentOf<&CFiltrix::outputLevel>,
-     .display = [](CFiltrix& e, char* text) { e.dB2string(e.outputLevel, text); }},
-    {.name = "Panning ",
-     .label = " L<-->R ",
-     .slot = &CFiltrixProgram::pan,
-     .map = unmapped,
-     .current = currentOf<&CFiltrix::pan>,
-     .apply = store<&CFiltrix::pan>,
-     .normalise = currentOf<&CFiltrix::pan>,
-     .display =
-         [](CFiltrix& e, char* text) {
-           const float position = e.pan;
-           if (position == 0.5f)
-             copyText(text, " Center ");
-           else
-             shareText(text, (1.0f - position) * 100.0f, position * 100.0f);
-         }},
-    {.name = "DelayMix",
-     .label = "Dry/Dlay",
-     .slot = &CFiltrixProgram::delayMix,
-     .map = unmapped,
-     .current = currentOf<&CFiltrix::delayMix>,
-     .apply = store<&CFiltrix::delayMix>,
-     .normalise = currentOf<&CFiltrix::delayMix>,
-     .display =
-         [](CFiltrix& e, char* text) {
-           const float mix = e.delayMix;
-           shareText(text, (1.0f - mix) * 100.0f, mix * 100.0f);
-         }},
-    {.name = "Osc Freq",
-     .label = "   Hz   ",
-     .slot = &CFiltrixProgram::oscFrequency,
-     .map = [](const CFiltrix&, float v) { return squared(v); },
-     .current = currentOf<&CFiltrix::oscFrequency>,
-     // Only the frequency: the oscillator takes its steps from it in every sample.
-     .apply = store<&CFiltrix::oscFrequency>,
-     .normalise = [](const CFiltrix& e) { return root(e.oscFrequency.load()); },
-     .display =
-         [](CFiltrix& e, char* text) {
-           e.float2string(static_cast<float>(e.oscFrequency * static_cast<double>(e.getSampleRate()) / kPi * 0.5),
-                          text);
-         }},
-    {.name = "Ring Mod",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::ringAmount,
-     .map = unmapped,
-     .current = currentOf<&CFiltrix::ringAmount>,
-     .apply = store<&CFiltrix::ringAmount>,
-     .normalise = currentOf<&CFiltrix::ringAmount>,
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.ringAmount * 100.0f, text); }},
-    {.name = "Dly Fdbk",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::delayFeedback,
-     // The ends stop just short of +-1, so the repeats always die away.
-     .map =
-         [](const CFiltrix&, float v) {
-           if (v == 1.0f) return 0.9999999f;
-           if (isZero(v)) return -0.9999999f;
-           return 2.0f * v - 1.0f;
-         },
-     .current = currentOf<&CFiltrix::delayFeedback>,
-     .apply = store<&CFiltrix::delayFeedback>,
-     .normalise = [](const CFiltrix& e) { return (1.0f + e.delayFeedback) * 0.5f; },
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.delayFeedback * 100.0f, text); }},
-    {.name = "Dly Damp",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::delayDamping,
-     .map = [](const CFiltrix&, float v) { return v == 1.0f ? 0.9999999f : 2.0f * v - 1.0f; },
-     .current = currentOf<&CFiltrix::delayDamping>,
-     .apply = store<&CFiltrix::delayDamping>,
-     .normalise = [](const CFiltrix& e) { return (1.0f + e.delayDamping) * 0.5f; },
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.delayDamping * 100.0f, text); }},
-    {.name = nullptr,
-     .label = nullptr,
-     .slot = &CFiltrixProgram::tempo,
-     // 0 turns the note values off; anything else is 30.0 .. 300.0 BPM in steps of 0.1.
-     .map =
-         [](const CFiltrix&, float v) {
-           if (isZero(v)) return 0.0f;
-           return std::floor((270.0f * v + 30.0f) * 10.0f) * 0.1f;
-         },
-     .current = currentOf<&CFiltrix::tempo>,
-     .apply = store<&CFiltrix::tempo>,
-     // Off reports -1/9, which maps back to off.
-     .normalise = [](const CFiltrix& e) { return (e.tempo - 30.0f) * 0.0037037036f; },
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.tempo, text); }},
-    {.name = "EnvFollw",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::envAmount,
-     .map =
-         [](const CFiltrix&, float v) {
-           const float t = 4.0f * v - 2.0f;
-           return t * std::fabs(t);
-         },
-     .current = currentOf<&CFiltrix::envAmount>,
-     .apply = store<&CFiltrix::envAmount>,
-     .normalise = [](const CFiltrix& e) { return signedSquareInverse(e.envAmount, 0.25L); },
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.envAmount * 100.0f, text); }},
-    {.name = "LFOSpeed",
-     .label = "   Hz   ",
-     .slot = &CFiltrixProgram::lfoSpeed,
-     .map = [](const CFiltrix&, float v) { return fourthPower(v); },
-     .settle = [](const CFiltrix& e, float stored) { return e.synchronisedLfoSpeed(stored); },
-     .current = currentOf<&CFiltrix::lfoSpeed>,
-     // The depth on the cutoff depends on the speed.
-     .apply =
-         [](CFiltrix& e, float speed) {
-           e.setLfoSpeed(speed);
-           e.setLfoDepth(e.lfoDepth);
-         },
-     .normalise = [](const CFiltrix& e) { return root(std::sqrt(static_cast<Extended>(e.lfoSpeed))); },
-     .display = [](CFiltrix& e, char* text) { e.lfoSpeedDisplay(text); }},
-    {.name = "LFODepth",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::lfoDepth,
-     .map = signedSquared,
-     .current = currentOf<&CFiltrix::lfoDepth>,
-     .apply = [](CFiltrix& e, float depth) { e.setLfoDepth(depth); },
-     .normalise = [](const CFiltrix& e) { return signedSquareInverse(e.lfoDepth, 0.5L); },
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.lfoDepth * 100.0f, text); }},
-    {.name = "LFO Pan ",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::lfoPan,
-     .map = signedSquared,
-     .current = currentOf<&CFiltrix::lfoPan>,
-     .apply = store<&CFiltrix::lfoPan>,
-     .normalise = [](const CFiltrix& e) { return signedSquareInverse(e.lfoPan, 0.5L); },
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.lfoPan * 100.0f, text); }},
-    {.name = "LFO Osc ",
-     .label = "   %    ",
-     .slot = &CFiltrixProgram::lfoOsc,
-     .map = signedSquared,
-     .current = currentOf<&CFiltrix::lfoOsc>,
-     .apply = store<&CFiltrix::lfoOsc>,
-     .normalise = [](const CFiltrix& e) { return signedSquareInverse(e.lfoOsc, 0.5L); },
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.lfoOsc * 100.0f, text); }},
-    {.name = "SampleRt",
-     .label = "Samples ",
-     .slot = &CFiltrixProgram::sampleRateStep,
-     // 0 takes one sample per second.
-     .map = [](const CFiltrix& e, float v) { return isZero(v) ? 1.0f / e.sampleRate : squared(v); },
-     .current = currentOf<&CFiltrix::sampleRateStep>,
-     .apply = store<&CFiltrix::sampleRateStep>,
-     .normalise = [](const CFiltrix& e) { return root(e.sampleRateStep.load()); },
-     .display =
-         [](CFiltrix& e, char* text) {
-           e.float2string(e.sampleRateStep * static_cast<float>(e.getSampleRate()), text);
-         }},
-    {.name = "Dly Time",
-     .label = "   ms   ",
-     .slot = &CFiltrixProgram::delayTime,
-     // Never shorter than four samples; the test is on v itself, so v just above the limit
-     // gives a shorter time than the limit.
-     .map =
-         [](const CFiltrix& e, float v) {
-           const float shortest = 2.0f / e.sampleRate;
-           return v < shortest ? shortest : squared(v);
-         },
-     .settle = [](const CFiltrix& e, float stored) { return e.synchronisedDelayTime(stored); },
-     .current = currentOf<&CFiltrix::delayTime>,
-     .apply =
-         [](CFiltrix& e, float time) {
-           e.delayTime = time;
-           e.updateDelayLength();
-         },
-     .normalise = [](const CFiltrix& e) { return root(e.delayTime.load()); },
-     .display = [](CFiltrix& e, char* text) { e.delayTimeDisplay(text); }},
-    {.name = "EnvDecay",
-     .label = "   ms   ",
-     .slot = &CFiltrixProgram::envDecay,
-     // A negative v has no real power; it stores 0, an envelope that falls at once.
-     .map =
-         [](const CFiltrix&, float v) {
-           if (v < 0.0f) return 0.0f;
-           return static_cast<float>(std::pow(static_cast<Extended>(v), static_cast<Extended>(0.002f)));
-         },
-     .current = currentOf<&CFiltrix::envDecay>,
-     .apply = store<&CFiltrix::envDecay>,
-     .normalise =
-         [](const CFiltrix& e) { return static_cast<float>(std::pow(static_cast<Extended>(e.envDecay), 500.0L)); },
-     .display =
-         [](CFiltrix& e, char* text) {
-           e.float2string(static_cast<float>(std::pow(static_cast<double>(e.envDecay), 500.0) * 100.0), text);
-         }},
-    {.name = " Slope  ",
-     .label = "   dB   ",
-     .slot = &CFiltrixProgram::slope,
-     .map = whole,
-     .current = currentOf<&CFiltrix::slope>,
-     .apply = store<&CFiltrix::slope>,
-     .normalise = currentOf<&CFiltrix::slope>,
-     .display =
-         [](CFiltrix& e, char* text) { choiceText(text, zel::truncateToInt(e.slope), {"  12dB  ", "  24dB  "}); }},
-    {.name = "  Type  ",
-     .label = " Filter ",
-     .slot = &CFiltrixProgram::filterType,
-     .map = [](const CFiltrix&, float v) { return std::floor(4.0f * v); },
-     .current = currentOf<&CFiltrix::filterType>,
-     .apply = store<&CFiltrix::filterType>,
-     .normalise = [](const CFiltrix& e) { return e.filterType * 0.25f; },
-     .display =
-         [](CFiltrix& e, char* text) {
-           choiceText(text, zel::truncateToInt(e.filterType),
-                      {"Low Pass", "BandPass", "HighPass", " Notch  ", "Resnator"});
-         }},
-    {.name = "OscShape",
-     .label = " Shape  ",
-     .slot = &CFiltrixProgram::oscShape,
-     .map = [](const CFiltrix&, float v) { return std::floor(2.0f * v); },
-     .current = currentOf<&CFiltrix::oscShape>,
-     .apply = storeWithCopy<&CFiltrix::oscShape, &CFiltrix::oscShapeIndex>,
-     .normalise = [](const CFiltrix& e) { return e.oscShape * 0.5f; },
-     .display =
-         [](CFiltrix& e, char* text) { choiceText(text, e.oscShapeIndex, {"  Sine  ", "Triangle", "Sawtooth"}); }},
-    {.name = nullptr,
-     .label = " Where  ",
-     .slot = &CFiltrixProgram::ringPosition,
-     .map = whole,
-     .current = currentOf<&CFiltrix::ringPosition>,
-     .apply = storeWithCopy<&CFiltrix::ringPosition, &CFiltrix::ringPositionIndex>,
-     .normalise = currentOf<&CFiltrix::ringPosition>,
-     .display = [](CFiltrix& e, char* text) { choiceText(text, e.ringPositionIndex, {"Pre Fltr", "PostFltr"}); }},
-    {.name = "DlyCross",
-     .label = "  Type  ",
-     .slot = &CFiltrixProgram::delayCross,
-     .map = whole,
-     .current = [](const CFiltrix& e) { return static_cast<float>(e.delayCross.load()); },
-     .apply = [](CFiltrix& e, float cross) { e.delayCross = zel::truncateToInt(cross); },
-     .normalise = [](const CFiltrix& e) { return static_cast<float>(e.delayCross.load()); },
-     .display = [](CFiltrix& e, char* text) { choiceText(text, e.delayCross, {" Normal ", "PingPong"}); }},
-    {.name = "LFOShape",
-     .label = " Shape  ",
-     .slot = &CFiltrixProgram::lfoShape,
-     .map = [](const CFiltrix&, float v) { return std::floor(2.0f * v); },
-     .current = currentOf<&CFiltrix::lfoShape>,
-     // The sine continues from the present value: its quadrature is derived anew, at the
-     // start of the next block.
-     .apply =
-         [](CFiltrix& e, float shape) {
-           storeWithCopy<&CFiltrix::lfoShape, &CFiltrix::lfoShapeIndex>(e, shape);
-           e.quadraturePending = 1;
-         },
-     .normalise = [](const CFiltrix& e) { return e.lfoShape * 0.5f; },
-     .display =
-         [](CFiltrix& e, char* text) { choiceText(text, e.lfoShapeIndex, {"  Sine  ", "Triangle", "Sawtooth"}); }},
-    {.name = "LFOReset",
-     .label = " Reset  ",
-     .slot = &CFiltrixProgram::lfoReset,
-     .map = whole,
-     .current = currentOf<&CFiltrix::lfoReset>,
-     .apply = storeWithCopy<&CFiltrix::lfoReset, &CFiltrix::lfoResetIndex>,
-     .normalise = currentOf<&CFiltrix::lfoReset>,
-     .display = [](CFiltrix& e, char* text) { choiceText(text, e.lfoResetIndex, {"  Off   ", "   On   "}); }},
-    {.name = " Bypass ",
-     .label = "Act/Byps",
-     .slot = &CFiltrixProgram::bypass,
-     .map = whole,
-     .current = currentOf<&CFiltrix::bypass>,
-     // Every setting to active starts the chain afresh, bypassed before or not.
-     .apply =
-         [](CFiltrix& e, float state) {
-           e.bypass = state;
-           if (isZero(state)) e.resetState();
-         },
-     .normalise = currentOf<&CFiltrix::bypass>,
-     .display = [](CFiltrix& e, char* text) { copyText(text, isZero(e.bypass) ? "Active" : "Bypass"); }},
-    // 27: reserved; every operation ignores it.
-    {},
-    {.name = "Version ",
-     .label = "Version",
-     .slot = &CFiltrixProgram::version,
-     .map = unmapped,
-     .current = currentOf<&CFiltrix::version>,
-     .apply = store<&CFiltrix::version>,
-     .normalise = currentOf<&CFiltrix::version>,
-     .display = [](CFiltrix& e, char* text) { e.float2string(e.version * 0.01f, text); }},
+// One row per parameter, named as its ParameterIndex without the k. Each row holds the fields of
+// a Parameter: name, label, slot, map, current, apply, normalise and display, and where the
+// parameter needs them settle and whenSet. The units of each row are in cfiltrix.h.
+struct CFiltrix::ParameterRows {
+  struct Cutoff {
+    static constexpr ParameterIndex index = kCutoff;
+    static constexpr const char* name = " Cutoff ";
+    static constexpr const char* label = "   Hz   ";
+    static constexpr auto slot = &CFiltrixProgram::cutoff;
+    static float map(const CFiltrix&, float v) { return static_cast<float>(static_cast<Extended>(1.9f) * v * v); }
+    static constexpr auto current = currentOf<&CFiltrix::cutoff>;
+    static constexpr auto apply = store<&CFiltrix::cutoff>;
+    static float normalise(const CFiltrix& e) { return root(static_cast<Extended>(e.cutoff) * 0.5263157894736843); }
+    static void display(CFiltrix& e, char* text) {
+      // The coefficient is 2 sin(pi f / sr); this is f.
+      const double hz = std::asin(e.cutoff * 0.5) * e.getSampleRate() * 0.3183098862;
+      e.float2string(static_cast<float>(hz), text);
+    }
+  };
+
+  struct Resonance {
+    static constexpr ParameterIndex index = kResonance;
+    static constexpr const char* name = "Resnance";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::resonance;
+    static float map(const CFiltrix&, float v) { return squared(1.0f - v); }
+    static constexpr auto current = currentOf<&CFiltrix::resonance>;
+    static constexpr auto apply = store<&CFiltrix::resonance>;
+    static float normalise(const CFiltrix& e) {
+      return static_cast<float>(1.0L - std::sqrt(static_cast<Extended>(e.resonance)));
+    }
+    static void display(CFiltrix& e, char* text) {
+      e.float2string(static_cast<float>((1.0 - std::sqrt(static_cast<double>(e.resonance))) * 100.0), text);
+    }
+  };
+
+  struct Overdrive {
+    static constexpr ParameterIndex index = kOverdrive;
+    static constexpr const char* name = "Overdrve";
+    static constexpr const char* label = " Amount ";
+    static constexpr auto slot = &CFiltrixProgram::drive;
+    static float map(const CFiltrix&, float v) { return 400.0f * v + 1.0f; }
+    static constexpr auto current = currentOf<&CFiltrix::drive>;
+    static constexpr auto apply = store<&CFiltrix::drive>;
+    static float normalise(const CFiltrix& e) { return (e.drive - 1.0f) * 0.0025f; }
+    static void display(CFiltrix& e, char* text) { e.dB2string(e.drive, text); }
+  };
+
+  struct Output {
+    static constexpr ParameterIndex index = kOutput;
+    static constexpr const char* name = " Output ";
+    static constexpr const char* label = "   dB   ";
+    static constexpr auto slot = &CFiltrixProgram::outputLevel;
+    static constexpr auto map = unmapped;
+    static constexpr auto current = currentOf<&CFiltrix::outputLevel>;
+    static constexpr auto apply = store<&CFiltrix::outputLevel>;
+    static constexpr auto normalise = currentOf<&CFiltrix::outputLevel>;
+    static void display(CFiltrix& e, char* text) { e.dB2string(e.outputLevel, text); }
+  };
+
+  struct Panning {
+    static constexpr ParameterIndex index = kPanning;
+    static constexpr const char* name = "Panning ";
+    static constexpr const char* label = " L<-->R ";
+    static constexpr auto slot = &CFiltrixProgram::pan;
+    static constexpr auto map = unmapped;
+    static constexpr auto current = currentOf<&CFiltrix::pan>;
+    static constexpr auto apply = store<&CFiltrix::pan>;
+    static constexpr auto normalise = currentOf<&CFiltrix::pan>;
+    static void display(CFiltrix& e, char* text) {
+      const float position = e.pan;
+      if (position == 0.5f)
+        copyText(text, " Center ");
+      else
+        shareText(text, (1.0f - position) * 100.0f, position * 100.0f);
+    }
+  };
+
+  struct DelayMix {
+    static constexpr ParameterIndex index = kDelayMix;
+    static constexpr const char* name = "DelayMix";
+    static constexpr const char* label = "Dry/Dlay";
+    static constexpr auto slot = &CFiltrixProgram::delayMix;
+    static constexpr auto map = unmapped;
+    static constexpr auto current = currentOf<&CFiltrix::delayMix>;
+    static constexpr auto apply = store<&CFiltrix::delayMix>;
+    static constexpr auto normalise = currentOf<&CFiltrix::delayMix>;
+    static void display(CFiltrix& e, char* text) {
+      const float mix = e.delayMix;
+      shareText(text, (1.0f - mix) * 100.0f, mix * 100.0f);
+    }
+  };
+
+  struct OscFreq {
+    static constexpr ParameterIndex index = kOscFreq;
+    static constexpr const char* name = "Osc Freq";
+    static constexpr const char* label = "   Hz   ";
+    static constexpr auto slot = &CFiltrixProgram::oscFrequency;
+    static float map(const CFiltrix&, float v) { return squared(v); }
+    static constexpr auto current = currentOf<&CFiltrix::oscFrequency>;
+    // Only the frequency: the oscillator takes its steps from it in every sample.
+    static void apply(CFiltrix& e, float frequency) { e.setOscFrequency(frequency); }
+    static float normalise(const CFiltrix& e) { return root(e.oscFrequency.load()); }
+    static void display(CFiltrix& e, char* text) {
+      e.float2string(static_cast<float>(e.oscFrequency * static_cast<double>(e.getSampleRate()) / kPi * 0.5), text);
+    }
+  };
+
+  struct RingMod {
+    static constexpr ParameterIndex index = kRingMod;
+    static constexpr const char* name = "Ring Mod";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::ringAmount;
+    static constexpr auto map = unmapped;
+    static constexpr auto current = currentOf<&CFiltrix::ringAmount>;
+    static constexpr auto apply = store<&CFiltrix::ringAmount>;
+    static constexpr auto normalise = currentOf<&CFiltrix::ringAmount>;
+    static void display(CFiltrix& e, char* text) { e.float2string(e.ringAmount * 100.0f, text); }
+  };
+
+  struct DelayFeedback {
+    static constexpr ParameterIndex index = kDelayFeedback;
+    static constexpr const char* name = "Dly Fdbk";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::delayFeedback;
+    // The ends stop just short of +-1, so the repeats always die away.
+    static float map(const CFiltrix&, float v) {
+      if (v == 1.0f) return 0.9999999f;
+      if (isZero(v)) return -0.9999999f;
+      return 2.0f * v - 1.0f;
+    }
+    static constexpr auto current = currentOf<&CFiltrix::delayFeedback>;
+    static constexpr auto apply = store<&CFiltrix::delayFeedback>;
+    static float normalise(const CFiltrix& e) { return (1.0f + e.delayFeedback) * 0.5f; }
+    static void display(CFiltrix& e, char* text) { e.float2string(e.delayFeedback * 100.0f, text); }
+  };
+
+  struct DelayDamping {
+    static constexpr ParameterIndex index = kDelayDamping;
+    static constexpr const char* name = "Dly Damp";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::delayDamping;
+    static float map(const CFiltrix&, float v) { return v == 1.0f ? 0.9999999f : 2.0f * v - 1.0f; }
+    static constexpr auto current = currentOf<&CFiltrix::delayDamping>;
+    static constexpr auto apply = store<&CFiltrix::delayDamping>;
+    static float normalise(const CFiltrix& e) { return (1.0f + e.delayDamping) * 0.5f; }
+    static void display(CFiltrix& e, char* text) { e.float2string(e.delayDamping * 100.0f, text); }
+  };
+
+  // No name and no label: hosts see an empty name for it.
+  struct Tempo {
+    static constexpr ParameterIndex index = kTempo;
+    static constexpr const char* name = nullptr;
+    static constexpr const char* label = nullptr;
+    static constexpr auto slot = &CFiltrixProgram::tempo;
+    // 0 turns the note values off; anything else is 30.0 .. 300.0 BPM in steps of 0.1.
+    static float map(const CFiltrix&, float v) {
+      if (isZero(v)) return 0.0f;
+      return std::floor((270.0f * v + 30.0f) * 10.0f) * 0.1f;
+    }
+    static constexpr auto current = currentOf<&CFiltrix::tempo>;
+    static constexpr auto apply = store<&CFiltrix::tempo>;
+    // Off reports -1/9, which maps back to off.
+    static float normalise(const CFiltrix& e) { return (e.tempo - 30.0f) * 0.0037037036f; }
+    static void display(CFiltrix& e, char* text) { e.float2string(e.tempo, text); }
+  };
+
+  struct EnvFollow {
+    static constexpr ParameterIndex index = kEnvFollow;
+    static constexpr const char* name = "EnvFollw";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::envAmount;
+    static float map(const CFiltrix&, float v) {
+      const float t = 4.0f * v - 2.0f;
+      return t * std::fabs(t);
+    }
+    static constexpr auto current = currentOf<&CFiltrix::envAmount>;
+    static constexpr auto apply = store<&CFiltrix::envAmount>;
+    static float normalise(const CFiltrix& e) { return signedSquareInverse(e.envAmount, 0.25L); }
+    static void display(CFiltrix& e, char* text) { e.float2string(e.envAmount * 100.0f, text); }
+  };
+
+  struct LfoSpeed {
+    static constexpr ParameterIndex index = kLfoSpeed;
+    static constexpr const char* name = "LFOSpeed";
+    static constexpr const char* label = "   Hz   ";
+    static constexpr auto slot = &CFiltrixProgram::lfoSpeed;
+    static float map(const CFiltrix&, float v) { return fourthPower(v); }
+    static float settle(const CFiltrix& e, float stored) { return e.synchronisedLfoSpeed(stored); }
+    static constexpr auto current = currentOf<&CFiltrix::lfoSpeed>;
+    // The depth on the cutoff depends on the speed.
+    static void apply(CFiltrix& e, float speed) {
+      e.setLfoSpeed(speed);
+      e.setLfoDepth(e.lfoDepth);
+    }
+    static float normalise(const CFiltrix& e) { return root(std::sqrt(static_cast<Extended>(e.lfoSpeed))); }
+    static void display(CFiltrix& e, char* text) { e.lfoSpeedDisplay(text); }
+  };
+
+  struct LfoDepth {
+    static constexpr ParameterIndex index = kLfoDepth;
+    static constexpr const char* name = "LFODepth";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::lfoDepth;
+    static constexpr auto map = signedSquared;
+    static constexpr auto current = currentOf<&CFiltrix::lfoDepth>;
+    static void apply(CFiltrix& e, float depth) { e.setLfoDepth(depth); }
+    static float normalise(const CFiltrix& e) { return signedSquareInverse(e.lfoDepth, 0.5L); }
+    static void display(CFiltrix& e, char* text) { e.float2string(e.lfoDepth * 100.0f, text); }
+  };
+
+  struct LfoPan {
+    static constexpr ParameterIndex index = kLfoPan;
+    static constexpr const char* name = "LFO Pan ";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::lfoPan;
+    static constexpr auto map = signedSquared;
+    static constexpr auto current = currentOf<&CFiltrix::lfoPan>;
+    static constexpr auto apply = store<&CFiltrix::lfoPan>;
+    static float normalise(const CFiltrix& e) { return signedSquareInverse(e.lfoPan, 0.5L); }
+    static void display(CFiltrix& e, char* text) { e.float2string(e.lfoPan * 100.0f, text); }
+  };
+
+  struct LfoOsc {
+    static constexpr ParameterIndex index = kLfoOsc;
+    static constexpr const char* name = "LFO Osc ";
+    static constexpr const char* label = "   %    ";
+    static constexpr auto slot = &CFiltrixProgram::lfoOsc;
+    static constexpr auto map = signedSquared;
+    static constexpr auto current = currentOf<&CFiltrix::lfoOsc>;
+    static constexpr auto apply = store<&CFiltrix::lfoOsc>;
+    static float normalise(const CFiltrix& e) { return signedSquareInverse(e.lfoOsc, 0.5L); }
+    static void display(CFiltrix& e, char* text) { e.float2string(e.lfoOsc * 100.0f, text); }
+  };
+
+  struct SampleRate {
+    static constexpr ParameterIndex index = kSampleRate;
+    static constexpr const char* name = "SampleRt";
+    static constexpr const char* label = "Samples ";
+    static constexpr auto slot = &CFiltrixProgram::sampleRateStep;
+    // 0 takes one sample per second.
+    static float map(const CFiltrix& e, float v) { return isZero(v) ? 1.0f / e.sampleRate : squared(v); }
+    static constexpr auto current = currentOf<&CFiltrix::sampleRateStep>;
+    static constexpr auto apply = store<&CFiltrix::sampleRateStep>;
+    static float normalise(const CFiltrix& e) { return root(e.sampleRateStep.load()); }
+    static void display(CFiltrix& e, char* text) {
+      e.float2string(e.sampleRateStep * static_cast<float>(e.getSampleRate()), text);
+    }
+  };
+
+  struct DelayTime {
+    static constexpr ParameterIndex index = kDelayTime;
+    static constexpr const char* name = "Dly Time";
+    static constexpr const char* label = "   ms   ";
+    static constexpr auto slot = &CFiltrixProgram::delayTime;
+    // Never shorter than four samples; the test is on v itself, so v just above the limit gives a
+    // shorter time than the limit.
+    static float map(const CFiltrix& e, float v) {
+      const float shortest = 2.0f / e.sampleRate;
+      return v < shortest ? shortest : squared(v);
+    }
+    static float settle(const CFiltrix& e, float stored) { return e.synchronisedDelayTime(stored); }
+    static constexpr auto current = currentOf<&CFiltrix::delayTime>;
+    static void apply(CFiltrix& e, float time) {
+      e.delayTime = time;
+      e.updateDelayLength();
+    }
+    static float normalise(const CFiltrix& e) { return root(e.delayTime.load()); }
+    static void display(CFiltrix& e, char* text) { e.delayTimeDisplay(text); }
+  };
+
+  struct EnvDecay {
+    static constexpr ParameterIndex index = kEnvDecay;
+    static constexpr const char* name = "EnvDecay";
+    static constexpr const char* label = "   ms   ";
+    static constexpr auto slot = &CFiltrixProgram::envDecay;
+    // A negative v has no real power; it stores 0, an envelope that falls at once.
+    static float map(const CFiltrix&, float v) {
+      if (v < 0.0f) return 0.0f;
+      return static_cast<float>(std::pow(static_cast<Extended>(v), static_cast<Extended>(0.002f)));
+    }
+    static constexpr auto current = currentOf<&CFiltrix::envDecay>;
+    static constexpr auto apply = store<&CFiltrix::envDecay>;
+    static float normalise(const CFiltrix& e) {
+      return static_cast<float>(std::pow(static_cast<Extended>(e.envDecay), 500.0L));
+    }
+    static void display(CFiltrix& e, char* text) {
+      e.float2string(static_cast<float>(std::pow(static_cast<double>(e.envDecay), 500.0) * 100.0), text);
+    }
+  };
+
+  struct Slope {
+    static constexpr ParameterIndex index = kSlope;
+    static constexpr const char* name = " Slope  ";
+    static constexpr const char* label = "   dB   ";
+    static constexpr auto slot = &CFiltrixProgram::slope;
+    static constexpr auto map = whole;
+    static constexpr auto current = currentOf<&CFiltrix::slope>;
+    static constexpr auto apply = store<&CFiltrix::slope>;
+    static constexpr auto normalise = currentOf<&CFiltrix::slope>;
+    static void display(CFiltrix& e, char* text) {
+      choiceText(text, zel::truncateToInt(e.slope), {"  12dB  ", "  24dB  "});
+    }
+  };
+
+  struct Type {
+    static constexpr ParameterIndex index = kType;
+    static constexpr const char* name = "  Type  ";
+    static constexpr const char* label = " Filter ";
+    static constexpr auto slot = &CFiltrixProgram::filterType;
+    static float map(const CFiltrix&, float v) { return std::floor(4.0f * v); }
+    static constexpr auto current = currentOf<&CFiltrix::filterType>;
+    static constexpr auto apply = store<&CFiltrix::filterType>;
+    static float normalise(const CFiltrix& e) { return e.filterType * 0.25f; }
+    static void display(CFiltrix& e, char* text) {
+      choiceText(text, zel::truncateToInt(e.filterType), {"Low Pass", "BandPass", "HighPass", " Notch  ", "Resnator"});
+    }
+  };
+
+  struct OscShape {
+    static constexpr ParameterIndex index = kOscShape;
+    static constexpr const char* name = "OscShape";
+    static constexpr const char* label = " Shape  ";
+    static constexpr auto slot = &CFiltrixProgram::oscShape;
+    static float map(const CFiltrix&, float v) { return std::floor(2.0f * v); }
+    static constexpr auto current = currentOf<&CFiltrix::oscShape>;
+    static constexpr auto apply = storeWithCopy<&CFiltrix::oscShape, &CFiltrix::oscShapeIndex>;
+    static float normalise(const CFiltrix& e) { return e.oscShape * 0.5f; }
+    static void display(CFiltrix& e, char* text) {
+      choiceText(text, e.oscShapeIndex, {"  Sine  ", "Triangle", "Sawtooth"});
+    }
+  };
+
+  // A label but no name.
+  struct RingPosition {
+    static constexpr ParameterIndex index = kRingPosition;
+    static constexpr const char* name = nullptr;
+    static constexpr const char* label = " Where  ";
+    static constexpr auto slot = &CFiltrixProgram::ringPosition;
+    static constexpr auto map = whole;
+    static constexpr auto current = currentOf<&CFiltrix::ringPosition>;
+    static constexpr auto apply = storeWithCopy<&CFiltrix::ringPosition, &CFiltrix::ringPositionIndex>;
+    static constexpr auto normalise = currentOf<&CFiltrix::ringPosition>;
+    static void display(CFiltrix& e, char* text) { choiceText(text, e.ringPositionIndex, {"Pre Fltr", "PostFltr"}); }
+  };
+
+  // Held only as an integer.
+  struct DelayCross {
+    static constexpr ParameterIndex index = kDelayCross;
+    static constexpr const char* name = "DlyCross";
+    static constexpr const char* label = "  Type  ";
+    static constexpr auto slot = &CFiltrixProgram::delayCross;
+    static constexpr auto map = whole;
+    static float current(const CFiltrix& e) { return static_cast<float>(e.delayCross.load()); }
+    static void apply(CFiltrix& e, float cross) { e.delayCross = zel::truncateToInt(cross); }
+    static float normalise(const CFiltrix& e) { return static_cast<float>(e.delayCross.load()); }
+    static void display(CFiltrix& e, char* text) { choiceText(text, e.delayCross, {" Normal ", "PingPong"}); }
+  };
+
+  struct LfoShape {
+    static constexpr ParameterIndex index = kLfoShape;
+    static constexpr const char* name = "LFOShape";
+    static constexpr const char* label = " Shape  ";
+    static constexpr auto slot = &CFiltrixProgram::lfoShape;
+    static float map(const CFiltrix&, float v) { return std::floor(2.0f * v); }
+    static constexpr auto current = currentOf<&CFiltrix::lfoShape>;
+    static constexpr auto apply = storeWithCopy<&CFiltrix::lfoShape, &CFiltrix::lfoShapeIndex>;
+    // The sine continues from the present value: its quadrature is derived anew, at the start of
+    // the next block. (A program change starts the LFO from rest instead.)
+    static void whenSet(CFiltrix& e, float) { e.quadraturePending = 1; }
+    static float normalise(const CFiltrix& e) { return e.lfoShape * 0.5f; }
+    static void display(CFiltrix& e, char* text) {
+      choiceText(text, e.lfoShapeIndex, {"  Sine  ", "Triangle", "Sawtooth"});
+    }
+  };
+
+  struct LfoReset {
+    static constexpr ParameterIndex index = kLfoReset;
+    static constexpr const char* name = "LFOReset";
+    static constexpr const char* label = " Reset  ";
+    static constexpr auto slot = &CFiltrixProgram::lfoReset;
+    static constexpr auto map = whole;
+    static constexpr auto current = currentOf<&CFiltrix::lfoReset>;
+    static constexpr auto apply = storeWithCopy<&CFiltrix::lfoReset, &CFiltrix::lfoResetIndex>;
+    static constexpr auto normalise = currentOf<&CFiltrix::lfoReset>;
+    static void display(CFiltrix& e, char* text) { choiceText(text, e.lfoResetIndex, {"  Off   ", "   On   "}); }
+  };
+
+  struct Bypass {
+    static constexpr ParameterIndex index = kBypass;
+    static constexpr const char* name = " Bypass ";
+    static constexpr const char* label = "Act/Byps";
+    static constexpr auto slot = &CFiltrixProgram::bypass;
+    static constexpr auto map = whole;
+    static constexpr auto current = currentOf<&CFiltrix::bypass>;
+    static constexpr auto apply = store<&CFiltrix::bypass>;
+    // Every setting to active starts the chain afresh, bypassed before or not. (A program change
+    // starts it afresh in any case.)
+    static void whenSet(CFiltrix& e, float state) {
+      if (isZero(state)) e.resetState();
+    }
+    static constexpr auto normalise = currentOf<&CFiltrix::bypass>;
+    static void display(CFiltrix& e, char* text) { copyText(text, isZero(e.bypass) ? "Active" : "Bypass"); }
+  };
+
+  // Parameter 27 is reserved: its row stays empty and every operation ignores it.
+
+  struct Version {
+    static constexpr ParameterIndex index = kVersion;
+    static constexpr const char* name = "Version ";
+    static constexpr const char* label = "Version";
+    static constexpr auto slot = &CFiltrixProgram::version;
+    static constexpr auto map = unmapped;
+    static constexpr auto current = currentOf<&CFiltrix::version>;
+    static constexpr auto apply = store<&CFiltrix::version>;
+    static constexpr auto normalise = currentOf<&CFiltrix::version>;
+    static void display(CFiltrix& e, char* text) { e.float2string(e.version * 0.01f, text); }
+  };
+
+  // The Parameter of a row; settle and whenSet stay null where the row has none.
+  template <typename Row>
+  static constexpr Parameter row() {
+    Parameter parameter{.name = Row::name,
+                        .label = Row::label,
+                        .slot = Row::slot,
+                        .map = Row::map,
+                        .settle = nullptr,
+                        .current = Row::current,
+                        .apply = Row::apply,
+                        .whenSet = nullptr,
+                        .normalise = Row::normalise,
+                        .display = Row::display};
+    if constexpr (requires { Row::settle; }) parameter.settle = Row::settle;
+    if constexpr (requires { Row::whenSet; }) parameter.whenSet = Row::whenSet;
+    return parameter;
+  }
+
+  // Every row at its index. A parameter without a row, or two rows for one index, stops the build.
+  template <typename... Rows>
+  static consteval std::array<Parameter, kParameterCount> tableOf() {
+    std::array<Parameter, kParameterCount> table{};
+    std::array<int, kParameterCount> rowsAt{};
+    ((table[Rows::index] = row<Rows>(), ++rowsAt[Rows::index]), ...);
+    for (int32_t index = 0; index < kParameterCount; ++index)
+      if (rowsAt[index] != (index == kReserved ? 0 : 1)) throw "each parameter but the reserved one has one row";
+    return table;
+  }
+
+  static const std::array<Parameter, kParameterCount> table;
 };
+
+constexpr std::array<CFiltrix::Parameter, CFiltrix::kParameterCount> CFiltrix::ParameterRows::table =
+    tableOf<Cutoff, Resonance, Overdrive, Output, Panning, DelayMix, OscFreq, RingMod, DelayFeedback, DelayDamping,
+            Tempo, EnvFollow, LfoSpeed, LfoDepth, LfoPan, LfoOsc, SampleRate, DelayTime, EnvDecay, Slope, Type,
+            OscShape, RingPosition, DelayCross, LfoShape, LfoReset, Bypass, Version>();
 
 const CFiltrix::Parameter* CFiltrix::parameterAt(int32_t index) const {
   if (index < 0 || index >= kParameterCount || index == kReserved) return nullptr;
-  return &kParameters[index];
+  return &ParameterRows::table[index];
 }
 
 // Writes the program slot and the current value; the slot keeps the value before any note-value
@@ -431,7 +573,24 @@ void CFiltrix::setParameter(int32_t index, float value) {
   if (parameter == nullptr) return;
   const float stored = parameter->map(*this, value);
   program().*parameter->slot = stored;
-  parameter->apply(*this, parameter->settle ? parameter->settle(*this, stored) : stored);
+  const float current = parameter->settle ? parameter->settle(*this, stored) : stored;
+  parameter->apply(*this, current);
+  if (parameter->whenSet) parameter->whenSet(*this, current);
+}
+
+// The state starts from rest, and every value comes back as its program keeps it: the delay time
+// and the LFO speed as they were before any synchronisation to the tempo.
+void CFiltrix::setProgram(int32_t index) {
+  if (index < 0 || index >= kProgramCount) return;
+  currentProgram = index;
+  resetState();
+  const CFiltrixProgram& selected = programs[index];
+  for (int32_t parameterIndex = 0; parameterIndex < kParameterCount; ++parameterIndex)
+    if (const Parameter* parameter = parameterAt(parameterIndex)) parameter->apply(*this, selected.*parameter->slot);
+  if (editor != nullptr) {
+    for (int32_t control = 0; control < kControlCount; ++control) refreshEditorControl(control);
+    postEditorUpdate();
+  }
 }
 
 float CFiltrix::getParameter(int32_t index) {

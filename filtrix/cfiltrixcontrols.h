@@ -51,10 +51,11 @@ class CFiltrixControl {
   virtual ~CFiltrixControl() = default;
 
   // Follows the mouse state after a press on the control, or a drag that belongs to it.
+  // [ui thread]
   virtual void mouse() {}
-  // Draws the control from the effect's present value and clears its mark.
+  // Draws the control from the effect's present value and clears its mark. [ui thread]
   virtual void draw() {}
-  // [any thread]
+  // The redraw mark. [any thread]
   virtual void setDirty(bool flag) { dirty = flag ? 1 : 0; }
   virtual bool isDirty() { return dirty != 0; }
 
@@ -72,8 +73,8 @@ class CFiltrixKnob : public CFiltrixControl {
  public:
   CFiltrixKnob(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, const ERect& area);
 
-  void mouse() override;
-  void draw() override;
+  void mouse() override;  // [ui thread]
+  void draw() override;   // [ui thread]
   void setDotLayer(EditorLayer layer) { dotLayer = layer; }
 
  private:
@@ -92,8 +93,8 @@ class CFiltrixSwitch : public CFiltrixControl {
   // lies inside the switch's area; otherwise stores nothing and sets the construction failure.
   void setStateRect(int32_t k, const ERect& rect);
 
-  void mouse() override;
-  void draw() override;
+  void mouse() override;  // [ui thread]
+  void draw() override;   // [ui thread]
 
  private:
   int32_t states;

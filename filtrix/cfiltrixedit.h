@@ -11,7 +11,7 @@ class CFiltrixEdit : public CFiltrix {
   static constexpr int32_t kUniqueID = zel::fourCharacters('F', 't', 'r', 'x');
 
   explicit CFiltrixEdit(HostCallback hostCallback);
-  ~CFiltrixEdit() override;
+  ~CFiltrixEdit() override;  // [ui thread]
 
   // Ignores a value that the parameter already reports and that would store nothing new;
   // otherwise applies it, marks the parameter's control and asks the editor for an update.

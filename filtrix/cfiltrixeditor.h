@@ -36,7 +36,7 @@ class CFiltrixEditor : public CFiltrixEditorBase {
   static constexpr int32_t kHelpArea = 27;  // the hit area behind the logo
 
   explicit CFiltrixEditor(CFiltrixEdit* effect);
-  ~CFiltrixEditor() override;
+  ~CFiltrixEditor() override;  // [ui thread]
 
   // The virtual operations of the base. [ui thread]
   int32_t getRect(ERect** rect) override;

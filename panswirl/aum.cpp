@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "framework/numeric.h"
-#include "framework/plugin_entry.h"
 
 namespace panswirl {
 
@@ -163,11 +161,3 @@ AudioEffect::LevelAnswer AUM::getVu() { return 0.0f; }
 
 // Clears the ring; the sweep and the write positions keep their places.
 void AUM::suspend() { ring.clear(); }
-
-namespace zel::deliverable {
-
-AudioEffect* createEffect(HostCallback hostCallback) { return new (std::nothrow) AUM(hostCallback); }
-void libraryLoaded() {}
-void libraryUnloading() {}
-
-}  // namespace zel::deliverable

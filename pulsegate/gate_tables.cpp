@@ -12,6 +12,9 @@ constexpr double kStepsPerCycle = GateTables::kCycleSteps;
 // The square gate is not quite square: it opens over its first degree, closes over the degree
 // before 180, stays shut until the last degree of the cycle and opens again over it, so a cycle
 // ends where the next begins, open.
+// Ringwarp's square LFO table (ringwarp/wave_tables.cpp) only looks like a twin: each of its
+// edges ends one entry earlier, so its wrap jumps from 0.8 to 0; each effect's sound depends on
+// its own edges, so the two stay apart.
 double squareGain(int i) {
   if (i <= 10) return i / 10.0;
   if (i <= 1791) return 1.0;

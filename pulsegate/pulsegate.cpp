@@ -166,7 +166,7 @@ void Pulsegate::getParameterName(int32_t index, char* text) {
 }
 
 // One block's gate, mix and levels.
-struct Pulsegate::BlockSettings {
+struct Pulsegate::BlockParameters {
   const float* table;
   float inputLevel;
   float depth;  // the gated signal's peak gain
@@ -175,7 +175,7 @@ struct Pulsegate::BlockSettings {
   float outputLevel;
 };
 
-Pulsegate::BlockSettings Pulsegate::startBlock() {
+Pulsegate::BlockParameters Pulsegate::startBlock() {
   const float sampleRate = getSampleRate();
   const int32_t program = currentProgram;
 
@@ -183,11 +183,11 @@ Pulsegate::BlockSettings Pulsegate::startBlock() {
   if (bpm < kSlowestBpm) bpm = kSlowestBpm;
   if (bpm > kFastestBpm) bpm = kFastestBpm;
 
-  BlockSettings settings;
-  settings.inputLevel = values[kInputLevel][program];
+  BlockParameters block;
+  block.inputLevel = values[kInputLevel][program];
   const float intensity = values[kIntensity][program];
   const float mix = values[kOutputMix][program];
-  settings.outputLevel = values[kOutputLevel][program];
+  block.outputLevel = values[kOutputLevel][program];
   const float waveform = values[kWaveform][program];
   const float resolution = values[kResolution][program];
   const float stereo = values[kStereo][program];
@@ -196,22 +196,22 @@ Pulsegate::BlockSettings Pulsegate::startBlock() {
   float dry = 1.0f - mix;
   if (dry > 1.0f) dry = 1.0f;
   if (dry < 0.0f) dry = 0.0f;
-  settings.dry = dry;
-  settings.wet = mix;
-  settings.depth = intensity * 1.9f + 0.1f;
-  settings.table = tables[pulsegate::waveformOf(waveform)];
+  block.dry = dry;
+  block.wet = mix;
+  block.depth = intensity * 1.9f + 0.1f;
+  block.table = tables[pulsegate::waveformOf(waveform)];
 
   // Cycles per second; one cycle lasts an eighth note at "1/1 note", a 128th at "1/16 note".
   const float rate = bpm / 60.0f * pulsegate::resolutionFactor(pulsegate::resolutionOf(resolution));
   // Without a usable sample rate the gate stands still.
   cycle.setStep(sampleRate > 0.0f ? 360.0f / sampleRate * (rate * 2.0f) : 0.0f);
   cycle.followStereo(stereo);
-  return settings;
+  return block;
 }
 
-template <bool kAdding>
-void Pulsegate::gate(float** inputs, float** outputs, int32_t sampleFrames) {
-  const BlockSettings s = startBlock();
+template <bool Adding>
+void Pulsegate::processBlock(float** inputs, float** outputs, int32_t sampleFrames) {
+  const BlockParameters block = startBlock();
   const float* inLeft = inputs[0];
   const float* inRight = inputs[1];
   float* outLeft = outputs[0];
@@ -221,14 +221,14 @@ void Pulsegate::gate(float** inputs, float** outputs, int32_t sampleFrames) {
     // The block's last sample gets the positive offset.
     const int32_t rest = sampleFrames - 1 - k;
     const float offset = (rest & 1) != 0 ? -kDenormalOffset : kDenormalOffset;
-    const float xLeft = (inLeft[k] + offset) * s.inputLevel;
-    const float xRight = (inRight[k] + offset) * s.inputLevel;
+    const float xLeft = (inLeft[k] + offset) * block.inputLevel;
+    const float xRight = (inRight[k] + offset) * block.inputLevel;
     const pulsegate::GateCycle::Positions position = phases.next();
-    const float gainLeft = s.table[position.left] * s.depth;
-    const float gainRight = s.table[position.right] * s.depth;
-    const float left = s.outputLevel * (s.dry * xLeft + s.wet * xLeft * gainLeft);
-    const float right = s.outputLevel * (s.dry * xRight + s.wet * xRight * gainRight);
-    if constexpr (kAdding) {
+    const float gainLeft = block.table[position.left] * block.depth;
+    const float gainRight = block.table[position.right] * block.depth;
+    const float left = block.outputLevel * (block.dry * xLeft + block.wet * xLeft * gainLeft);
+    const float right = block.outputLevel * (block.dry * xRight + block.wet * xRight * gainRight);
+    if constexpr (Adding) {
       outLeft[k] += left;
       outRight[k] += right;
     } else {
@@ -240,9 +240,9 @@ void Pulsegate::gate(float** inputs, float** outputs, int32_t sampleFrames) {
 }
 
 void Pulsegate::process(float** inputs, float** outputs, int32_t sampleFrames) {
-  gate<true>(inputs, outputs, sampleFrames);
+  processBlock<true>(inputs, outputs, sampleFrames);
 }
 
 void Pulsegate::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
-  gate<false>(inputs, outputs, sampleFrames);
+  processBlock<false>(inputs, outputs, sampleFrames);
 }

@@ -48,19 +48,22 @@ class Pulsegate : public AudioEffect {
 
   explicit Pulsegate(HostCallback hostCallback);
 
-  void setParameter(int32_t index, float value) override;  // [any thread]
-  float getParameter(int32_t index) override;              // [any thread]
+  // Stores the value in the current program's slot and asks the editor for an update.
+  // [any thread]
+  void setParameter(int32_t index, float value) override;
+  // Side effect: asks the editor for an update as well (the editor polls, see above). [any thread]
+  float getParameter(int32_t index) override;
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
-  void getParameterLabel(int32_t index, char* label) override;
-  void getParameterDisplay(int32_t index, char* text) override;
-  void getParameterName(int32_t index, char* text) override;
+  void setProgramName(char* name) override;                                              // [ui thread]
+  void getProgramName(char* name) override;                                              // [ui thread]
+  void getParameterLabel(int32_t index, char* label) override;                           // [any thread]
+  void getParameterDisplay(int32_t index, char* text) override;                          // [any thread]
+  void getParameterName(int32_t index, char* text) override;                             // [any thread]
 
  private:
   struct Parameter;
-  struct BlockSettings;
+  struct BlockParameters;
   static const Parameter kParameters[kParameterCount];
 
   // Room for eight programs; only the first kProgramCount are used.
@@ -68,9 +71,11 @@ class Pulsegate : public AudioEffect {
   static constexpr int32_t kFloatParameters = 8;
 
   // Reads the current program's values for one block and sets the gate's step and alignment.
-  BlockSettings startBlock();
-  template <bool kAdding>
-  void gate(float** inputs, float** outputs, int32_t sampleFrames);
+  // [audio thread]
+  BlockParameters startBlock();
+  // Adding: `process` (adds into the outputs); otherwise `processReplacing`. [audio thread]
+  template <bool Adding>
+  void processBlock(float** inputs, float** outputs, int32_t sampleFrames);
   void editorOutOfDate();
 
   // A program is a column of these tables: values[parameter][program] for parameters 0 to 7 and

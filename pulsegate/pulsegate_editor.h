@@ -34,9 +34,9 @@ class PulsegateEditor : public ToolkitEditor {
   explicit PulsegateEditor(AudioEffect* effect);
 
  protected:
-  void buildPanel() override;
+  void buildPanel() override;  // [ui thread]
   // Steps the tempo for a held digit button, or else takes the effect's tempo into the digits;
-  // then copies parameters 1 to 7 into their widgets.
+  // then copies parameters 1 to 7 into their widgets. [ui thread]
   void updateWidgets() override;
 
  private:

@@ -210,8 +210,8 @@ double Ringwarp::getLfoDepth() { return ringwarp::lfoDepth(highDcoRange(), shape
 
 // Everything a block needs from the parameters, once per block. The LFO is sampled here, at the
 // start of the block, and its offset reaches the carrier only in the next block.
-Ringwarp::BlockSetup Ringwarp::setUpBlock() {
-  BlockSetup block;
+Ringwarp::BlockParameters Ringwarp::startBlock() {
+  BlockParameters block;
   const float sampleRate = getSampleRate();
   block.inLevel = shapeValue(stored(inLevel));
   const float lfoHz = getLfoFrequency(nullptr);
@@ -247,9 +247,9 @@ Ringwarp::BlockSetup Ringwarp::setUpBlock() {
   return block;
 }
 
-template <bool kReplacing>
-void Ringwarp::run(float** inputs, float** outputs, int32_t sampleFrames) {
-  const BlockSetup block = setUpBlock();
+template <bool Adding>
+void Ringwarp::processBlock(float** inputs, float** outputs, int32_t sampleFrames) {
+  const BlockParameters block = startBlock();
   if (sampleFrames <= 0) return;
 
   const float* inLeft = inputs[0];
@@ -277,13 +277,13 @@ void Ringwarp::run(float** inputs, float** outputs, int32_t sampleFrames) {
     lfo.advance(block.lfoStep);
     left.advance(block.dcoStep);
     right.advance(block.dcoStep);
-    if constexpr (kReplacing) {
-      outLeft[i] = (block.dry * xLeft + block.wet * ringLeft) * block.outLevel;
-      outRight[i] = (block.dry * xRight + block.wet * ringRight) * block.outLevel;
-    } else {
+    if constexpr (Adding) {
       // The adding entry adds only the ring-modulated share.
       outLeft[i] += block.wet * ringLeft * block.outLevel;
       outRight[i] += block.wet * ringRight * block.outLevel;
+    } else {
+      outLeft[i] = (block.dry * xLeft + block.wet * ringLeft) * block.outLevel;
+      outRight[i] = (block.dry * xRight + block.wet * ringRight) * block.outLevel;
     }
     offset = -offset;
   }
@@ -294,9 +294,9 @@ void Ringwarp::run(float** inputs, float** outputs, int32_t sampleFrames) {
 }
 
 void Ringwarp::process(float** inputs, float** outputs, int32_t sampleFrames) {
-  run<false>(inputs, outputs, sampleFrames);
+  processBlock<true>(inputs, outputs, sampleFrames);
 }
 
 void Ringwarp::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
-  run<true>(inputs, outputs, sampleFrames);
+  processBlock<false>(inputs, outputs, sampleFrames);
 }

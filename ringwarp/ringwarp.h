@@ -70,15 +70,19 @@ class Ringwarp : public AudioEffect {
 
   explicit Ringwarp(HostCallback hostCallback);
 
-  void setParameter(int32_t index, float value) override;  // [any thread]
-  float getParameter(int32_t index) override;              // [any thread]
-  void process(float** inputs, float** outputs, int32_t sampleFrames) override;            // [audio thread]
-  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;   // [audio thread]
-  void setProgramName(char* name) override;                       // [ui thread]
-  void getProgramName(char* name) override;                       // [ui thread]
-  void getParameterLabel(int32_t index, char* label) override;    // [any thread]
-  void getParameterDisplay(int32_t index, char* text) override;   // [any thread]
-  void getParameterName(int32_t index, char* text) override;      // [any thread]
+  // Stores the value in the current program's slot and asks the editor for an update.
+  // [any thread]
+  void setParameter(int32_t index, float value) override;
+  // Side effect: asks the editor for an update as well, so that a polling editor follows
+  // automation. [any thread]
+  float getParameter(int32_t index) override;
+  void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
+  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
+  void setProgramName(char* name) override;                                              // [ui thread]
+  void getProgramName(char* name) override;                                              // [ui thread]
+  void getParameterLabel(int32_t index, char* label) override;                           // [any thread]
+  void getParameterDisplay(int32_t index, char* text) override;                          // [any thread]
+  void getParameterName(int32_t index, char* text) override;                             // [any thread]
 
   // Ringwarp's own operations, after all of the base's. [any thread]
   // The current program's LFO frequency in Hz; writes the range 0 .. 5 to *range unless null.
@@ -105,7 +109,7 @@ class Ringwarp : public AudioEffect {
   static void showPercent(Ringwarp& effect, float value, char* text);
 
   // The values one block runs with, taken from the current program at its start.
-  struct BlockSetup {
+  struct BlockParameters {
     float inLevel;
     float wet;
     float dry;
@@ -116,9 +120,12 @@ class Ringwarp : public AudioEffect {
 
   float stored(const ProgramTable& table) const { return table[currentProgram]; }
   bool highDcoRange() const { return ringwarp::isOn(stored(dcoRange)); }
-  BlockSetup setUpBlock();
-  template <bool kReplacing>
-  void run(float** inputs, float** outputs, int32_t sampleFrames);
+  // Reads the block's parameters, lines the right carrier up after a Mode change and samples the
+  // LFO for the next block. [audio thread]
+  BlockParameters startBlock();
+  // Adding: `process` (adds into the outputs); otherwise `processReplacing`. [audio thread]
+  template <bool Adding>
+  void processBlock(float** inputs, float** outputs, int32_t sampleFrames);
 
   // The parameter tables. [written on any thread, read by the audio thread]
   ProgramTable inLevel{};

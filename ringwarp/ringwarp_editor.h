@@ -28,12 +28,13 @@ class RingwarpEditor : public ToolkitEditor {
   explicit RingwarpEditor(AudioEffect* effect);
 
   // What a parameter value passes through before the read-outs turn it into Hz: here, nothing.
+  // [ui thread]
   virtual float shapeDisplayValue(float x);
 
  protected:
-  void buildPanel() override;
+  void buildPanel() override;  // [ui thread]
   // Computes the three read-outs from the effect's parameters, then copies every parameter into
-  // its widget.
+  // its widget. [ui thread]
   void updateWidgets() override;
 
  private:

@@ -23,6 +23,9 @@ double sineEntry(int i) {
 // The square rises over its first degree, holds 1 to just before 180 degrees, falls to 0 over the
 // next degree and starts rising again 0.8 degrees before the end of the period, so that each edge
 // is ten steps of 0.1 and the wrap from 359.9 to 0 degrees jumps from 0.8 to 0.
+// Pulsegate's square gate (pulsegate/gate_tables.cpp) only looks like a twin: its edges end one
+// entry later (it reaches 1 at entry 10, closes at 1801 and is open again at the wrap), and each
+// effect's sound depends on its own edges, so the two stay apart.
 double squareEntry(int i) {
   if (i <= 9) return i / 10.0;
   if (i <= 1791) return 1.0;

@@ -36,7 +36,8 @@ class PaintContext {
   void drawCentredText(const char* text, const PixelRect& rect, bool opaque);
   // The ascent of the selected font, for callers that centre text in a box.
   int32_t fontAscent();
-  // The physical buttons now: 1 left, 2 middle, 4 right. Refreshes the panel's widgets first.
+  // The physical buttons now: 1 left, 2 middle, 4 right. Side effect: first repaints the panel's
+  // widgets whose value changed, which is how a drag loop shows its own moves.
   uint32_t buttonsDown();
   // The pointer's position now, in client coordinates of the panel window.
   void cursorPos(PixelPoint& point);

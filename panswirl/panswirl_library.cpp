@@ -1,0 +1,14 @@
+// The Panswirl library: one AUM per instance, and nothing to set up at library level (the cosine
+// table is built where it is first used).
+#include <new>
+
+#include "framework/plugin_entry.h"
+#include "panswirl/aum.h"
+
+namespace zel::deliverable {
+
+AudioEffect* createEffect(HostCallback hostCallback) { return new (std::nothrow) AUM(hostCallback); }
+void libraryLoaded() {}
+void libraryUnloading() {}
+
+}  // namespace zel::deliverable
