@@ -13,7 +13,10 @@ FiltrixMouse filtrixMouse;
 
 namespace {
 
+namespace layout = filtrix::layout;
+
 constexpr size_t kValueTextLength = 15;
+constexpr int32_t kDialHalf = layout::kDialSize / 2;
 
 float limitToUnit(float value) {
   if (value > 1.0f) return 1.0f;
@@ -27,9 +30,9 @@ float limitToUnit(float value) {
 
 CFiltrixKnob::CFiltrixKnob(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, const ERect& area)
     : CFiltrixControl(effect, editor, index, area),
-      valueBox{area.top, area.left, static_cast<int16_t>(area.top + 12), area.right},
-      dialArea{static_cast<int16_t>(area.bottom - 32), static_cast<int16_t>(area.left + 12), area.bottom,
-               static_cast<int16_t>(area.right - 12)},
+      valueBox{area.top, area.left, static_cast<int16_t>(area.top + layout::kValueBoxHeight), area.right},
+      dialArea{static_cast<int16_t>(area.bottom - layout::kDialSize), static_cast<int16_t>(area.left + layout::kDialInset),
+               area.bottom, static_cast<int16_t>(area.right - layout::kDialInset)},
       dotLayer(EditorLayer::greyDot) {}
 
 void CFiltrixKnob::mouse() {
@@ -60,8 +63,8 @@ void CFiltrixKnob::mouse() {
   } else {
     // The pointer's angle from straight down, as a fraction of a turn, counted clockwise from the
     // left; 240 degrees of it span the range and the 120 degrees below the dial are its ends.
-    const double fx = static_cast<double>(x - dialArea.left - 16);
-    const double fy = static_cast<double>(y - dialArea.bottom + 16);
+    const double fx = static_cast<double>(x - dialArea.left - kDialHalf);
+    const double fy = static_cast<double>(y - dialArea.bottom + kDialHalf);
     double turn = 0.0;
     if (fx != 0.0 || fy != 0.0) turn = std::acos(fy / std::sqrt(fx * fx + fy * fy)) * 0.5 * 0.3183098861837697;
     if (fx > 0.0) turn = 1.0 - turn;
@@ -78,10 +81,13 @@ void CFiltrixKnob::draw() {
   // The dot runs over 270 degrees, from lower left through the top to lower right.
   const float turn = v * 0.75f + 0.125f;
   const double angle = static_cast<double>(turn) * 3.14159265359 * 2.0;
-  const int32_t dotX = zel::truncateToInt(-10.0 * std::sin(angle) + dialArea.left + 12);
-  const int32_t dotY = zel::truncateToInt(10.0 * std::cos(angle) + dialArea.bottom - 20);
-  const ERect dot{static_cast<int16_t>(dotY), static_cast<int16_t>(dotX), static_cast<int16_t>(dotY + 8),
-                  static_cast<int16_t>(dotX + 8)};
+  // The dot's corner, half a dot up and left of its place on the circle about the dial's centre.
+  const int32_t dotX = zel::truncateToInt(-layout::kDotCircleRadius * std::sin(angle) + dialArea.left +
+                                          (kDialHalf - layout::kDotSize / 2));
+  const int32_t dotY = zel::truncateToInt(layout::kDotCircleRadius * std::cos(angle) + dialArea.bottom -
+                                          (kDialHalf + layout::kDotSize / 2));
+  const ERect dot{static_cast<int16_t>(dotY), static_cast<int16_t>(dotX), static_cast<int16_t>(dotY + layout::kDotSize),
+                  static_cast<int16_t>(dotX + layout::kDotSize)};
 
   // The effect writes its texts for the framework's text buffer; the knob shows up to 15
   // characters of it.
@@ -146,7 +152,8 @@ void CFiltrixSwitch::draw() {
   if (s < 0) s = 0;
   if (s > states - 1) s = states - 1;
   const ERect& state = stateRects[s];
-  const ERect led{state.top, state.left, static_cast<int16_t>(state.top + 16), static_cast<int16_t>(state.left + 16)};
+  const ERect led{state.top, state.left, static_cast<int16_t>(state.top + layout::kLedSize),
+                  static_cast<int16_t>(state.left + layout::kLedSize)};
   setDirty(false);
   editor->drawLayer(area, EditorLayer::background);
   editor->drawLayer(led, EditorLayer::led);

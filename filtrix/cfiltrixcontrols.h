@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "filtrix/filtrix_layout.h"
 #include "framework/aeffect.h"
 #include "framework/shared_value.h"
 
@@ -79,13 +80,13 @@ class CFiltrixKnob : public CFiltrixControl {
 
  private:
   ERect valueBox;  // the value text's strip at the top of the area
-  ERect dialArea;  // 32 x 32 at the bottom, the dial the dot circles
+  ERect dialArea;  // a square at the bottom, the dial the dot circles
   EditorLayer dotLayer;
 };
 
 class CFiltrixSwitch : public CFiltrixControl {
  public:
-  static constexpr int32_t kMaximumStates = 5;
+  static constexpr int32_t kMaximumStates = filtrix::layout::kMaximumStates;
 
   CFiltrixSwitch(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, int32_t states, const ERect& area);
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "filtrix/cfiltrixeditorbase.h"
+#include "filtrix/filtrix_layout.h"
 
 class CFiltrixEdit;
 class CFiltrixControl;
@@ -30,10 +31,10 @@ enum class EditorLayer : int32_t { background, helpPage, led, redDot, greyDot };
 
 class CFiltrixEditor : public CFiltrixEditorBase {
  public:
-  static constexpr int16_t kWidth = 536;
-  static constexpr int16_t kHeight = 280;
-  static constexpr int32_t kControlCount = 27;
-  static constexpr int32_t kHelpArea = 27;  // the hit area behind the logo
+  static constexpr int16_t kWidth = filtrix::layout::kWidth;
+  static constexpr int16_t kHeight = filtrix::layout::kHeight;
+  static constexpr int32_t kControlCount = filtrix::layout::kControlCount;
+  static constexpr int32_t kHelpArea = kControlCount;  // the hit area behind the logo
 
   explicit CFiltrixEditor(CFiltrixEdit* effect);
   ~CFiltrixEditor() override;  // [ui thread]

@@ -6,6 +6,7 @@
 #include "filtrix/cfiltrixcontrols.h"
 #include "filtrix/cfiltrixedit.h"
 #include "filtrix/cfiltrixeditor.h"
+#include "filtrix/filtrix_layout.h"
 #include "filtrix_palette.h"
 #include "framework/audioeffect.h"
 #include "platform/window.h"
@@ -16,13 +17,11 @@ namespace {
 
 constexpr const char kClassName[] = "FILTRIX_EDIT";
 
-enum BitmapNumber : int32_t {
-  kPanelTrueColour = 1000,
-  kPanelPaletted = 1001,
-  kHelpPage = 1002,
-  kLedBitmap = 1010,  // mask, lit LED
-  kDotBitmap = 1011,  // mask, grey dot, red dot
-};
+using filtrix::layout::kDotBitmap;
+using filtrix::layout::kHelpPage;
+using filtrix::layout::kLedBitmap;
+using filtrix::layout::kPanelPaletted;
+using filtrix::layout::kPanelTrueColour;
 
 struct EditorResources {
   platform::Module module = nullptr;
@@ -38,7 +37,10 @@ struct EditorResources {
 EditorResources resources;
 
 constexpr ERect kFullWindow{0, 0, CFiltrixEditor::kHeight, CFiltrixEditor::kWidth};
-constexpr platform::Colour kValueTextColour = platform::rgb(208, 255, 0);
+constexpr platform::Colour kValueTextColour =
+    platform::rgb(static_cast<uint8_t>(filtrix::layout::kValueTextColour.red),
+                  static_cast<uint8_t>(filtrix::layout::kValueTextColour.green),
+                  static_cast<uint8_t>(filtrix::layout::kValueTextColour.blue));
 
 CFiltrixEditor* filtrixEditorOf(AudioEffect* effect) {
   return effect != nullptr ? dynamic_cast<CFiltrixEditor*>(effect->getEditor()) : nullptr;

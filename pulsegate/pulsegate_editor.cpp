@@ -5,6 +5,7 @@
 
 #include "framework/numeric.h"
 #include "pulsegate/pulsegate.h"
+#include "pulsegate/pulsegate_layout.h"
 #include "toolkit/buttons.h"
 #include "toolkit/selectors.h"
 #include "toolkit/strip_knob.h"
@@ -12,54 +13,29 @@
 
 namespace {
 
-// Bitmap resources of the library.
-enum Bitmap : int32_t {
-  kBackdrop = 1000,
-  kDownButtonStrip = 1001,
-  kUpButtonStrip = 1002,
-  kInputKnobStrip = 1005,
-  kIntensityKnobStrip = 1006,
-  kMixKnobStrip = 1007,
-  kWaveformStrip = 1008,
-  kResolutionStrip = 1009,
-  kDigitStrip = 1010,
-  kOutputKnobStrip = 1012,
-  kStereoStrip = 1013,
-};
+namespace layout = pulsegate::layout;
 
-constexpr int32_t kKnobImages = 27;
-constexpr int32_t kKnobImageHeight = 48;
-constexpr int32_t kWaveformStates = 4;
-constexpr int32_t kWaveformPictureHeight = 32;
-constexpr int32_t kResolutionStates = 5;
-constexpr int32_t kResolutionPictureHeight = 25;
-constexpr int32_t kStereoOnRow = 26;
-constexpr int32_t kStepOnRow = 9;
+PixelRect pixelRect(const layout::Rect& r) { return PixelRect(r.left, r.top, r.right, r.bottom); }
 
 // The knobs, in the order they are added: input level, intensity, mix, output level.
 struct KnobPlace {
-  PixelRect rectangle;
+  layout::Rect rectangle;
   int32_t parameter;
 };
 const KnobPlace kKnobPlaces[4] = {
-    {PixelRect(22, 37, 72, 85), Pulsegate::kInputLevel},
-    {PixelRect(269, 37, 319, 85), Pulsegate::kIntensity},
-    {PixelRect(269, 120, 319, 168), Pulsegate::kOutputMix},
-    {PixelRect(351, 37, 401, 85), Pulsegate::kOutputLevel},
+    {layout::kInputKnob, Pulsegate::kInputLevel},
+    {layout::kIntensityKnob, Pulsegate::kIntensity},
+    {layout::kMixKnob, Pulsegate::kOutputMix},
+    {layout::kOutputKnob, Pulsegate::kOutputLevel},
 };
 
-// The tempo digits: hundreds of BPM first, the decimal point between the third and the fourth.
-constexpr int32_t kDigitX[PulsegateEditor::kDigits] = {25, 35, 45, 58, 68, 78};
-constexpr int32_t kDigitY[PulsegateEditor::kDigits] = {109, 109, 109, 109, 109, 109};
-constexpr int32_t kDigitWidth = 7;
-constexpr int32_t kDigitHeight = 19;
+// The display takes the digits' rows one by one; they all stand on one line.
+constexpr int32_t kDigitY[layout::kDigits] = {layout::kDigitTop, layout::kDigitTop, layout::kDigitTop,
+                                              layout::kDigitTop, layout::kDigitTop, layout::kDigitTop};
+static_assert(PulsegateEditor::kDigits == layout::kDigits);
 constexpr int32_t kFactoryTempo = 80000;
 // What a press on the buttons under each digit adds or takes away, in thousandths of a BPM.
-constexpr int32_t kPlaceValue[PulsegateEditor::kDigits] = {100000, 10000, 1000, 100, 10, 1};
-// The step buttons' rows: the up buttons above the down buttons, each a picture high.
-constexpr int32_t kUpTop = 129;
-constexpr int32_t kDownTop = 138;
-constexpr int32_t kStepHeight = 9;
+constexpr int32_t kPlaceValue[layout::kDigits] = {100000, 10000, 1000, 100, 10, 1};
 
 // Makes the display paint at the next refresh whatever its value.
 constexpr float kRepaint = -1.0f;
@@ -71,57 +47,58 @@ bool held(const PulseButton* button) { return button != nullptr && button->readV
 PulsegateEditor::PulsegateEditor(AudioEffect* effect) : ToolkitEditor(effect, kWidth, kHeight) {}
 
 void PulsegateEditor::buildPanel() {
-  SkinBitmap* backdrop = loadBitmap(kBackdrop);
+  SkinBitmap* backdrop = loadBitmap(layout::kBackdrop);
   createPanel(backdrop);
-  SkinBitmap* inputStrip = loadBitmap(kInputKnobStrip);
-  SkinBitmap* outputStrip = loadBitmap(kOutputKnobStrip);
-  SkinBitmap* intensityStrip = loadBitmap(kIntensityKnobStrip);
-  SkinBitmap* mixStrip = loadBitmap(kMixKnobStrip);
-  SkinBitmap* waveformStrip = loadBitmap(kWaveformStrip);
-  SkinBitmap* resolutionStrip = loadBitmap(kResolutionStrip);
-  SkinBitmap* stereoStrip = loadBitmap(kStereoStrip);
-  SkinBitmap* digitStrip = loadBitmap(kDigitStrip);
-  SkinBitmap* upStrip = loadBitmap(kUpButtonStrip);
-  SkinBitmap* downStrip = loadBitmap(kDownButtonStrip);
+  SkinBitmap* inputStrip = loadBitmap(layout::kInputKnobStrip);
+  SkinBitmap* outputStrip = loadBitmap(layout::kOutputKnobStrip);
+  SkinBitmap* intensityStrip = loadBitmap(layout::kIntensityKnobStrip);
+  SkinBitmap* mixStrip = loadBitmap(layout::kMixKnobStrip);
+  SkinBitmap* waveformStrip = loadBitmap(layout::kWaveformStrip);
+  SkinBitmap* resolutionStrip = loadBitmap(layout::kResolutionStrip);
+  SkinBitmap* stereoStrip = loadBitmap(layout::kStereoStrip);
+  SkinBitmap* digitStrip = loadBitmap(layout::kDigitStrip);
+  SkinBitmap* upStrip = loadBitmap(layout::kUpButtonStrip);
+  SkinBitmap* downStrip = loadBitmap(layout::kDownButtonStrip);
 
   SkinBitmap* const knobStrips[4] = {inputStrip, intensityStrip, mixStrip, outputStrip};
   for (size_t k = 0; k < knobs.size(); ++k) {
     const KnobPlace& place = kKnobPlaces[k];
-    knobs[k] = addWidget(new (std::nothrow) StripKnob(place.rectangle, this, place.parameter, kKnobImages,
-                                                      kKnobImageHeight, knobStrips[k], PixelPoint()),
+    knobs[k] = addWidget(new (std::nothrow) StripKnob(pixelRect(place.rectangle), this, place.parameter,
+                                                      layout::kKnobImages, layout::kKnobImageHeight, knobStrips[k],
+                                                      PixelPoint()),
                          effect->getParameter(place.parameter));
   }
-  stereo = addWidget(new (std::nothrow) ToggleButton(PixelRect(196, 45, 226, 71), this, Pulsegate::kStereo,
-                                                     kStereoOnRow, stereoStrip, PixelPoint()),
+  stereo = addWidget(new (std::nothrow) ToggleButton(pixelRect(layout::kStereoSwitch), this, Pulsegate::kStereo,
+                                                     layout::kStereoOnRow, stereoStrip, PixelPoint()),
                      effect->getParameter(Pulsegate::kStereo));
-  waveform =
-      addWidget(new (std::nothrow) RowSelector(PixelRect(101, 41, 191, 73), this, Pulsegate::kWaveform, kWaveformStates,
-                                               kWaveformPictureHeight, kWaveformStates, waveformStrip, PixelPoint()),
-                effect->getParameter(Pulsegate::kWaveform));
-  resolution = addWidget(new (std::nothrow)
-                             RowSelector(PixelRect(143, 117, 228, 142), this, Pulsegate::kResolution, kResolutionStates,
-                                         kResolutionPictureHeight, kResolutionStates, resolutionStrip, PixelPoint()),
-                         effect->getParameter(Pulsegate::kResolution));
+  waveform = addWidget(new (std::nothrow) RowSelector(pixelRect(layout::kWaveformRow), this, Pulsegate::kWaveform,
+                                                      layout::kWaveformStates, layout::kWaveformRow.height(),
+                                                      layout::kWaveformStates, waveformStrip, PixelPoint()),
+                       effect->getParameter(Pulsegate::kWaveform));
+  resolution = addWidget(
+      new (std::nothrow) RowSelector(pixelRect(layout::kResolutionRow), this, Pulsegate::kResolution,
+                                     layout::kResolutionStates, layout::kResolutionRow.height(),
+                                     layout::kResolutionStates, resolutionStrip, PixelPoint()),
+      effect->getParameter(Pulsegate::kResolution));
   // The display takes no presses (its rectangle is empty). Its value only decides when it
   // repaints; it starts from parameter 0 and paints its number at the first refresh.
-  tempo =
-      addWidget(new (std::nothrow) DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempoParameter, kFactoryTempo,
-                                                kDigits, kDigitX, kDigitY, kDigitWidth, kDigitHeight, digitStrip),
-                effect->getParameter(Pulsegate::kBpm));
+  tempo = addWidget(new (std::nothrow) DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempoParameter,
+                                                    kFactoryTempo, kDigits, layout::kDigitX, kDigitY,
+                                                    layout::kDigitWidth, layout::kDigitHeight, digitStrip),
+                    effect->getParameter(Pulsegate::kBpm));
   if (tempo != nullptr) {
     tempo->setLastPainted(kRepaint);
     tempo->setNumber(zel::truncateToInt(effect->getParameter(Pulsegate::kTempoParameter)));
   }
   for (int32_t i = 0; i < kDigits; ++i)
-    upButtons[i] = addWidget(new (std::nothrow)
-                                 PulseButton(PixelRect(kDigitX[i] - 2, kUpTop, kDigitX[i] + 8, kUpTop + kStepHeight),
-                                             this, kFirstUpButton + i, kStepOnRow, upStrip, PixelPoint()),
+    upButtons[i] = addWidget(new (std::nothrow) PulseButton(pixelRect(layout::upButton(i)), this, kFirstUpButton + i,
+                                                            layout::kStepPressedRow, upStrip, PixelPoint()),
                              0.0f);
   for (int32_t i = 0; i < kDigits; ++i)
-    downButtons[i] = addWidget(
-        new (std::nothrow) PulseButton(PixelRect(kDigitX[i] - 2, kDownTop, kDigitX[i] + 8, kDownTop + kStepHeight),
-                                       this, kFirstDownButton + i, kStepOnRow, downStrip, PixelPoint()),
-        0.0f);
+    downButtons[i] = addWidget(new (std::nothrow) PulseButton(pixelRect(layout::downButton(i)), this,
+                                                              kFirstDownButton + i, layout::kStepPressedRow, downStrip,
+                                                              PixelPoint()),
+                               0.0f);
 }
 
 void PulsegateEditor::updateWidgets() {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pulsegate/pulsegate_layout.h"
 #include "toolkit/toolkit_editor.h"
 
 class DigitDisplay;
@@ -22,9 +23,9 @@ class ToggleButton;
 
 class PulsegateEditor : public ToolkitEditor {
  public:
-  static constexpr int16_t kWidth = 414;
-  static constexpr int16_t kHeight = 170;
-  static constexpr int32_t kDigits = 6;
+  static constexpr int16_t kWidth = pulsegate::layout::kWidth;
+  static constexpr int16_t kHeight = pulsegate::layout::kHeight;
+  static constexpr int32_t kDigits = pulsegate::layout::kDigits;
   // The widgets of the digit buttons: up button i is 9 + i, down button i is 15 + i. They lie in
   // the editor's range of widget indices but are not parameters of the effect.
   static constexpr int32_t kFirstUpButton = 9;

@@ -3,63 +3,45 @@
 #include <new>
 
 #include "framework/numeric.h"
+#include "ringwarp/ringwarp_layout.h"
 #include "toolkit/selectors.h"
 #include "toolkit/strip_knob.h"
 #include "toolkit/value_displays.h"
 
 namespace {
 
-// Bitmap resources of the library.
-enum Bitmap : int32_t {
-  kBackdrop = 1000,
-  kKnobStrip = 1001,
-  kDcoRangeStrip = 1002,
-  kLfoRangeStrip = 1003,
-  kLfoSwitchStrip = 1004,
-  kModeStrip = 1005,
-  kWaveformStrip = 1006,
-};
+namespace layout = ringwarp::layout;
 
-constexpr int32_t kKnobImages = 28;
-constexpr int32_t kKnobImageHeight = 51;
+PixelRect pixelRect(const layout::Rect& r) { return PixelRect(r.left, r.top, r.right, r.bottom); }
+RgbColour rgbColour(const layout::Colour& c) {
+  return RgbColour(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
+}
 
 // The knobs, in the order they are added (which is the painting order). All six show the same
 // strip.
 struct KnobPlace {
-  PixelRect rectangle;
+  layout::Rect rectangle;
   int32_t parameter;
 };
 const KnobPlace kKnobPlaces[] = {
-    {PixelRect(23, 26, 75, 77), Ringwarp::kDcoFreq},   {PixelRect(124, 26, 176, 77), Ringwarp::kLfoFreq},
-    {PixelRect(323, 26, 375, 77), Ringwarp::kInLevel}, {PixelRect(323, 200, 375, 251), Ringwarp::kEffect},
-    {PixelRect(323, 113, 375, 164), Ringwarp::kOutLevel}, {PixelRect(223, 26, 275, 77), Ringwarp::kFmToDco},
+    {layout::kDcoFreqKnob, Ringwarp::kDcoFreq},   {layout::kLfoFreqKnob, Ringwarp::kLfoFreq},
+    {layout::kInputKnob, Ringwarp::kInLevel},     {layout::kMixKnob, Ringwarp::kEffect},
+    {layout::kOutputKnob, Ringwarp::kOutLevel},   {layout::kLfoDepthKnob, Ringwarp::kFmToDco},
 };
 
-// A button group: its place, its strip, and its pictures (one per state, each a group high).
+// A button group and the parameter it sets.
 struct GroupPlace {
-  PixelRect rectangle;
+  layout::Group group;
   int32_t parameter;
-  int32_t bitmap;
-  int32_t states;
-  int32_t pictureHeight;
 };
 // The groups added after the knobs; the waveform group comes last, after the read-outs.
 const GroupPlace kGroupPlaces[] = {
-    {PixelRect(16, 128, 83, 167), Ringwarp::kDcoRange, kDcoRangeStrip, 2, 39},
-    {PixelRect(117, 128, 184, 255), Ringwarp::kLfoRange, kLfoRangeStrip, 6, 127},
-    {PixelRect(215, 260, 282, 299), Ringwarp::kEnableLfo, kLfoSwitchStrip, 2, 39},
-    {PixelRect(16, 216, 83, 255), Ringwarp::kMode, kModeStrip, 2, 39},
+    {layout::kDcoRangeGroup, Ringwarp::kDcoRange},
+    {layout::kLfoRangeGroup, Ringwarp::kLfoRange},
+    {layout::kLfoSwitchGroup, Ringwarp::kEnableLfo},
+    {layout::kModeGroup, Ringwarp::kMode},
 };
-const GroupPlace kWaveformPlace{PixelRect(215, 128, 282, 233), Ringwarp::kLfoWaveform, kWaveformStrip, 5, 105};
-
-// The read-outs lie in the dark fields under the DCO, LFO and depth knobs, and write over the
-// backdrop under them.
-const PixelRect kDcoReadoutPlace(16, 85, 83, 102);
-const PixelRect kLfoReadoutPlace(117, 85, 184, 102);
-const PixelRect kDepthReadoutPlace(215, 85, 282, 102);
-const RgbColour kReadoutColour(90, 210, 210);
-const RgbColour kReadoutShadow(0, 110, 110);
-constexpr int32_t kReadoutFont = 2;
+const GroupPlace kWaveformPlace{layout::kWaveformGroup, Ringwarp::kLfoWaveform};
 
 }  // namespace
 
@@ -69,34 +51,37 @@ float RingwarpEditor::shapeDisplayValue(float x) { return x; }
 
 void RingwarpEditor::buildPanel() {
   controls.fill(nullptr);
-  SkinBitmap* backdrop = loadBitmap(kBackdrop);
+  SkinBitmap* backdrop = loadBitmap(layout::kBackdrop);
   createPanel(backdrop);
-  SkinBitmap* knobStrip = loadBitmap(kKnobStrip);
+  SkinBitmap* knobStrip = loadBitmap(layout::kKnobStrip);
 
   for (const KnobPlace& place : kKnobPlaces) {
-    const PixelRect& r = place.rectangle;
+    const PixelRect r = pixelRect(place.rectangle);
     controls[place.parameter] =
-        addWidget(new (std::nothrow) StripKnob(r, this, place.parameter, kKnobImages, kKnobImageHeight, knobStrip,
-                                               PixelPoint(r.left, r.top)),
+        addWidget(new (std::nothrow) StripKnob(r, this, place.parameter, layout::kKnobImages,
+                                               layout::kKnobImageHeight, knobStrip, PixelPoint(r.left, r.top)),
                   effect->getParameter(place.parameter));
   }
   auto addGroup = [this](const GroupPlace& place) {
-    const PixelRect& r = place.rectangle;
-    controls[place.parameter] =
-        addWidget(new (std::nothrow) ColumnSelector(r, this, place.parameter, place.states, place.pictureHeight,
-                                                    place.states, loadBitmap(place.bitmap), PixelPoint(r.left, r.top)),
-                  effect->getParameter(place.parameter));
+    const layout::Group& group = place.group;
+    const PixelRect r = pixelRect(group.rect);
+    controls[place.parameter] = addWidget(
+        new (std::nothrow) ColumnSelector(r, this, place.parameter, group.states, group.pictureHeight(), group.states,
+                                          loadBitmap(group.strip), PixelPoint(r.left, r.top)),
+        effect->getParameter(place.parameter));
   };
   for (const GroupPlace& place : kGroupPlaces) addGroup(place);
 
-  auto addReadout = [this, backdrop](const PixelRect& r, int32_t number) {
-    return addWidget(new (std::nothrow) FrequencyText(r, this, number, r, kReadoutColour, kReadoutShadow, kReadoutFont,
+  auto addReadout = [this, backdrop](const layout::Rect& place, int32_t number) {
+    const PixelRect r = pixelRect(place);
+    return addWidget(new (std::nothrow) FrequencyText(r, this, number, r, rgbColour(layout::kReadoutColour),
+                                                      rgbColour(layout::kReadoutShadow), layout::kReadoutFont,
                                                       backdrop),
                      0.0f);
   };
-  dcoReadout = addReadout(kDcoReadoutPlace, kDcoReadout);
-  lfoReadout = addReadout(kLfoReadoutPlace, kLfoReadout);
-  depthReadout = addReadout(kDepthReadoutPlace, kDepthReadout);
+  dcoReadout = addReadout(layout::kDcoReadout, kDcoReadout);
+  lfoReadout = addReadout(layout::kLfoReadout, kLfoReadout);
+  depthReadout = addReadout(layout::kDepthReadout, kDepthReadout);
 
   addGroup(kWaveformPlace);
 }

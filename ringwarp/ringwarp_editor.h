@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "ringwarp/ringwarp.h"
+#include "ringwarp/ringwarp_layout.h"
 #include "toolkit/toolkit_editor.h"
 
 class FrequencyText;
@@ -19,8 +20,8 @@ class ParamWidget;
 
 class RingwarpEditor : public ToolkitEditor {
  public:
-  static constexpr int16_t kWidth = 400;
-  static constexpr int16_t kHeight = 310;
+  static constexpr int16_t kWidth = ringwarp::layout::kWidth;
+  static constexpr int16_t kHeight = ringwarp::layout::kHeight;
   // The read-outs' widget numbers: beyond the parameters, so that they never reach the effect.
   enum Readout : int32_t { kDcoReadout = 11, kLfoReadout = 12, kDepthReadout = 13 };
 

@@ -6,9 +6,12 @@
 // control. The LED and dot bitmaps hold a mask first (white transparent, black opaque) and the
 // pictures after it, black wherever the mask is white, as the masked copy (AND, then OR) needs.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "filtrix/filtrix_layout.h"
 #include "tools/art/artwork.h"
 #include "tools/art/drawing.h"
 
@@ -16,13 +19,13 @@ namespace art {
 
 namespace {
 
-constexpr int kWidth = 536, kHeight = 280;
+namespace layout = filtrix::layout;
 
-// A rectangle as the editor's tables give it: top, left, bottom, right.
-struct Area {
-  int top, left, bottom, right;
-  double centreX() const { return (left + right) / 2.0; }
-};
+constexpr int kWidth = layout::kWidth, kHeight = layout::kHeight;
+
+// A rectangle as the editor's layout gives it: top, left, bottom, right.
+using Area = layout::Area;
+constexpr double centreX(const Area& a) { return (a.left + a.right) / 2.0; }
 
 struct Control {
   Area area;
@@ -32,50 +35,60 @@ struct Control {
   std::string help;                 // what the help page says over the control
 };
 
-std::vector<Control> controls() {
-  return {
-      {{9, 8, 60, 64}, "Cutoff", {}, {}, "Cutoff frequency of the filter"},
-      {{9, 64, 60, 120}, "Resonance", {}, {}, "Emphasis around the cutoff"},
-      {{9, 264, 60, 320}, "Overdrive", {}, {}, "Drives the signal into distortion"},
-      {{9, 320, 60, 376}, "Volume", {}, {}, "Output level"},
-      {{9, 376, 60, 432}, "Panning", {}, {}, "Position between left and right"},
-      {{9, 432, 60, 488}, "Delay Mix", {}, {}, "Balance of dry signal and delay"},
-      {{87, 64, 138, 120}, "Frequency", {}, {}, "Pitch of the ring oscillator"},
-      {{87, 232, 138, 288}, "Ring Mod", {}, {}, "How much ring modulation"},
-      {{87, 376, 138, 432}, "Feedback", {}, {}, "Repeats; left of centre inverted"},
-      {{87, 432, 138, 488}, "Damping", {}, {}, "Darkens the repeats"},
-      {{165, 8, 216, 64}, "Tempo", {}, {}, "Tempo for note values; fully left: off"},
-      {{165, 120, 216, 176}, "Cutoff Mod", {}, {}, "Envelope moves the cutoff up or down"},
-      {{165, 208, 216, 264}, "Speed", {}, {}, "LFO rate, in note values with a tempo"},
-      {{165, 320, 216, 376}, "Cutoff Mod", {}, {}, "LFO moves the cutoff"},
-      {{165, 376, 216, 432}, "Pan Mod", {}, {}, "LFO moves the panning"},
-      {{165, 432, 216, 488}, "Osc Mod", {}, {}, "LFO moves the oscillator pitch"},
-      {{87, 8, 138, 64}, "Sample Rate", {}, {}, "Lowers the sample rate for grit"},
-      {{87, 320, 138, 376}, "Time", {}, {}, "Delay time, in note values with a tempo"},
-      {{165, 64, 216, 120}, "Decay", {}, {}, "How fast the envelope falls"},
-      {{24, 120, 56, 160}, "Slope", {{24, 120, 40, 160}, {40, 120, 56, 160}}, {"12dB", "24dB"},
-       "Filter slope"},
-      {{8, 176, 56, 250},
-       "Type",
-       {{8, 176, 24, 212}, {24, 176, 40, 212}, {8, 212, 24, 250}, {24, 212, 40, 250}, {40, 176, 56, 250}},
-       {"Low", "Band", "High", "Notch", "Resonator"},
-       "Filter response: low, band or high pass, notch, resonator"},
-      {{86, 120, 134, 176}, "Shape", {{86, 120, 102, 176}, {102, 120, 118, 176}, {118, 120, 134, 176}},
-       {"Sine", "Triangle", "Saw"}, "Waveform of the ring oscillator"},
-      {{102, 176, 134, 230}, "Ring", {{102, 176, 118, 230}, {118, 176, 134, 230}}, {"Pre", "Post"},
-       "Ring mod before or after the filter"},
-      {{102, 488, 134, 532}, "Stereo", {{102, 488, 118, 532}, {118, 488, 134, 532}}, {"Normal", "Crossed"},
-       "Crossed: ping-pong echoes"},
-      {{164, 264, 212, 320}, "Shape", {{164, 264, 180, 320}, {180, 264, 196, 320}, {196, 264, 212, 320}},
-       {"Sine", "Triangle", "Saw"}, "Waveform of the LFO"},
-      {{180, 488, 212, 532}, "Start", {{180, 488, 196, 532}, {196, 488, 212, 532}}, {"Free", "Reset"},
-       "Reset: LFO restarts on each onset"},
-      {{24, 488, 56, 532}, "", {{24, 488, 40, 532}, {40, 488, 56, 532}}, {"Active", "Bypass"},
-       "Bypass: the dry signal only"},
-  };
-}
+// The words of every control, by parameter; the places come from the layout.
+struct ControlWords {
+  const char* caption;
+  std::vector<std::string> names;
+  const char* help;
+};
 
-constexpr Area kLogoArea{240, 0, 279, 200};  // pressing it shows the help page
+std::vector<Control> controls() {
+  const ControlWords words[layout::kControlCount] = {
+      {"Cutoff", {}, "Cutoff frequency of the filter"},
+      {"Resonance", {}, "Emphasis around the cutoff"},
+      {"Overdrive", {}, "Drives the signal into distortion"},
+      {"Volume", {}, "Output level"},
+      {"Panning", {}, "Position between left and right"},
+      {"Delay Mix", {}, "Balance of dry signal and delay"},
+      {"Frequency", {}, "Pitch of the ring oscillator"},
+      {"Ring Mod", {}, "How much ring modulation"},
+      {"Feedback", {}, "Repeats; left of centre inverted"},
+      {"Damping", {}, "Darkens the repeats"},
+      {"Tempo", {}, "Tempo for note values; fully left: off"},
+      {"Cutoff Mod", {}, "Envelope moves the cutoff up or down"},
+      {"Speed", {}, "LFO rate, in note values with a tempo"},
+      {"Cutoff Mod", {}, "LFO moves the cutoff"},
+      {"Pan Mod", {}, "LFO moves the panning"},
+      {"Osc Mod", {}, "LFO moves the oscillator pitch"},
+      {"Sample Rate", {}, "Lowers the sample rate for grit"},
+      {"Time", {}, "Delay time, in note values with a tempo"},
+      {"Decay", {}, "How fast the envelope falls"},
+      {"Slope", {"12dB", "24dB"}, "Filter slope"},
+      {"Type", {"Low", "Band", "High", "Notch", "Resonator"}, "Filter response: low, band or high pass, notch, resonator"},
+      {"Shape", {"Sine", "Triangle", "Saw"}, "Waveform of the ring oscillator"},
+      {"Ring", {"Pre", "Post"}, "Ring mod before or after the filter"},
+      {"Stereo", {"Normal", "Crossed"}, "Crossed: ping-pong echoes"},
+      {"Shape", {"Sine", "Triangle", "Saw"}, "Waveform of the LFO"},
+      {"Start", {"Free", "Reset"}, "Reset: LFO restarts on each onset"},
+      {"", {"Active", "Bypass"}, "Bypass: the dry signal only"},
+  };
+  std::vector<Control> all;
+  for (int i = 0; i < layout::kControlCount; ++i) {
+    const ControlWords& w = words[i];
+    std::vector<Area> states;
+    if (i >= layout::kFirstSwitch) {
+      const layout::Switch& place = layout::kSwitches[i - layout::kFirstSwitch];
+      states.assign(place.stateAreas, place.stateAreas + place.states);
+      if (w.names.size() != states.size()) {
+        std::fprintf(stderr, "zel_artgen: control %d has %zu state names for %zu states\n", i, w.names.size(),
+                     states.size());
+        std::exit(1);
+      }
+    }
+    all.push_back({layout::kControlAreas[i], w.caption, states, w.names, w.help});
+  }
+  return all;
+}
 
 const Colour kPanelTop = rgb(62, 66, 73);
 const Colour kPanelBottom = rgb(44, 47, 53);
@@ -89,7 +102,7 @@ const Colour kSectionLine = rgb(110, 130, 50);
 const Colour kDotGrey = rgb(222, 225, 230);
 const Colour kDotRed = rgb(255, 60, 40);
 
-constexpr int kLedSize = 16, kDotSize = 8;
+constexpr int kLedSize = layout::kLedSize, kDotSize = layout::kDotSize;
 constexpr double kLedRadius = 4.5;
 constexpr double kLedMaskRadius = 5.0;   // inside the LED's bezel: lit and unlit agree beyond it
 constexpr double kDotCentre = 4.5;       // the dot's place is truncated, so on average it sits half a pixel up and left
@@ -175,7 +188,7 @@ RgbImage panel() {
     const Area& a = c.area;
     if (isKnob(c)) {
       valueStrip(cr, a);
-      drawDialCap(cr, a.left + 28, a.bottom - 16, dial);
+      drawDialCap(cr, a.left + layout::kDialInset + layout::kDialSize / 2, a.bottom - layout::kDialSize / 2, dial);
     } else {
       for (std::size_t s = 0; s < c.states.size(); ++s) {
         const Area& st = c.states[s];
@@ -186,7 +199,7 @@ RgbImage panel() {
     // Captions sit on one line per row of controls, under the knobs.
     double baseline = a.top < 80 ? 69 : a.top < 160 ? 147 : 225;
     if (!c.caption.empty())
-      drawEngravedText(cr, caption, kCaptionShadow, c.caption, a.centreX(), baseline, Align::Centre);
+      drawEngravedText(cr, caption, kCaptionShadow, c.caption, centreX(a), baseline, Align::Centre);
   }
 
   sectionFooter(cr, "FILTER", 8, 250, 78.5);
@@ -311,31 +324,34 @@ void maskedCopy(RgbImage& target, const RgbImage& strip, int size, int frame, in
 // The panel with its controls drawn as the editor draws them, for looking at.
 RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage& dots, bool settings) {
   std::vector<Control> all = controls();
-  const double values[27] = {1.0, 0.0, 0.0, 1.0, 0.5, 0.0, 0.316, 0.0, 0.75, 0.5, 0.0, 0.5, 0.18, 0.5,
+  const double values[layout::kControlCount] = {1.0, 0.0, 0.0, 1.0, 0.5, 0.0, 0.316, 0.0, 0.75, 0.5, 0.0, 0.5, 0.18, 0.5,
                              0.5, 0.5, 1.0, 0.707, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  const double other[27] = {0.42, 0.63, 0.25, 0.8, 0.35, 0.3, 0.5, 0.7, 0.6, 0.2, 0.4, 0.8, 0.33, 0.7,
+  const double other[layout::kControlCount] = {0.42, 0.63, 0.25, 0.8, 0.35, 0.3, 0.5, 0.7, 0.6, 0.2, 0.4, 0.8, 0.33, 0.7,
                             0.1, 0.55, 0.9, 0.5, 0.3, 0.0, 0.75, 0.5, 1.0, 1.0, 1.0, 1.0, 0.0};
-  const char* texts[27] = {"19000", "0", "0", "0.0", "C", "0", "440", "0", "50", "0",
+  const char* texts[layout::kFirstSwitch] = {"19000", "0", "0", "0.0", "C", "0", "440", "0", "50", "0",
                            "off", "0", "1.29", "0", "0", "0", "44100", "500", "1.0"};
-  const char* otherTexts[27] = {"3351", "63", "100", "-1.9", "L 30", "30", "1190", "70", "20", "-60",
+  const char* otherTexts[layout::kFirstSwitch] = {"3351", "63", "100", "-1.9", "L 30", "30", "1190", "70", "20", "-60",
                                 "120.0", "25", "1/4", "16", "-64", "1", "35280", "1/8", "12.4"};
   RgbImage view = front;
   Canvas canvas(view);
   cairo_t* cr = canvas.cr();
-  for (int i = 0; i < 19; ++i) {
+  for (int i = 0; i < layout::kFirstSwitch; ++i) {
     const Area& a = all[std::size_t(i)].area;
-    TextStyle t{Face::Sans, 10, rgb(208, 255, 0), 0};
+    const layout::Colour& ink = layout::kValueTextColour;
+    TextStyle t{Face::Sans, 10, rgb(ink.red, ink.green, ink.blue), 0};
     drawText(cr, t, settings ? otherTexts[i] : texts[i], a.left - 1 + (a.right - a.left) / 2, a.top + 10,
              Align::Centre);
   }
   view = canvas.picture();
-  for (int i = 0; i < 27; ++i) {
+  for (int i = 0; i < layout::kControlCount; ++i) {
     const Control& c = all[std::size_t(i)];
     double v = settings ? other[i] : values[i];
     if (isKnob(c)) {
       double theta = (v * 0.75 + 0.125) * 3.14159265359 * 2;
-      int x = int(-10 * std::sin(theta) + c.area.left + 12 + 12);
-      int y = int(10 * std::cos(theta) + c.area.bottom - 20);
+      // Where the editor puts the dot: half a dot up and left of its place on the circle.
+      int x = int(-layout::kDotCircleRadius * std::sin(theta) + c.area.left + layout::kDialInset +
+                  (layout::kDialSize / 2 - kDotSize / 2));
+      int y = int(layout::kDotCircleRadius * std::cos(theta) + c.area.bottom - (layout::kDialSize / 2 + kDotSize / 2));
       maskedCopy(view, dots, kDotSize, i == 0 ? 2 : 1, x, y);
     } else {
       int s = int(v * double(c.states.size() - 1));
@@ -353,11 +369,11 @@ ProductArt filtrixArt() {
   art.masks = true;
   art.paletteHeader = "filtrix_palette.h";
   art.paletteNamespace = "filtrix";
-  art.pictures.push_back({1000, front, 24});
-  art.pictures.push_back({1001, front, 8});
-  art.pictures.push_back({1002, helpPage(front), 8});
-  art.pictures.push_back({1010, ledBitmap(), 8});
-  art.pictures.push_back({1011, dotBitmap(), 8});
+  art.pictures.push_back({layout::kPanelTrueColour, front, 24});
+  art.pictures.push_back({layout::kPanelPaletted, front, 8});
+  art.pictures.push_back({layout::kHelpPage, helpPage(front), 8});
+  art.pictures.push_back({layout::kLedBitmap, ledBitmap(), 8});
+  art.pictures.push_back({layout::kDotBitmap, dotBitmap(), 8});
   art.previews.push_back({"panel", editorView(front, art.pictures[3].image, art.pictures[4].image, false)});
   art.previews.push_back({"panel-settings", editorView(front, art.pictures[3].image, art.pictures[4].image, true)});
   return art;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pulsegate/pulsegate_layout.h"
 #include "tools/art/artwork.h"
 #include "tools/art/drawing.h"
 
@@ -11,7 +12,9 @@ namespace art {
 
 namespace {
 
-constexpr int kWidth = 414, kHeight = 170;
+namespace layout = pulsegate::layout;
+
+constexpr int kWidth = layout::kWidth, kHeight = layout::kHeight;
 
 const Colour kPanel = rgb(46, 44, 42);
 const Colour kPanelEdgeLight = rgb(78, 75, 71);
@@ -26,14 +29,14 @@ const Colour kWindow = rgb(16, 13, 11);
 const Colour kSegmentOn = rgb(255, 160, 44);
 const Colour kSegmentOff = rgb(44, 32, 24);
 
-// The editor's layout.
-const Box kKnobs[4] = {{22, 37, 72, 85}, {269, 37, 319, 85}, {269, 120, 319, 168}, {351, 37, 401, 85}};
-const Box kMode{196, 45, 226, 71};
-const Box kModulator{101, 41, 191, 73};
-const Box kResolution{143, 117, 228, 142};
-constexpr int kDigitX[6] = {25, 35, 45, 58, 68, 78};
-constexpr int kDigitY = 109, kDigitWidth = 7, kDigitHeight = 19;
-constexpr int kUpTop = 129, kDownTop = 138, kStepWidth = 10, kStepHeight = 9;
+constexpr Box box(const layout::Rect& r) { return Box{r.left, r.top, r.right, r.bottom}; }
+
+// Where the widgets sit, from the editor's layout.
+const Box kKnobs[4] = {box(layout::kInputKnob), box(layout::kIntensityKnob), box(layout::kMixKnob),
+                       box(layout::kOutputKnob)};
+const Box kMode = box(layout::kStereoSwitch);
+const Box kModulator = box(layout::kWaveformRow);
+const Box kResolution = box(layout::kResolutionRow);
 
 constexpr int kKnobCentreX = 25, kKnobCentreY = 25;
 
@@ -118,8 +121,8 @@ RgbImage backdrop() {
   roundedRect(cr, 20, 104, 70, 25, 2.5);
   setColour(cr, kWindow);
   cairo_fill(cr);
-  for (int x : kDigitX)
-    drawSegmentDigit(cr, x, kDigitY, kDigitWidth, kDigitHeight, 8, kSegmentOff, kSegmentOff, 1.5);
+  for (int x : layout::kDigitX)
+    drawSegmentDigit(cr, x, layout::kDigitTop, layout::kDigitWidth, layout::kDigitHeight, 8, kSegmentOff, kSegmentOff, 1.5);
   cairo_arc(cr, 54.5, 126.6, 1.0, 0, 6.3);
   setColour(cr, kSegmentOn);
   cairo_fill(cr);
@@ -165,8 +168,8 @@ RgbImage buttonRow(const RgbImage& panel, const Box& where, const std::vector<in
   });
 }
 
-RgbImage stepButtons(const RgbImage& panel, int top, bool up) {
-  Box first{kDigitX[0] - 2, top, kDigitX[0] + 8, top + kStepHeight};
+// The strip of a step button: unpressed, then pressed; `first` is the button of the first digit.
+RgbImage stepButtons(const RgbImage& panel, const Box& first, bool up) {
   ButtonStyle style = buttonStyle();
   style.corner = 1.5;
   return stackPictures(crop(panel, first), 2, [&](cairo_t* cr, int pressed) {
@@ -176,8 +179,8 @@ RgbImage stepButtons(const RgbImage& panel, int top, bool up) {
       s.faceDark = s.litFaceDark;
       s.highlight = rgb(0, 0, 0, 0.3);
     }
-    drawButtonFace(cr, 1, 0.5, kStepWidth - 2, kStepHeight - 1, s, false);
-    double cx = kStepWidth / 2.0 + (pressed ? 0.0 : 0.0), cy = kStepHeight / 2.0 + (pressed ? 0.5 : 0.0);
+    drawButtonFace(cr, 1, 0.5, layout::kStepWidth - 2, layout::kStepHeight - 1, s, false);
+    double cx = layout::kStepWidth / 2.0 + (pressed ? 0.0 : 0.0), cy = layout::kStepHeight / 2.0 + (pressed ? 0.5 : 0.0);
     cairo_new_path(cr);
     if (up) {
       cairo_move_to(cr, cx - 2.5, cy + 1.5);
@@ -205,27 +208,29 @@ RgbImage smallLed(const RgbImage& panel, bool lit) {
 ProductArt pulsegateArt() {
   RgbImage panel = backdrop();
   ProductArt art;
-  art.pictures.push_back({1000, panel, 8});
+  art.pictures.push_back({layout::kBackdrop, panel, 8});
 
   std::vector<Box> knobAreas(std::begin(kKnobs), std::end(kKnobs));
   requireSameBackdrop(panel, knobAreas, "the Pulsegate knobs");
   KnobStyle knob = knobStyle();
-  RgbImage strip = stackPictures(crop(panel, kKnobs[0]), 27, [&](cairo_t* cr, int k) {
-    drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / 26.0);
+  RgbImage strip = stackPictures(crop(panel, kKnobs[0]), layout::kKnobImages, [&](cairo_t* cr, int k) {
+    drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / double(layout::kKnobImages - 1));
   });
-  for (int number : {1005, 1006, 1007, 1012}) art.pictures.push_back({number, strip, 8});
+  for (int number : {layout::kInputKnobStrip, layout::kIntensityKnobStrip, layout::kMixKnobStrip,
+                     layout::kOutputKnobStrip})
+    art.pictures.push_back({number, strip, 8});
 
   // Four waveforms in 90 columns, split after columns 22, 45 and 67.
-  Wave waves[4] = {Wave::Square, Wave::Sine, Wave::FallingSaw, Wave::RisingSaw};
-  art.pictures.push_back({1008,
+  const Wave waves[layout::kWaveformStates] = {Wave::Square, Wave::Sine, Wave::FallingSaw, Wave::RisingSaw};
+  art.pictures.push_back({layout::kWaveformStrip,
                           buttonRow(panel, kModulator, {1, 24, 47, 69}, 20,
                                     [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
                                       drawWaveSymbol(cr, waves[b], x + 4, y + 8, w - 8, h - 16, 1.4, ink);
                                     }),
                           8});
   // Five resolutions in 85 columns, split after columns 17, 34, 51 and 68.
-  const char* notes[5] = {"1/1", "1/2", "1/4", "1/8", "1/16"};
-  art.pictures.push_back({1009,
+  const char* notes[layout::kResolutionStates] = {"1/1", "1/2", "1/4", "1/8", "1/16"};
+  art.pictures.push_back({layout::kResolutionStrip,
                           buttonRow(panel, kResolution, {1, 18, 35, 52, 69}, 16,
                                     [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
                                       drawText(cr, TextStyle{Face::NarrowBold, 8, ink, 0}, notes[b], x + w / 2,
@@ -234,33 +239,33 @@ ProductArt pulsegateArt() {
                           8});
   // The stereo switch: off, then on.
   ButtonStyle style = buttonStyle();
-  art.pictures.push_back({1013, stackPictures(crop(panel, kMode), 2, [&](cairo_t* cr, int on) {
+  art.pictures.push_back({layout::kStereoStrip, stackPictures(crop(panel, kMode), 2, [&](cairo_t* cr, int on) {
                             drawButtonFace(cr, 1, 1, kMode.width() - 2, kMode.height() - 2, style, on != 0);
                             drawLed(cr, kMode.width() / 2.0, kMode.height() / 2.0, 3.5, ledStyle(), on != 0);
                           }),
                           8});
   // The digits 0 to 9 side by side, over the tempo window.
-  Box firstDigit{kDigitX[0], kDigitY, kDigitX[0] + kDigitWidth, kDigitY + kDigitHeight};
+  const Box firstDigit = box(layout::digitPlace(0));
   RgbImage digitBackground = crop(panel, firstDigit);
-  RgbImage digits(kDigitWidth * 10, kDigitHeight);
+  RgbImage digits(layout::kDigitWidth * 10, layout::kDigitHeight);
   for (int d = 0; d < 10; ++d) {
     Canvas canvas(digitBackground);
-    fillRect(canvas.cr(), 0, 0, kDigitWidth, kDigitHeight, kWindow);
-    drawSegmentDigit(canvas.cr(), 0, 0, kDigitWidth, kDigitHeight, d, kSegmentOn, kSegmentOff, 1.5);
-    digits.paste(canvas.picture(), d * kDigitWidth, 0);
+    fillRect(canvas.cr(), 0, 0, layout::kDigitWidth, layout::kDigitHeight, kWindow);
+    drawSegmentDigit(canvas.cr(), 0, 0, layout::kDigitWidth, layout::kDigitHeight, d, kSegmentOn, kSegmentOff, 1.5);
+    digits.paste(canvas.picture(), d * layout::kDigitWidth, 0);
   }
-  art.pictures.push_back({1010, digits, 8});
+  art.pictures.push_back({layout::kDigitStrip, digits, 8});
   std::vector<Box> ups, downs;
-  for (int x : kDigitX) {
-    ups.push_back({x - 2, kUpTop, x + 8, kUpTop + kStepHeight});
-    downs.push_back({x - 2, kDownTop, x + 8, kDownTop + kStepHeight});
+  for (int i = 0; i < layout::kDigits; ++i) {
+    ups.push_back(box(layout::upButton(i)));
+    downs.push_back(box(layout::downButton(i)));
   }
   requireSameBackdrop(panel, ups, "the up buttons");
   requireSameBackdrop(panel, downs, "the down buttons");
-  art.pictures.push_back({1002, stepButtons(panel, kUpTop, true), 8});
-  art.pictures.push_back({1001, stepButtons(panel, kDownTop, false), 8});
-  art.pictures.push_back({1004, smallLed(panel, false), 8});
-  art.pictures.push_back({1011, smallLed(panel, true), 8});
+  art.pictures.push_back({layout::kUpButtonStrip, stepButtons(panel, box(layout::upButton(0)), true), 8});
+  art.pictures.push_back({layout::kDownButtonStrip, stepButtons(panel, box(layout::downButton(0)), false), 8});
+  art.pictures.push_back({layout::kLedOff, smallLed(panel, false), 8});
+  art.pictures.push_back({layout::kLedOn, smallLed(panel, true), 8});
 
   // The panel as the editor shows factory program 0, and with other settings.
   auto find = [&](int number) -> const RgbImage& {
@@ -276,16 +281,20 @@ ProductArt pulsegateArt() {
     RgbImage shown = panel;
     int knobPictures[4] = {22, 26, 26, 26};
     if (variant == 1) knobPictures[1] = 9, knobPictures[2] = 15, knobPictures[3] = 20;
-    for (int i = 0; i < 4; ++i) shown.paste(picture(1005, knobPictures[i], 48), kKnobs[i].left, kKnobs[i].top);
-    shown.paste(picture(1008, variant ? 3 : 1, 32), kModulator.left, kModulator.top);
-    shown.paste(picture(1009, variant ? 3 : 0, 25), kResolution.left, kResolution.top);
-    shown.paste(picture(1013, variant, 26), kMode.left, kMode.top);
+    for (int i = 0; i < 4; ++i)
+      shown.paste(picture(layout::kInputKnobStrip, knobPictures[i], layout::kKnobImageHeight), kKnobs[i].left,
+                  kKnobs[i].top);
+    shown.paste(picture(layout::kWaveformStrip, variant ? 3 : 1, kModulator.height()), kModulator.left,
+                kModulator.top);
+    shown.paste(picture(layout::kResolutionStrip, variant ? 3 : 0, kResolution.height()), kResolution.left,
+                kResolution.top);
+    shown.paste(picture(layout::kStereoStrip, variant, layout::kStereoOnRow), kMode.left, kMode.top);
     const char* number = variant ? "128500" : "080000";
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < layout::kDigits; ++i) {
       int d = number[i] - '0';
-      shown.paste(digits.crop(d * kDigitWidth, 0, kDigitWidth, kDigitHeight), kDigitX[i], kDigitY);
-      shown.paste(picture(1002, variant && i == 2 ? 1 : 0, kStepHeight), kDigitX[i] - 2, kUpTop);
-      shown.paste(picture(1001, 0, kStepHeight), kDigitX[i] - 2, kDownTop);
+      shown.paste(digits.crop(d * layout::kDigitWidth, 0, layout::kDigitWidth, layout::kDigitHeight), layout::kDigitX[i], layout::kDigitTop);
+      shown.paste(picture(layout::kUpButtonStrip, variant && i == 2 ? 1 : 0, layout::kStepHeight), layout::kDigitX[i] - 2, layout::kUpTop);
+      shown.paste(picture(layout::kDownButtonStrip, 0, layout::kStepHeight), layout::kDigitX[i] - 2, layout::kDownTop);
     }
     art.previews.push_back({variant ? "panel-settings" : "panel", shown});
   }

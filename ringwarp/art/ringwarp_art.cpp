@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "tools/art/artwork.h"
+#include "ringwarp/ringwarp_layout.h"
+#include "tools/art/artwork.h"
 #include "tools/art/drawing.h"
 
 namespace art {
 
 namespace {
 
-constexpr int kWidth = 400, kHeight = 310;
+namespace layout = ringwarp::layout;
+
+constexpr int kWidth = layout::kWidth, kHeight = layout::kHeight;
 
 const Colour kPanel = rgb(40, 44, 51);
 const Colour kPanelEdgeLight = rgb(70, 76, 86);
@@ -27,15 +31,18 @@ const Colour kCyan = rgb(96, 232, 238);
 const Colour kGreyLettering = rgb(132, 140, 148);
 const Colour kField = rgb(10, 20, 24);
 
-// The editor's layout: where the widgets sit.
-const Box kKnobs[6] = {{23, 26, 75, 77},   {124, 26, 176, 77}, {223, 26, 275, 77},
-                       {323, 26, 375, 77}, {323, 113, 375, 164}, {323, 200, 375, 251}};
-const Box kReadouts[3] = {{16, 85, 83, 102}, {117, 85, 184, 102}, {215, 85, 282, 102}};
-const Box kDcoRange{16, 128, 83, 167};
-const Box kLfoRange{117, 128, 184, 255};
-const Box kLfoSwitch{215, 260, 282, 299};
-const Box kMode{16, 216, 83, 255};
-const Box kWaveform{215, 128, 282, 233};
+constexpr Box box(const layout::Rect& r) { return Box{r.left, r.top, r.right, r.bottom}; }
+Colour colour(const layout::Colour& c) { return rgb(c.red, c.green, c.blue); }
+
+// Where the widgets sit, from the editor's layout.
+const Box kKnobs[6] = {box(layout::kDcoFreqKnob), box(layout::kLfoFreqKnob), box(layout::kLfoDepthKnob),
+                       box(layout::kInputKnob),   box(layout::kOutputKnob),  box(layout::kMixKnob)};
+const Box kReadouts[3] = {box(layout::kDcoReadout), box(layout::kLfoReadout), box(layout::kDepthReadout)};
+const Box kDcoRange = box(layout::kDcoRangeGroup.rect);
+const Box kLfoRange = box(layout::kLfoRangeGroup.rect);
+const Box kLfoSwitch = box(layout::kLfoSwitchGroup.rect);
+const Box kMode = box(layout::kModeGroup.rect);
+const Box kWaveform = box(layout::kWaveformGroup.rect);
 
 constexpr int kKnobCentreX = 26, kKnobCentreY = 26;  // the centre the knob's pointer turns about
 
@@ -187,40 +194,44 @@ std::vector<Button> labelled(std::vector<int> tops, int height, std::vector<std:
 ProductArt ringwarpArt() {
   RgbImage panel = backdrop();
   ProductArt art;
-  art.pictures.push_back({1000, panel, 8});
+  art.pictures.push_back({layout::kBackdrop, panel, 8});
 
   std::vector<Box> knobAreas(std::begin(kKnobs), std::end(kKnobs));
   requireSameBackdrop(panel, knobAreas, "the Ringwarp knobs");
   KnobStyle knob = knobStyle();
   const Box& first = kKnobs[0];
-  art.pictures.push_back({1001, stackPictures(panel.crop(first.left, first.top, first.width(), first.height()), 28,
-                                              [&](cairo_t* cr, int k) {
-                                                drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / 27.0);
-                                              }),
+  art.pictures.push_back({layout::kKnobStrip,
+                          stackPictures(panel.crop(first.left, first.top, first.width(), first.height()),
+                                        layout::kKnobImages,
+                                        [&](cairo_t* cr, int k) {
+                                          drawKnob(cr, kKnobCentreX, kKnobCentreY, knob,
+                                                   k / double(layout::kKnobImages - 1));
+                                        }),
                           8});
 
   // Two buttons in 39 rows: a press above row 19 selects the first.
   std::vector<int> pair = {1, 20};
   art.pictures.push_back(
-      {1002, buttonGroup(panel, kDcoRange, labelled(pair, 18, {"100 - 7,5 kHz", "10 - 15 kHz"})), 8});
+      {layout::kDcoRangeStrip, buttonGroup(panel, kDcoRange, labelled(pair, 18, {"100 - 7,5 kHz", "10 - 15 kHz"})), 8});
   // Six buttons in 127 rows, split at rows 20, 41, 63, 83 and 105.
-  art.pictures.push_back({1003,
+  art.pictures.push_back({layout::kLfoRangeStrip,
                           buttonGroup(panel, kLfoRange,
                                       labelled({1, 22, 43, 64, 85, 106}, 19,
                                                {"0.0001 - 0.001", "0.001 - 0.01", "0.01 - 0.1", "0.1 - 1.0",
                                                 "1.0 - 10.0", "10.0 - 100.0"})),
                           8});
-  art.pictures.push_back({1004, buttonGroup(panel, kLfoSwitch, labelled(pair, 18, {"LFO OFF", "LFO ON"})), 8});
-  art.pictures.push_back({1005, buttonGroup(panel, kMode, labelled(pair, 18, {"MONO", "STEREO"})), 8});
+  art.pictures.push_back({layout::kLfoSwitchStrip, buttonGroup(panel, kLfoSwitch, labelled(pair, 18, {"LFO OFF", "LFO ON"})), 8});
+  art.pictures.push_back({layout::kModeStrip, buttonGroup(panel, kMode, labelled(pair, 18, {"MONO", "STEREO"})), 8});
   // Five symbols in 105 rows, split every 21 rows.
   std::vector<Button> waves;
-  Wave order[5] = {Wave::Sine, Wave::Square, Wave::RisingSaw, Wave::FallingSaw, Wave::Triangle};
-  for (int i = 0; i < 5; ++i) waves.push_back({1 + 21 * i, 19, "", order[i]});
-  art.pictures.push_back({1006, buttonGroup(panel, kWaveform, waves), 8});
+  const Wave order[layout::kWaveformGroup.states] = {Wave::Sine, Wave::Square, Wave::RisingSaw, Wave::FallingSaw,
+                                                     Wave::Triangle};
+  for (int i = 0; i < layout::kWaveformGroup.states; ++i) waves.push_back({1 + 21 * i, 19, "", order[i]});
+  art.pictures.push_back({layout::kWaveformStrip, buttonGroup(panel, kWaveform, waves), 8});
 
   // The panel as the editor shows factory program 0, and with other settings.
   auto picture = [&](int number, int k, int height) {
-    const RgbImage& strip = art.pictures[std::size_t(number - 1000)].image;
+    const RgbImage& strip = art.pictures[std::size_t(number - layout::kBackdrop)].image;
     return strip.crop(0, k * height, strip.width, height);
   };
   for (int variant = 0; variant < 2; ++variant) {
@@ -230,20 +241,23 @@ ProductArt ringwarpArt() {
       int other[6] = {20, 9, 17, 21, 14, 5};
       std::copy(std::begin(other), std::end(other), knobPictures);
     }
-    for (int i = 0; i < 6; ++i) shown.paste(picture(1001, knobPictures[i], 51), kKnobs[i].left, kKnobs[i].top);
-    shown.paste(picture(1002, variant, 39), kDcoRange.left, kDcoRange.top);
-    shown.paste(picture(1003, variant ? 4 : 0, 127), kLfoRange.left, kLfoRange.top);
-    shown.paste(picture(1004, variant ? 0 : 1, 39), kLfoSwitch.left, kLfoSwitch.top);
-    shown.paste(picture(1005, variant, 39), kMode.left, kMode.top);
-    shown.paste(picture(1006, variant ? 2 : 0, 105), kWaveform.left, kWaveform.top);
+    for (int i = 0; i < 6; ++i)
+      shown.paste(picture(layout::kKnobStrip, knobPictures[i], layout::kKnobImageHeight), kKnobs[i].left,
+                  kKnobs[i].top);
+    shown.paste(picture(layout::kDcoRangeStrip, variant, kDcoRange.height()), kDcoRange.left, kDcoRange.top);
+    shown.paste(picture(layout::kLfoRangeStrip, variant ? 4 : 0, kLfoRange.height()), kLfoRange.left, kLfoRange.top);
+    shown.paste(picture(layout::kLfoSwitchStrip, variant ? 0 : 1, kLfoSwitch.height()), kLfoSwitch.left,
+                kLfoSwitch.top);
+    shown.paste(picture(layout::kModeStrip, variant, kMode.height()), kMode.left, kMode.top);
+    shown.paste(picture(layout::kWaveformStrip, variant ? 2 : 0, kWaveform.height()), kWaveform.left, kWaveform.top);
     // The read-outs as the editor writes them: text with a shadow one pixel right and down.
     Canvas withText(shown);
     const char* texts[2][3] = {{"3800 Hz", "0.0001 Hz", "750 Hz"}, {"10505 Hz", "4.9000 Hz", "1500 Hz"}};
     for (int i = 0; i < 3; ++i) {
       const Box& r = kReadouts[i];
-      TextStyle t{Face::Sans, 10, rgb(0, 110, 110), 0};
+      TextStyle t{Face::Sans, 10, colour(layout::kReadoutShadow), 0};
       drawText(withText.cr(), t, texts[variant][i], (r.left + r.right) / 2.0 + 1, 98, Align::Centre);
-      t.colour = rgb(90, 210, 210);
+      t.colour = colour(layout::kReadoutColour);
       drawText(withText.cr(), t, texts[variant][i], (r.left + r.right) / 2.0, 97, Align::Centre);
     }
     art.previews.push_back({variant ? "panel-settings" : "panel", withText.picture()});
