@@ -50,6 +50,7 @@ void CFiltrix::ChainState::reset() {
 
 CFiltrix::CFiltrix(HostCallback hostCallback) : AudioEffect(hostCallback, kProgramCount, kParameterCount) {
   setProgramNameLength(kProgramNameLength);
+  setDisplayTextLength(kDisplayTextLength);
   if (!delayLines.allocate()) {
     oome = 1;
     return;

@@ -76,6 +76,8 @@ class CFiltrix : public AudioEffect {
   static constexpr int32_t kParameterCount = 29;
   // The program name field holds this many characters and its terminator.
   static constexpr int32_t kProgramNameLength = CFiltrixProgram::kNameSize - 1;
+  // Every display text has eight characters at most, like the names and labels.
+  static constexpr int32_t kDisplayTextLength = 8;
 
   enum ParameterIndex : int32_t {
     kCutoff = 0,

@@ -118,8 +118,7 @@ int32_t AudioEffect::dispatcher(int32_t opcode, int32_t index, int32_t value, vo
       return writeHostText(ptr, zel::kMaxParameterTextLength,
                            [&](char* text) { getParameterLabel(index, text); });
     case zel::kRequestParameterDisplay:
-      return writeHostText(ptr, zel::kMaxParameterTextLength,
-                           [&](char* text) { getParameterDisplay(index, text); });
+      return writeHostText(ptr, displayTextLength, [&](char* text) { getParameterDisplay(index, text); });
     case zel::kRequestParameterName:
       return writeHostText(ptr, zel::kMaxParameterTextLength,
                            [&](char* text) { getParameterName(index, text); });

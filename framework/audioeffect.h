@@ -69,6 +69,10 @@ class AudioEffect {
   virtual void float2string(float value, char* text);
   virtual void long2string(int32_t value, char* text);
 
+  // A number's display text when it has at most `length` characters, else the overflow text
+  // " Huge!  ": displays whose format has no limit of its own keep to their documented width.
+  static void fitDisplayText(const char* formatted, int32_t length, char* text);
+
   // Stores the editor (owned from now on) and sets capability bit 0, or clears it for null.
   void attachEditor(AEffEditor* editor);
 
@@ -79,6 +83,9 @@ class AudioEffect {
   // The longest program name the effect keeps; request 5 hands the host at most this many
   // characters of it.
   void setProgramNameLength(int32_t length) { programNameLength = length; }
+  // The longest display text the effect writes; request 7 hands the host at most this many
+  // characters, whatever value is stored.
+  void setDisplayTextLength(int32_t length) { displayTextLength = length; }
 
   zel::SharedFloat sampleRate{44100.0f};
   AEffEditor* editor = nullptr;
@@ -94,6 +101,7 @@ class AudioEffect {
   int32_t askHost(int32_t opcode, int32_t index, int32_t value);
 
   int32_t programNameLength = zel::kMaxParameterTextLength;
+  int32_t displayTextLength = zel::kMaxParameterTextLength;
 };
 
 #include "framework/aeffeditor.h"

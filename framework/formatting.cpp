@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kFieldWidth = 8;
+// The text of a number too large for its field.
+constexpr char kOverflowText[] = " Huge!  ";
 
 void copyText(char* text, const char* source) { std::memcpy(text, source, std::strlen(source) + 1); }
 
@@ -18,7 +20,7 @@ void formatDigitField(float value, char* text) {
   const bool negative = value < 0.0f;
   const double magnitude = std::fabs(static_cast<double>(value));
   if ((negative && magnitude > 9999999.0) || (!negative && magnitude > 99999999.0)) {
-    copyText(text, " Huge!  ");
+    copyText(text, kOverflowText);
     return;
   }
   const double whole = std::floor(magnitude);
@@ -99,9 +101,13 @@ void AudioEffect::ms2string(float samples, char* text) {
   float2string(static_cast<float>(samples * 1000.0 / rate), text);
 }
 
+void AudioEffect::fitDisplayText(const char* formatted, int32_t length, char* text) {
+  copyText(text, std::strlen(formatted) <= static_cast<size_t>(length) ? formatted : kOverflowText);
+}
+
 void AudioEffect::long2string(int32_t value, char* text) {
   if (value >= 100000000) {
-    copyText(text, " Huge!  ");
+    copyText(text, kOverflowText);
     return;
   }
   char field[16];

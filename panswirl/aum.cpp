@@ -68,6 +68,8 @@ const AUM::Parameter AUM::kParameters[kParameterCount] = {
 AUM::AUM(HostCallback hostCallback) : AudioEffect(hostCallback, kProgramCount, kParameterCount) {
   canProcessReplacing(true);
   setProgramNameLength(panswirl::AUMProgram::kNameLength);
+  // The balance bar is the longest display text.
+  setDisplayTextLength(kPanBarLength);
   setProgram(0);
   setNumInputs(1);
   setNumOutputs(2);

@@ -20,8 +20,14 @@ float normalisedTempo(int32_t thousandthsOfBpm) {
   return (static_cast<float>(thousandthsOfBpm) - 50000.0f) / 200000.0f;
 }
 
-// Numeric displays: the integer is computed in double on the stored float and truncated.
-void printNumber(char* text, long long number) { std::snprintf(text, AudioEffect::kTextBufferSize, "   %lld", number); }
+// Numeric displays: the integer is computed in double on the stored float and truncated. A value
+// outside the parameters' ranges may need more places than the display has, and shows the
+// overflow text.
+void printNumber(char* text, long long number) {
+  char formatted[AudioEffect::kTextBufferSize];
+  std::snprintf(formatted, sizeof formatted, "   %lld", number);
+  AudioEffect::fitDisplayText(formatted, Pulsegate::kDisplayTextLength, text);
+}
 
 void showWholeBpm(float value, char* text) {
   printNumber(text, zel::truncateToInt((static_cast<double>(value) * 200000.0 + 50000.0) / 1000.0));
@@ -98,6 +104,7 @@ Pulsegate::Pulsegate(HostCallback hostCallback)
     std::strcpy(programNames[p], factory.name);
   }
   setProgramNameLength(kProgramNameLength);
+  setDisplayTextLength(kDisplayTextLength);
   setNumInputs(2);
   setNumOutputs(2);
   setUniqueID(kUniqueID);

@@ -44,6 +44,8 @@ class Pulsegate : public AudioEffect {
   };
   static constexpr int32_t kTempoParameter = 8;
   static constexpr int32_t kProgramNameLength = 64;
+  // The longest display text, "1/16 note".
+  static constexpr int32_t kDisplayTextLength = 9;
   static constexpr int32_t kUniqueID = zel::fourCharacters('P', 'l', 's', 'G');
 
   explicit Pulsegate(HostCallback hostCallback);

@@ -81,8 +81,16 @@ const char* const kWaveformNames[ringwarp::kWaveformCount] = {"SINE", "SQUARE", 
 
 constexpr const char* kUnknown = "???";
 
+// Numeric displays keep to the display width: a value outside the parameters' ranges may need
+// more places than there are, and shows the overflow text.
+void showNumber(char* text, const char* formatted) {
+  AudioEffect::fitDisplayText(formatted, Ringwarp::kDisplayTextLength, text);
+}
+
 void printWholeNumber(char* text, double value) {
-  std::snprintf(text, AudioEffect::kTextBufferSize, "   %d", zel::truncateToInt(value));
+  char formatted[AudioEffect::kTextBufferSize];
+  std::snprintf(formatted, sizeof formatted, "   %d", zel::truncateToInt(value));
+  showNumber(text, formatted);
 }
 
 }  // namespace
@@ -111,7 +119,9 @@ const Ringwarp::Parameter Ringwarp::kParameters[kParameterCount] = {
      }},
     {"LFO freq", "    Hz", &Ringwarp::lfoFreq,
      [](Ringwarp& effect, float, char* text) {
-       std::snprintf(text, kTextBufferSize, "%5.4f", effect.getLfoFrequency(nullptr));
+       char formatted[kTextBufferSize];
+       std::snprintf(formatted, sizeof formatted, "%5.4f", effect.getLfoFrequency(nullptr));
+       showNumber(text, formatted);
      }},
     // The waveform selector reports the same name as the frequency.
     {"LFO freq", "      ", &Ringwarp::lfoWaveform,
@@ -149,6 +159,7 @@ Ringwarp::Ringwarp(HostCallback hostCallback)
     std::strcpy(programNames[program], factory.name);
   }
   setProgramNameLength(kProgramNameLength);
+  setDisplayTextLength(kDisplayTextLength);
   setNumInputs(2);
   setNumOutputs(2);
   setUniqueID(kUniqueID);

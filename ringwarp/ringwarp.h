@@ -53,6 +53,8 @@ class Ringwarp : public AudioEffect {
   static constexpr int32_t kUniqueID = zel::fourCharacters('R', 'w', 'r', 'p');
   // The longest program name kept; the buffers have room for more.
   static constexpr int32_t kProgramNameLength = 64;
+  // The longest display text: the widest LFO ranges, "0.001...0.01" and "10.0...100.0".
+  static constexpr int32_t kDisplayTextLength = 12;
 
   enum ParameterIndex : int32_t {
     kDcoFreq = 0,

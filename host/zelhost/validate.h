@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/known_effects.h"
 #include "host/plugin_host.h"
 
 namespace zelhost::validate {
@@ -22,26 +23,10 @@ inline constexpr const char* kReportMark = "@@zelhost-validate ";
 // Parent side: the longest a test may run before it counts as hung.
 inline constexpr double kDefaultTimeLimitSeconds = 120.0;
 
-// What our own effects declare, so that the battery checks them against it. Other plug-ins get
-// the conventions of the standard (kUnknownEffect).
-struct KnownEffect {
-  int32_t uniqueID;
-  const char* name;
-  int32_t parameters;
-  int32_t programs;
-  int32_t inputs;
-  int32_t outputs;
-  int32_t capabilities;       // without the editor bit, which the editor decides
-  int32_t programNameLength;  // the longest program name it keeps
-  int16_t editorWidth;        // 0: no editor
-  int16_t editorHeight;
-  float peakLimit;            // the largest output magnitude for inputs within -1..1 and settings within 0..1
-  const char* peakReason;
-};
-
-// The effect with this identifier, or the conventions for any other plug-in.
-const KnownEffect& knownEffect(int32_t uniqueID);
-bool isKnown(const KnownEffect& effect);
+// Our own effects are checked against what they declare and document (host/known_effects.h).
+using zel::host::isKnown;
+using zel::host::KnownEffect;
+using zel::host::knownEffect;
 
 // A finding that fails the running test.
 class Failure : public std::runtime_error {

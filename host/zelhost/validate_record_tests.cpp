@@ -15,9 +15,6 @@ using zel::host::PluginInstance;
 
 constexpr int kTextGuard = 64;
 constexpr unsigned char kUntouchedByte = 0xA5;
-// The buffer the host gives for names, labels and display texts: the longest text the
-// standard's framework hands a host, and its terminator.
-constexpr size_t kParameterTextBuffer = zel::kMaxParameterTextLength + 1;
 
 // A record straight from `main`, closed (request 1) when it goes out of scope.
 class RawRecord {
@@ -102,6 +99,16 @@ const char* textKind(int32_t opcode) {
 
 constexpr int32_t kTextRequests[] = {zel::kRequestParameterName, zel::kRequestParameterLabel,
                                      zel::kRequestParameterDisplay};
+
+// The buffer a host gives for a name, label or display text: the longest the effect documents
+// (for others, the longest the standard's framework hands a host) and the terminator.
+size_t textBuffer(const KnownEffect& effect, int32_t opcode) {
+  switch (opcode) {
+    case zel::kRequestParameterName: return static_cast<size_t>(effect.parameterNameLength) + 1;
+    case zel::kRequestParameterLabel: return static_cast<size_t>(effect.labelLength) + 1;
+    default: return static_cast<size_t>(effect.displayLength) + 1;
+  }
+}
 
 // Indices outside 0 .. count - 1 that hosts get wrong.
 std::vector<int32_t> outsideIndices(int32_t count) {
@@ -644,7 +651,7 @@ std::string testParameters(Context& context) {
   for (int32_t outside : outsideIndices(count)) indices.push_back(outside);
   const auto checkTexts = [&](int32_t index, const std::string& when) {
     for (int32_t opcode : kTextRequests) {
-      const TextAnswer answer = requestText(*instance, opcode, index, kParameterTextBuffer);
+      const TextAnswer answer = requestText(*instance, opcode, index, textBuffer(context.effect(), opcode));
       check(answer.fault.empty(), format("the %s of parameter %d%s ", textKind(opcode), index, when.c_str()) +
                                       answer.fault);
       instance->dispatch(opcode, index, 0, nullptr);
@@ -720,9 +727,11 @@ std::string testParameters(Context& context) {
                "first for parameter %d",
                automations.size(), automations.size() == 1 ? "" : "s",
                automations.empty() ? 0 : automations.front().index));
-  return format("%d parameters: texts terminated within %zu bytes, also outside the set; set/get stable at %zu "
-                "values each; indices outside the set change nothing",
-                count, kParameterTextBuffer, values.size());
+  return format("%d parameters: names, labels and display texts terminated within %zu, %zu and %zu bytes, also "
+                "outside the set; set/get stable at %zu values each; indices outside the set change nothing",
+                count, textBuffer(context.effect(), zel::kRequestParameterName),
+                textBuffer(context.effect(), zel::kRequestParameterLabel),
+                textBuffer(context.effect(), zel::kRequestParameterDisplay), values.size());
 }
 
 }  // namespace zelhost::validate

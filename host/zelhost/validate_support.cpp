@@ -1,5 +1,5 @@
-// What the battery's tests share: our effects' declarations, the child's context, guarded audio
-// buffers and the test signals.
+// What the battery's tests share: the child's context, guarded audio buffers and the test
+// signals.
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -10,26 +10,6 @@
 namespace zelhost::validate {
 
 namespace {
-
-// The peak limits hold for inputs within -1..1 and parameter values within 0..1; the reason is
-// printed with every finding about the level.
-const KnownEffect kKnownEffects[] = {
-    {zel::fourCharacters('D', 'A', 'C', '1'), "Panswirl", 3, 16, 1, 2, zel::kCanMono | zel::kCanProcessReplacing, 23,
-     0, 0, 1.0001f, "the delayed input times a balance gain of at most 1"},
-    {zel::fourCharacters('F', 't', 'r', 'x'), "Filtrix", 29, 16, 2, 2, zel::kCanMono | zel::kCanProcessReplacing, 31,
-     536, 280, 1.0e8f,
-     "the delay's feedback of up to 0.9999999 lets repeats build up to about ten million times the filter's output"},
-    {zel::fourCharacters('R', 'w', 'r', 'p'), "Ringwarp", 11, 5, 2, 2, zel::kCanMono | zel::kCanProcessReplacing, 64,
-     400, 310, 1.0001f, "input level, carrier and output level are each at most 1"},
-    {zel::fourCharacters('P', 'l', 's', 'G'), "Pulsegate", 9, 5, 2, 2, zel::kCanMono | zel::kCanProcessReplacing, 64,
-     414, 170, 2.0001f, "the gate's peak gain is 2 at full intensity"},
-};
-
-// Any other plug-in: the texts the standard's framework hands a host, and a level far above
-// anything musical.
-const KnownEffect kUnknownEffect = {0,  "an unknown plug-in", -1, -1, -1, -1, -1, zel::kMaxParameterTextLength,
-                                    0,  0,
-                                    1000.0f, "+60 dBFS, the limit for a plug-in the battery does not know"};
 
 // A well-mixed 64-bit hash: the noise at a frame does not depend on how the frames were cut
 // into blocks.
@@ -43,14 +23,6 @@ uint64_t mix(uint64_t x) {
 constexpr int64_t kImpulseSpacing = 4410;
 
 }  // namespace
-
-const KnownEffect& knownEffect(int32_t uniqueID) {
-  for (const KnownEffect& effect : kKnownEffects)
-    if (effect.uniqueID == uniqueID) return effect;
-  return kUnknownEffect;
-}
-
-bool isKnown(const KnownEffect& effect) { return &effect != &kUnknownEffect; }
 
 std::string format(const char* pattern, ...) {
   va_list arguments;

@@ -84,6 +84,7 @@ TEST(PulsegateTexts, DisplaysForATableOfValues) {
       {0, 1.0f, "   250"},
       {0, -1.0f, "   -150"},
       {0, -0.2501f, "   0"},
+      {0, 1e30f, " Huge!  "},
       {1, 0.85f, "   85"},
       {1, 0.29f, "   28"},
       {1, 0.57f, "   56"},
@@ -91,16 +92,24 @@ TEST(PulsegateTexts, DisplaysForATableOfValues) {
       {1, -0.001f, "   0"},
       {1, -0.5f, "   -50"},
       {1, nan, "   0"},
-      {1, 1e30f, "   2147483647"},
-      {1, -1e30f, "   -2147483648"},
+      {1, 1e30f, " Huge!  "},
+      {1, -1e30f, " Huge!  "},
+      {1, -5.1e33f, " Huge!  "},
+      // Nine characters at most: the widest numbers that fit, and the first that do not.
+      {1, 9999.99f, "   999999"},
+      {1, 10000.0f, " Huge!  "},
+      {1, -999.0f, "   -99900"},
+      {1, -1000.0f, " Huge!  "},
       {2, 0.5f, "   100"},
       {2, 1.0f, "   200"},
       {2, 0.999f, "   198"},
       {2, 0.29f, "   56"},
       {2, 0.0f, "   0"},
       {2, -0.013f, "   -2"},
-      {2, 1e30f, "   4294967294"},
-      {2, -1e30f, "   -4294967296"},
+      {2, 1e30f, " Huge!  "},
+      {2, 4999.99f, "   999998"},
+      {2, 5000.0f, " Huge!  "},
+      {2, -1e30f, " Huge!  "},
       {3, 0.7f, "   69"},
       {3, 0.0f, "   0"},
       {3, 2.5f, "   250"},
@@ -138,6 +147,21 @@ TEST(PulsegateTexts, DisplaysForATableOfValues) {
   for (const DisplayCase& c : cases) {
     instance->setParameter(c.index, c.value);
     EXPECT_EQ(instance->parameterDisplay(c.index), c.text) << "parameter " << c.index << " = " << c.value;
+  }
+}
+
+// Whatever is stored, a display keeps to the nine characters of "1/16 note".
+TEST(PulsegateTexts, EveryDisplayKeepsToNineCharacters) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  auto instance = openPulsegate();
+  for (int index = 0; index < 9; ++index) {
+    for (float value : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 3.4e38f, -3.4e38f, 1e30f,
+                        -5.1e33f, 2147483648.0f, -2147483648.0f, 123456.0f, -12345.0f}) {
+      instance->setParameter(index, value);
+      const std::string display = instance->parameterDisplay(index);
+      EXPECT_FALSE(display.empty()) << index;
+      EXPECT_LE(display.size(), 9u) << index << " at " << value << ": \"" << display << "\"";
+    }
   }
 }
 

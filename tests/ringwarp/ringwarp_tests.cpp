@@ -157,22 +157,34 @@ TEST(RingwarpTexts, WaveformsSwitchesAndLevels) {
   });
 }
 
-// Values no host should send still give a text and no undefined conversion.
+// Values no host should send still give a text within the display's twelve characters and no
+// undefined conversion: a number with more places than that shows the overflow text.
 TEST(RingwarpTexts, ValuesFarOutsideTheScale) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float infinity = std::numeric_limits<float>::infinity();
   checkDisplays({
-      {{{6, 1e30f}}, 6, "   2147483647"},
-      {{{7, -infinity}}, 7, "   -2147483648"},
+      {{{6, 1e30f}}, 6, " Huge!  "},
+      {{{7, -infinity}}, 7, " Huge!  "},
       {{{8, nan}}, 8, "   0"},
       {{{0, nan}}, 0, "   0"},
-      {{{5, infinity}}, 5, "   2147483647"},
+      {{{5, infinity}}, 5, " Huge!  "},
+      {{{0, 2147483648.0f}}, 0, " Huge!  "},
+      {{{2, -3.4e38f}}, 2, " Huge!  "},
+      // The widest numbers that fit, and the first that do not.
+      {{{6, 9999999.0f}}, 6, "   999999900"},
+      {{{6, 10000000.0f}}, 6, " Huge!  "},
+      {{{8, -999999.0f}}, 8, "   -99999900"},
+      {{{8, -1000000.0f}}, 8, " Huge!  "},
+      {{{1, 1.0f}, {2, 100000.0f}}, 2, "9000010.0000"},
+      {{{1, 1.0f}, {2, 200000.0f}}, 2, " Huge!  "},
   });
   auto instance = openRingwarp();
   for (int index = 0; index < 11; ++index) {
-    for (float value : {nan, infinity, -infinity, 1e38f}) {
+    for (float value : {nan, infinity, -infinity, 1e38f, -3.4e38f, -5.1e33f, 2147483648.0f}) {
       instance->setParameter(index, value);
-      EXPECT_FALSE(instance->parameterDisplay(index).empty()) << index;
+      const std::string display = instance->parameterDisplay(index);
+      EXPECT_FALSE(display.empty()) << index;
+      EXPECT_LE(display.size(), 12u) << index << " at " << value << ": \"" << display << "\"";
     }
   }
 }
