@@ -18,7 +18,7 @@ TEST(PulsegateThreads, ChangesWhileProcessing) {
     for (int round = 0; !done.load(); ++round) {
       instance->setProgram(round % 5);
       instance->setParameter(round % 8, static_cast<float>(round % 13) / 12.0f);
-      instance->setParameter(8, static_cast<float>(40000 + (round * 7919) % 230000));
+      instance->setParameter(8, static_cast<float>(40000 + (round % 230000) * 7919 % 230000));
       instance->getParameter(round % 9);
       instance->parameterDisplay(round % 9);
       if (round % 97 == 0) instance->setProgramName("round " + std::to_string(round));
