@@ -410,20 +410,32 @@ std::string testLifecycle(Context& context) {
     instance->close();
   }
 
-  // Instances side by side, closed in another order than they were made; the survivors keep
-  // their values and go on working.
+  // Instances side by side on the same program, each with values of its own: each keeps its own
+  // (instances that share their storage read the last one's), also when others are closed in
+  // another order than they were made, and the survivors go on working.
   context.step("four instances side by side");
   std::vector<Instance> side;
   for (int i = 0; i < 4; ++i) side.push_back(context.instance(256));
   const int32_t parameters = side[0]->parameterCount();
+  const int32_t program = side[0]->programCount() > 0 ? static_cast<int32_t>(context.below(
+                                                            static_cast<uint32_t>(side[0]->programCount())))
+                                                      : -1;
   std::vector<std::vector<float>> values(side.size());
   for (size_t i = 0; i < side.size(); ++i) {
-    if (side[i]->programCount() > 0) side[i]->setProgram(static_cast<int32_t>(i) % side[i]->programCount());
+    if (program >= 0) side[i]->setProgram(program);
     for (int32_t p = 0; p < parameters; ++p) {
       side[i]->setParameter(p, context.uniform());
       values[i].push_back(side[i]->getParameter(p));
     }
   }
+  context.step(format("four instances side by side on program %d, each with its own values", program));
+  for (size_t i = 0; i < side.size(); ++i)
+    for (int32_t p = 0; p < parameters; ++p)
+      check(sameBits(side[i]->getParameter(p), values[i][static_cast<size_t>(p)]),
+            format("four instances on program %d: instance %zu set parameter %d to %s, and after the others set "
+                   "theirs it reads %s (the instances share their values)",
+                   program, i + 1, p, describeValue(values[i][static_cast<size_t>(p)]).c_str(),
+                   describeValue(side[i]->getParameter(p)).c_str()));
   for (size_t closing : {size_t{2}, size_t{0}}) {
     context.step(format("close instance %zu of 4", closing + 1));
     side[closing]->close();
@@ -438,8 +450,8 @@ std::string testLifecycle(Context& context) {
   }
   context.step("close the others");
   side.clear();
-  return format("%d open-to-close cycles; close answers 1; four instances side by side, closed out of order, "
-                "keep their values",
+  return format("%d open-to-close cycles; close answers 1; four instances side by side on one program keep "
+                "values of their own, also when others are closed out of order",
                 cycles);
 }
 

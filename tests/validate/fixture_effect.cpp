@@ -12,6 +12,7 @@
 //   FIXTURE_FAULT_HANG                the level request never returns
 //   FIXTURE_FAULT_REPLACING_BIT       capability bit 4 is set without a processReplacing of its own
 //   FIXTURE_FAULT_SHARED_STATE        the gain smoother is one for the whole library
+//   FIXTURE_FAULT_SHARED_PARAMETERS   the parameter values are one array for the whole library
 //   FIXTURE_FAULT_PROCESS_OVERWRITES  process stores its output instead of adding it
 //   FIXTURE_FAULT_BAD_RECT            the editor reports a rectangle of no size
 //   FIXTURE_FAULT_RACY_PARAMETER      parameter values are plain floats that two threads share
@@ -52,6 +53,9 @@ constexpr float kSmoothing = 0.001f;
 
 #if FIXTURE_FAULT_SHARED_STATE
 float sharedSmoothedGain = 0.0f;
+#endif
+#if FIXTURE_FAULT_SHARED_PARAMETERS
+StoredValue sharedValues[kPrograms][kParameters];
 #endif
 
 class FixtureEditor : public AEffEditor {
@@ -209,7 +213,11 @@ class Fixture : public AudioEffect {
 #endif
   }
 
+#if FIXTURE_FAULT_SHARED_PARAMETERS
+  StoredValue (&values)[kPrograms][kParameters] = sharedValues;
+#else
   StoredValue values[kPrograms][kParameters];
+#endif
   char names[kPrograms][kNameLength + 1];
   float smoothedGain = 0.0f;
 };

@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"loading", "parameters"}},
         FaultCase{"shared_state", "instances", {"two instances with the same settings and input differ"},
                   {"loading", "parameters", "audio"}},
+        FaultCase{"shared_parameters", "lifecycle", {"four instances on program", "the instances share their values"},
+                  {"loading", "parameters", "audio"}},
         FaultCase{"process_overwrites", "replacing", {"process does not add to what the buffers held"},
                   {"loading", "parameters", "audio"}},
         FaultCase{"bad_rect", "editor", {"{top 0, left 0, bottom 0, right 0}", "no size a window can have"},
