@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "filtrix/filtrix_layout.h"
 #include "framework/aeffect.h"
 #include "platform/window_driver.h"
 #include "tests/filtrix/filtrix_fixture.h"
@@ -32,55 +33,53 @@ using zel::platform::Point;
 using zel::platform::kButtonLeft;
 using zel::test::describeAutomations;
 
-constexpr int32_t kWidth = 536;
-constexpr int32_t kHeight = 280;
-constexpr int32_t kControls = 27;
+namespace layout = filtrix::layout;
 
-// A rectangle as the editor's tables give it.
+constexpr int32_t kWidth = layout::kWidth;
+constexpr int32_t kHeight = layout::kHeight;
+constexpr int32_t kControls = layout::kControlCount;
+constexpr int32_t kFirstSwitch = layout::kFirstSwitch;
+
+// A rectangle as the editor's layout gives it.
 struct Area {
   int32_t top, left, bottom, right;
+  Area(int32_t top, int32_t left, int32_t bottom, int32_t right) : top(top), left(left), bottom(bottom), right(right) {}
+  Area(const layout::Area& a) : Area(a.top, a.left, a.bottom, a.right) {}  // NOLINT: the layout's areas are these
   int32_t width() const { return right - left; }
   int32_t height() const { return bottom - top; }
   bool contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
+const Area kHelpArea = layout::kHelpArea;
 // The control areas of the panel, by parameter.
-const Area kAreas[kControls] = {
-    {9, 8, 60, 64},     {9, 64, 60, 120},    {9, 264, 60, 320},   {9, 320, 60, 376},   {9, 376, 60, 432},
-    {9, 432, 60, 488},  {87, 64, 138, 120},  {87, 232, 138, 288}, {87, 376, 138, 432}, {87, 432, 138, 488},
-    {165, 8, 216, 64},  {165, 120, 216, 176}, {165, 208, 216, 264}, {165, 320, 216, 376}, {165, 376, 216, 432},
-    {165, 432, 216, 488}, {87, 8, 138, 64},  {87, 320, 138, 376}, {165, 64, 216, 120}, {24, 120, 56, 160},
-    {8, 176, 56, 250},  {86, 120, 134, 176}, {102, 176, 134, 230}, {102, 488, 134, 532}, {164, 264, 212, 320},
-    {180, 488, 212, 532}, {24, 488, 56, 532},
-};
-constexpr int32_t kFirstSwitch = 19;
-const Area kHelpArea{240, 0, 279, 200};
+const std::vector<Area> kAreas(std::begin(layout::kControlAreas), std::end(layout::kControlAreas));
 
 Area valueBoxOf(int32_t knob) {
   const Area& a = kAreas[knob];
-  return {a.top, a.left, a.top + 12, a.right};
+  return {a.top, a.left, a.top + layout::kValueBoxHeight, a.right};
 }
 Area dialOf(int32_t knob) {
   const Area& a = kAreas[knob];
-  return {a.bottom - 32, a.left + 12, a.bottom, a.right - 12};
+  return {a.bottom - layout::kDialSize, a.left + layout::kDialInset, a.bottom, a.right - layout::kDialInset};
 }
 Point dialCentre(int32_t knob) {
   const Area dial = dialOf(knob);
-  return {dial.left + 16, dial.bottom - 16};
+  return {dial.left + layout::kDialSize / 2, dial.bottom - layout::kDialSize / 2};
 }
 
 // ---- The library's bitmaps, as the build drew them ----------------------------------------
 
 struct Bitmaps {
-  const Image& panel;     // 1000
-  const Image& helpPage;  // 1002
-  const Image& led;       // 1010
-  const Image& dots;      // 1011
+  const Image& panel;
+  const Image& helpPage;
+  const Image& led;
+  const Image& dots;
 };
 
 const Bitmaps& bitmaps() {
-  static const Bitmaps loaded{zel::test::artworkBitmap("filtrix", 1000), zel::test::artworkBitmap("filtrix", 1002),
-                              zel::test::artworkBitmap("filtrix", 1010), zel::test::artworkBitmap("filtrix", 1011)};
+  static const Bitmaps loaded{
+      zel::test::artworkBitmap("filtrix", layout::kPanelTrueColour), zel::test::artworkBitmap("filtrix", layout::kHelpPage),
+      zel::test::artworkBitmap("filtrix", layout::kLedBitmap), zel::test::artworkBitmap("filtrix", layout::kDotBitmap)};
   return loaded;
 }
 

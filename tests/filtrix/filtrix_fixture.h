@@ -1,5 +1,6 @@
 // What the Filtrix tests share: an instance opened the way a host opens one, the parameter
-// indices, stereo signals, and rendering them through either entry in blocks.
+// indices and the host values of the choices, and measures of a rendered signal; signals and
+// rendering come from the shared audio support.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/audio_support.h"
 #include "tests/support/test_support.h"
 
 namespace filtrix_test {
 
 using zel::host::PluginInstance;
+using zel::test::Entry;
+using zel::test::noise;
+using zel::test::render;
+using zel::test::sine;
+using zel::test::Stereo;
 
 enum Parameter : int32_t {
   kCutoff = 0,
@@ -63,59 +70,6 @@ inline float signedSquareValue(double amount) { return static_cast<float>(0.5 + 
 
 inline std::unique_ptr<PluginInstance> openFiltrix() {
   return zel::test::openInstance(zel::test::pluginPath("filtrix"));
-}
-
-struct Stereo {
-  std::vector<float> left, right;
-
-  Stereo() = default;
-  explicit Stereo(size_t frames, float value = 0.0f) : left(frames, value), right(frames, value) {}
-  size_t frames() const { return left.size(); }
-  void append(const Stereo& other) {
-    left.insert(left.end(), other.left.begin(), other.left.end());
-    right.insert(right.end(), other.right.begin(), other.right.end());
-  }
-};
-
-inline Stereo noise(size_t frames, float amplitude = 0.5f, uint32_t seed = 11) {
-  Stereo signal(frames);
-  for (size_t i = 0; i < frames; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    signal.left[i] = amplitude * static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-    seed = seed * 1664525u + 1013904223u;
-    signal.right[i] = amplitude * static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-  }
-  return signal;
-}
-
-inline Stereo sine(size_t frames, double radiansPerSample, float amplitude) {
-  Stereo signal(frames);
-  for (size_t i = 0; i < frames; ++i)
-    signal.left[i] = signal.right[i] = static_cast<float>(amplitude * std::sin(radiansPerSample * i));
-  return signal;
-}
-
-enum class Entry { kReplacing, kAdding };
-
-// Runs the input through the instance in blocks; the adding entry adds into buffers holding
-// `preset`. Every block must leave the guard samples alone.
-inline Stereo render(PluginInstance& instance, const Stereo& input, int block = 512, Entry entry = Entry::kReplacing,
-                     float preset = 0.0f) {
-  Stereo out(input.frames());
-  for (size_t start = 0; start < input.frames(); start += block) {
-    const int frames = static_cast<int>(std::min<size_t>(block, input.frames() - start));
-    zel::test::AudioBlock in(2, frames), outputs(2, frames, preset);
-    std::copy_n(input.left.begin() + start, frames, in.channel(0));
-    std::copy_n(input.right.begin() + start, frames, in.channel(1));
-    if (entry == Entry::kAdding)
-      instance.process(in.pointers(), outputs.pointers(), frames);
-    else
-      instance.processReplacing(in.pointers(), outputs.pointers(), frames);
-    EXPECT_TRUE(outputs.guardsIntact()) << "wrote outside the block at frame " << start;
-    std::copy_n(outputs.channel(0), frames, out.left.begin() + start);
-    std::copy_n(outputs.channel(1), frames, out.right.begin() + start);
-  }
-  return out;
 }
 
 // The amplitude of the sinusoid at `radiansPerSample` in signal[from, to), by least squares.

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(TenVariants, FiltrixVariant, ::testing::ValuesIn(kVaria
 
 // A type beyond the five runs as the nearer end of them.
 TEST(FiltrixSound, TypesOutsideTheFiveRunAsTheNearerEnd) {
-  const Stereo input = noise(6000);
+  const Stereo input = noise(6000, 0.5f);
   auto render_with = [&](float type) {
     auto instance = openFiltrix();
     instance->setParameter(kCutoff, 0.4f);
@@ -142,7 +142,7 @@ TEST(FiltrixSound, WithoutDampingAnExcitedFilterRingsOnWithinItsBandClamp) {
   instance->setParameter(kType, kBandPass);
   instance->setParameter(kCutoff, 0.3f);
   instance->setParameter(kResonance, 1.0f);
-  render(*instance, noise(2000));
+  render(*instance, noise(2000, 0.5f));
   const Stereo silence = render(*instance, Stereo(10 * 44100));
   // The 12 dB band pass is the clamped band value itself, times the panning.
   EXPECT_LE(peak(silence.left, 0, silence.frames()), kCentreGain);
@@ -201,7 +201,7 @@ TEST(FiltrixSound, BypassedTheInputOnlyMeetsThePanningAndTheLevel) {
   instance->setParameter(kDelayMix, 1.0f);
   instance->setParameter(kCutoff, 0.1f);
   const int block = 100;
-  const Stereo input = noise(1000);
+  const Stereo input = noise(1000, 0.5f);
   const Stereo out = render(*instance, input, block);
   const float gainLeft = (1.0f - 0.3f * 0.3f) * 0.7f;
   const float gainRight = (1.0f - 0.7f * 0.7f) * 0.7f;
@@ -230,7 +230,7 @@ TEST(FiltrixSound, TheDenormalOffsetPatternForOddAndEvenBlocks) {
 }
 
 TEST(FiltrixSound, TheAddingEntryAddsWhatTheReplacingEntryStores) {
-  const Stereo input = noise(5000);
+  const Stereo input = noise(5000, 0.5f);
   auto configured = [] {
     auto instance = openFiltrix();
     instance->setParameter(kCutoff, 0.6f);
@@ -311,7 +311,7 @@ TEST(FiltrixSound, DelayTimingInSamplesAndItsInterpolation) {
     };
     const size_t whole = static_cast<size_t>(std::floor(c.length));
     const double fraction = c.length - whole;
-    const Stereo input = noise(whole + 3000);
+    const Stereo input = noise(whole + 3000, 0.5f);
     const Stereo dry = render(*make(0.0f), input);
     const Stereo delayed = render(*make(1.0f), input);
     for (size_t n = 0; n + 1 < whole; ++n) ASSERT_EQ(delayed.left[n], 0.0f) << c.rate << " " << c.value << " at " << n;
@@ -769,7 +769,7 @@ TEST(FiltrixSound, ResendingTheActiveBypassValueDoesNotReset) {
     instance->setParameter(kType, kBandPass);
     instance->setParameter(kCutoff, 0.3f);
     instance->setParameter(kResonance, 1.0f);
-    render(*instance, noise(1000));
+    render(*instance, noise(1000, 0.5f));
     return instance;
   };
   auto resent = ringing();
@@ -792,7 +792,7 @@ TEST(FiltrixSound, SuspendSilencesTheDelayButKeepsTheFeedbackStates) {
   instance->setParameter(kDelayFeedback, 0.75f);
   instance->setParameter(kDelayDamping, 0.9f);
   instance->setParameter(kDelayMix, 1.0f);
-  render(*instance, noise(3000));
+  render(*instance, noise(3000, 0.5f));
   instance->suspend();
   instance->resume();
   const Stereo out = render(*instance, Stereo(3000));

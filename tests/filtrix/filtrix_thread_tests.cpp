@@ -87,7 +87,7 @@ TEST(FiltrixThreads, AResetDuringABlockTakesEffectAtTheNextBlock) {
   const int longBlock = 1 << 19;
   zel::test::AudioBlock silence(2, longBlock), longOut(2, longBlock);
   zel::test::AudioBlock excite(2, 256), shortOut(2, 256);
-  const Stereo burst = noise(256);
+  const Stereo burst = noise(256, 0.5f);
   std::copy(burst.left.begin(), burst.left.end(), excite.channel(0));
   std::copy(burst.right.begin(), burst.right.end(), excite.channel(1));
   zel::test::AudioBlock quiet(2, 256);

@@ -6,47 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "tests/panswirl/panswirl_fixture.h"
 
 namespace {
 
-using zel::host::PluginInstance;
-
-std::unique_ptr<PluginInstance> openPanswirl() { return zel::test::openInstance(zel::test::pluginPath("panswirl")); }
-
-// Runs one mono input through the replacing entry in blocks and answers both outputs.
-struct Stereo {
-  std::vector<float> left, right;
-};
-
-Stereo render(PluginInstance& instance, const std::vector<float>& input, bool adding = false, int block = 512,
-              float preset = 0.0f) {
-  Stereo out;
-  out.left.resize(input.size());
-  out.right.resize(input.size());
-  for (size_t start = 0; start < input.size(); start += block) {
-    const int frames = static_cast<int>(std::min<size_t>(block, input.size() - start));
-    zel::test::AudioBlock in(1, frames), outputs(2, frames, preset);
-    std::copy(input.begin() + start, input.begin() + start + frames, in.channel(0));
-    if (adding)
-      instance.process(in.pointers(), outputs.pointers(), frames);
-    else
-      instance.processReplacing(in.pointers(), outputs.pointers(), frames);
-    EXPECT_TRUE(outputs.guardsIntact()) << "wrote outside the block at frame " << start;
-    std::copy(outputs.channel(0), outputs.channel(0) + frames, out.left.begin() + start);
-    std::copy(outputs.channel(1), outputs.channel(1) + frames, out.right.begin() + start);
-  }
-  return out;
-}
-
-std::vector<float> noise(size_t frames, uint32_t seed = 7) {
-  std::vector<float> samples(frames);
-  for (float& sample : samples) {
-    seed = seed * 1664525u + 1013904223u;
-    sample = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-  }
-  return samples;
-}
+using namespace panswirl_test;
 
 TEST(PanswirlDeclarations, RecordParametersAndNoEditor) {
   auto instance = openPanswirl();
@@ -152,12 +116,12 @@ TEST(PanswirlSound, WithoutRangeTheInputPassesUndelayed) {
   auto instance = openPanswirl();
   instance->setParameter(1, 0.0f);
   instance->setParameter(2, 0.25f);
-  const std::vector<float> input = noise(3000);
-  const Stereo replaced = render(*instance, input);
+  const std::vector<float> input = noiseChannel(3000, 1.0f, 7);
+  const Stereo replaced = renderMono(*instance, input);
   EXPECT_EQ(replaced.left, input);
   EXPECT_EQ(replaced.right, input);
   // The adding entry applies the balance: 0.25 keeps the left side whole and halves the right.
-  const Stereo added = render(*instance, input, true, 512, 1.0f);
+  const Stereo added = renderMono(*instance, input, 512, Entry::kAdding, 1.0f);
   for (size_t i = 0; i < input.size(); ++i) {
     ASSERT_FLOAT_EQ(added.left[i], 1.0f + input[i]) << i;
     ASSERT_FLOAT_EQ(added.right[i], 1.0f + 0.5f * input[i]) << i;
@@ -171,9 +135,9 @@ TEST(PanswirlSound, TheAddingEntryBalancesWhatTheReplacingEntryGivesBothSides) {
     instance->setParameter(1, 0.7f);
     instance->setParameter(2, 0.75f);
   }
-  const std::vector<float> input = noise(20000);
-  const Stereo y = render(*replacing, input);
-  const Stereo added = render(*adding, input, true);
+  const std::vector<float> input = noiseChannel(20000, 1.0f, 7);
+  const Stereo y = renderMono(*replacing, input);
+  const Stereo added = renderMono(*adding, input, 512, Entry::kAdding);
   EXPECT_EQ(y.left, y.right);
   for (size_t i = 0; i < input.size(); ++i) {
     ASSERT_FLOAT_EQ(added.left[i], 0.5f * y.left[i]) << i;
@@ -186,7 +150,7 @@ TEST(PanswirlSound, TheAddingEntryBalancesWhatTheReplacingEntryGivesBothSides) {
 std::vector<double> measureDelays(PluginInstance& instance, size_t frames) {
   std::vector<float> ramp(frames);
   for (size_t i = 0; i < frames; ++i) ramp[i] = static_cast<float>(i);
-  const Stereo out = render(instance, ramp);
+  const Stereo out = renderMono(instance, ramp);
   std::vector<double> delay(frames);
   for (size_t i = 0; i < frames; ++i) delay[i] = static_cast<double>(i) - out.left[i];
   return delay;
@@ -231,12 +195,12 @@ TEST(PanswirlSound, SuspendClearsTheRingAndKeepsTheSweep) {
     instance->setParameter(0, 0.3f);
     instance->setParameter(1, 0.9f);
   }
-  render(*suspended, noise(30000));
+  renderMono(*suspended, noiseChannel(30000, 1.0f, 7));
   suspended->suspend();
-  render(*silent, std::vector<float>(30000, 0.0f));
-  const std::vector<float> after = noise(20000, 99);
-  const Stereo a = render(*suspended, after);
-  const Stereo b = render(*silent, after);
+  renderMono(*silent, std::vector<float>(30000, 0.0f));
+  const std::vector<float> after = noiseChannel(20000, 1.0f, 99);
+  const Stereo a = renderMono(*suspended, after);
+  const Stereo b = renderMono(*silent, after);
   EXPECT_EQ(a.left, b.left);
 }
 
@@ -250,7 +214,7 @@ TEST(PanswirlSound, ReadsStayInTheRingWhateverTheDepth) {
     instance->setParameter(0, c.sweep);
     instance->setParameter(1, c.range);
     const std::vector<float> input(44101 * 3 + 500, 0.5f);
-    const Stereo out = render(*instance, input);
+    const Stereo out = renderMono(*instance, input);
     for (size_t i = 44101; i < input.size(); ++i)
       ASSERT_NEAR(out.left[i], 0.5f, 1e-6f) << "sweep " << c.sweep << " range " << c.range << " frame " << i;
   }
@@ -260,8 +224,8 @@ TEST(PanswirlSound, TheSampleRateDoesNotChangeTheOutput) {
   auto at44 = openPanswirl();
   auto at48 = openPanswirl();
   at48->setSampleRate(48000.0f);
-  const std::vector<float> input = noise(30000);
-  EXPECT_EQ(render(*at44, input).left, render(*at48, input).left);
+  const std::vector<float> input = noiseChannel(30000, 1.0f, 7);
+  EXPECT_EQ(renderMono(*at44, input).left, renderMono(*at48, input).left);
 }
 
 TEST(PanswirlSound, BlocksOfZeroOrFewerFramesProcessNothing) {

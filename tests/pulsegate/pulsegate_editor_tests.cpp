@@ -11,6 +11,8 @@
 
 #include "framework/aeffect.h"
 #include "platform/window_driver.h"
+#include "pulsegate/pulsegate_layout.h"
+#include "tests/pulsegate/pulsegate_fixture.h"
 #include "tests/support/artwork_pictures.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/test_support.h"
@@ -24,25 +26,32 @@ using zel::platform::kButtonRight;
 using zel::platform::Point;
 using zel::platform::driver::PointerMoment;
 
-constexpr int32_t kWidth = 414;
-constexpr int32_t kHeight = 170;
-constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
-constexpr int32_t kTempo = 8;
+namespace layout = pulsegate::layout;
 
-// The layout: where each widget is and which bitmap it shows.
+constexpr int32_t kWidth = layout::kWidth;
+constexpr int32_t kHeight = layout::kHeight;
+constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
+using pulsegate_test::kTempo;
+
+// Where each widget is, from the editor's layout, and which bitmap it shows.
 struct Place {
   int32_t left, top, width, height;
   int32_t bitmap;
 };
-constexpr Place kKnobs[4] = {
-    {22, 37, 50, 48, 1005}, {269, 37, 50, 48, 1006}, {269, 120, 50, 48, 1007}, {351, 37, 50, 48, 1012}};
-constexpr Place kWaveform{101, 41, 90, 32, 1008};
-constexpr Place kResolution{143, 117, 85, 25, 1009};
-constexpr Place kStereo{196, 45, 30, 26, 1013};
-constexpr int32_t kDigitX[6] = {25, 35, 45, 58, 68, 78};
-constexpr int32_t kDigitY = 109, kDigitWidth = 7, kDigitHeight = 19, kDigitStrip = 1010;
-constexpr int32_t kUpTop = 129, kDownTop = 138, kStepWidth = 10, kStepHeight = 9;
-constexpr int32_t kUpStrip = 1002, kDownStrip = 1001;
+constexpr Place place(const layout::Rect& r, int32_t bitmap) { return {r.left, r.top, r.width(), r.height(), bitmap}; }
+constexpr Place kKnobs[4] = {place(layout::kInputKnob, layout::kInputKnobStrip),
+                             place(layout::kIntensityKnob, layout::kIntensityKnobStrip),
+                             place(layout::kMixKnob, layout::kMixKnobStrip),
+                             place(layout::kOutputKnob, layout::kOutputKnobStrip)};
+constexpr Place kWaveform = place(layout::kWaveformRow, layout::kWaveformStrip);
+constexpr Place kResolution = place(layout::kResolutionRow, layout::kResolutionStrip);
+constexpr Place kStereo = place(layout::kStereoSwitch, layout::kStereoStrip);
+constexpr const int32_t (&kDigitX)[layout::kDigits] = layout::kDigitX;
+constexpr int32_t kDigitY = layout::kDigitTop, kDigitWidth = layout::kDigitWidth, kDigitHeight = layout::kDigitHeight;
+constexpr int32_t kDigitStrip = layout::kDigitStrip;
+constexpr int32_t kUpTop = layout::kUpTop, kDownTop = layout::kDownTop, kStepWidth = layout::kStepWidth,
+                  kStepHeight = layout::kStepHeight;
+constexpr int32_t kUpStrip = layout::kUpButtonStrip, kDownStrip = layout::kDownButtonStrip;
 
 // The middle of the step button under digit i.
 Point stepButton(bool up, int32_t digit) { return Point{kDigitX[digit] + 3, (up ? kUpTop : kDownTop) + 4}; }
@@ -61,7 +70,7 @@ struct Shown {
 
 Image expectedPanel(const Shown& shown) {
   Image panel(kWidth, kHeight);
-  pastePicture(panel, bitmap(1000), 0, 0, kWidth, kHeight, 0, 0);
+  pastePicture(panel, bitmap(layout::kBackdrop), 0, 0, kWidth, kHeight, 0, 0);
   for (int k = 0; k < 4; ++k) {
     const Place& p = kKnobs[k];
     pastePicture(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);

@@ -14,65 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "tests/pulsegate/pulsegate_fixture.h"
 
 namespace {
 
-using zel::host::PluginInstance;
+using namespace pulsegate_test;
 
-enum Parameter { kBpm, kInputLevel, kIntensity, kOutputMix, kOutputLevel, kWaveform, kResolution, kStereo, kTempo };
-
-constexpr float kSquare = 0.0f, kSine = 0.5f, kFallingSaw = 0.75f, kRisingSaw = 1.0f;
 constexpr float kExactClockRate = 2880.0f;
 constexpr int kExactCycle = 1440;
 constexpr float kProbeInput = 256.0f;
 constexpr float kProbeScale = 512.0f;
-
-std::unique_ptr<PluginInstance> openPulsegate() { return zel::test::openInstance(zel::test::pluginPath("pulsegate")); }
-
-struct Stereo {
-  std::vector<float> left, right;
-};
-
-enum class Entry { kReplacing, kAdding };
-
-// Runs the two inputs through the effect in blocks; the outputs start out holding `prior`.
-Stereo render(PluginInstance& instance, const Stereo& input, int block = 512, Entry entry = Entry::kReplacing,
-              const Stereo* prior = nullptr) {
-  const size_t frames = input.left.size();
-  Stereo out{std::vector<float>(frames), std::vector<float>(frames)};
-  for (size_t start = 0; start < frames; start += block) {
-    const int count = static_cast<int>(std::min<size_t>(block, frames - start));
-    zel::test::AudioBlock in(2, count), outputs(2, count);
-    for (int i = 0; i < count; ++i) {
-      in.channel(0)[i] = input.left[start + i];
-      in.channel(1)[i] = input.right[start + i];
-      outputs.channel(0)[i] = prior ? prior->left[start + i] : 0.0f;
-      outputs.channel(1)[i] = prior ? prior->right[start + i] : 0.0f;
-    }
-    if (entry == Entry::kAdding)
-      instance.process(in.pointers(), outputs.pointers(), count);
-    else
-      instance.processReplacing(in.pointers(), outputs.pointers(), count);
-    EXPECT_TRUE(outputs.guardsIntact()) << "wrote outside the block at frame " << start;
-    std::copy(outputs.channel(0), outputs.channel(0) + count, out.left.begin() + start);
-    std::copy(outputs.channel(1), outputs.channel(1) + count, out.right.begin() + start);
-  }
-  return out;
-}
-
-Stereo constant(size_t frames, float value) { return {std::vector<float>(frames, value), std::vector<float>(frames, value)}; }
-
-Stereo noise(size_t frames, uint32_t seed = 11) {
-  Stereo samples{std::vector<float>(frames), std::vector<float>(frames)};
-  for (size_t i = 0; i < frames; ++i) {
-    seed = seed * 1664525u + 1013904223u;
-    samples.left[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-    seed = seed * 1664525u + 1013904223u;
-    samples.right[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-  }
-  return samples;
-}
 
 // Input and output level 1, full intensity, only the gated signal.
 void setProbe(PluginInstance& instance, float waveform, float rate = kExactClockRate, float tempo = 60000.0f) {
@@ -87,7 +38,7 @@ void setProbe(PluginInstance& instance, float waveform, float rate = kExactClock
 
 // The table entries the probe read, per channel.
 Stereo gateGains(PluginInstance& instance, size_t frames, int block = 512) {
-  Stereo gains = render(instance, constant(frames, kProbeInput), block);
+  Stereo gains = render(instance, Stereo(frames, kProbeInput), block);
   for (float& g : gains.left) g /= kProbeScale;
   for (float& g : gains.right) g /= kProbeScale;
   return gains;
@@ -95,7 +46,7 @@ Stereo gateGains(PluginInstance& instance, size_t frames, int block = 512) {
 
 TEST(PulsegateSound, TheFirstSampleOfProgramZeroIsTheFullGate) {
   auto instance = openPulsegate();
-  const Stereo out = render(*instance, constant(512, 1.0f));
+  const Stereo out = render(*instance, Stereo(512, 1.0f));
   // 0.85 x (1 + offset) x 2.0 x 1.0: the dry share is 0, the sine is fully open at 0 degrees.
   EXPECT_NEAR(out.left[0], 1.7f, 1e-6f);
   EXPECT_EQ(out.left, out.right);
@@ -113,7 +64,7 @@ TEST(PulsegateSound, TheOffsetSignFollowsTheSamplesLeftInTheBlock) {
     auto instance = openPulsegate();
     instance->setParameter(kInputLevel, 1.0f);
     instance->setParameter(kOutputMix, 0.0f);
-    const Stereo out = render(*instance, constant(3 * c.block, 0.0f), c.block);
+    const Stereo out = render(*instance, Stereo(3 * c.block, 0.0f), c.block);
     for (int i = 0; i < 3 * c.block; ++i) {
       const float expected = c.signs[i % c.block] * 0.0000001f;
       ASSERT_EQ(out.left[i], expected) << "block " << c.block << " sample " << i;
@@ -132,7 +83,7 @@ TEST(PulsegateSound, WithoutTheGatedShareTheScaledInputPassesUngated) {
     instance->setParameter(kStereo, 1.0f);
     instance->setParameter(kResolution, 1.0f);
     const int block = 100;
-    const Stereo input = noise(3000);
+    const Stereo input = noise(3000, 1.0f);
     const Stereo out = render(*instance, input, block);
     for (int i = 0; i < 3000; ++i) {
       const float offset = (block - 1 - i % block) % 2 ? -0.0000001f : 0.0000001f;
@@ -159,7 +110,7 @@ TEST(PulsegateSound, TheMixWeighsTheDryAndTheGatedSignal) {
     setProbe(*instance, kSine);
     instance->setParameter(kOutputMix, c.mix);
     instance->setParameter(kIntensity, c.intensity);
-    const Stereo out = render(*instance, constant(1, kProbeInput));
+    const Stereo out = render(*instance, Stereo(1, kProbeInput));
     EXPECT_NEAR(out.left[0], c.expected, 1e-4f) << "mix " << c.mix << " intensity " << c.intensity;
   }
 }
@@ -282,7 +233,7 @@ TEST(PulsegateSound, TheTempoIsHeldWithin50And250Bpm) {
     setProbe(*instance, kSine, 44100.0f, tempo);
     instance->setParameter(kResolution, 1.0f);
     instance->setParameter(kStereo, 1.0f);
-    Stereo out = render(*instance, noise(20000));
+    Stereo out = render(*instance, noise(20000, 1.0f));
     EXPECT_EQ(instance->getParameter(kTempo), tempo) << "the stored tempo stays as it was set";
     return out;
   };
@@ -382,10 +333,10 @@ TEST(PulsegateSound, AddingEntryAddsWhatTheReplacingEntryWrites) {
     instance->setParameter(kOutputMix, 0.7f);
     instance->setParameter(kResolution, 0.5f);
   }
-  const Stereo input = noise(5000);
-  const Stereo prior = noise(5000, 99);
-  const Stereo replaced = render(*replacing, input, 256, Entry::kReplacing, &prior);
-  const Stereo added = render(*adding, input, 256, Entry::kAdding, &prior);
+  const Stereo input = noise(5000, 1.0f);
+  const Stereo prior = noise(5000, 1.0f, 99);
+  const Stereo replaced = render(*replacing, input, 256, Entry::kReplacing, prior);
+  const Stereo added = render(*adding, input, 256, Entry::kAdding, prior);
   for (size_t i = 0; i < input.left.size(); ++i) {
     ASSERT_EQ(added.left[i], prior.left[i] + replaced.left[i]) << i;
     ASSERT_EQ(added.right[i], prior.right[i] + replaced.right[i]) << i;

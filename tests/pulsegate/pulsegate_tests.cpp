@@ -5,13 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "tests/support/test_support.h"
+#include "tests/pulsegate/pulsegate_fixture.h"
 
 namespace {
 
-using zel::host::PluginInstance;
-
-std::unique_ptr<PluginInstance> openPulsegate() { return zel::test::openInstance(zel::test::pluginPath("pulsegate")); }
+using namespace pulsegate_test;
 
 float above(float value) { return std::nextafter(value, 10.0f); }
 

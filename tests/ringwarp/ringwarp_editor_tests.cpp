@@ -20,6 +20,8 @@
 #include "framework/plugin_entry.h"
 #include "platform/window.h"
 #include "platform/window_driver.h"
+#include "ringwarp/ringwarp_layout.h"
+#include "tests/ringwarp/ringwarp_fixture.h"
 #include "tests/support/artwork_pictures.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/test_support.h"
@@ -39,42 +41,38 @@ using zel::platform::kButtonRight;
 using zel::platform::Point;
 using zel::platform::driver::PointerMoment;
 
-constexpr int32_t kWidth = 400;
-constexpr int32_t kHeight = 310;
+namespace layout = ringwarp::layout;
+
+constexpr int32_t kWidth = layout::kWidth;
+constexpr int32_t kHeight = layout::kHeight;
 constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
 
-enum Parameter : int32_t {
-  kDcoFreq = 0,
-  kLfoRange,
-  kLfoFreq,
-  kWaveform,
-  kEnableLfo,
-  kFmToDco,
-  kInLevel,
-  kEffect,
-  kOutLevel,
-  kMode,
-  kDcoRange,
-};
+using namespace ringwarp_test;
 
-// The layout: where each widget is and which bitmap it shows.
+// Where each widget is, from the editor's layout, and which bitmap it shows.
 struct Place {
   int32_t left, top, width, height;
   int32_t bitmap;
 };
-constexpr int32_t kKnobStrip = 1001;
+constexpr Place place(const layout::Rect& r, int32_t bitmap) { return {r.left, r.top, r.width(), r.height(), bitmap}; }
+constexpr Place place(const layout::Group& g) { return place(g.rect, g.strip); }
 // The knobs, in the editor's order: DCO frequency, LFO frequency, input, mix, output, LFO depth.
-constexpr Place kKnobs[6] = {{23, 26, 52, 51, kKnobStrip},  {124, 26, 52, 51, kKnobStrip},
-                             {323, 26, 52, 51, kKnobStrip}, {323, 200, 52, 51, kKnobStrip},
-                             {323, 113, 52, 51, kKnobStrip}, {223, 26, 52, 51, kKnobStrip}};
+constexpr Place kKnobs[6] = {place(layout::kDcoFreqKnob, layout::kKnobStrip), place(layout::kLfoFreqKnob, layout::kKnobStrip),
+                             place(layout::kInputKnob, layout::kKnobStrip),   place(layout::kMixKnob, layout::kKnobStrip),
+                             place(layout::kOutputKnob, layout::kKnobStrip),  place(layout::kLfoDepthKnob, layout::kKnobStrip)};
 enum Knob { kDcoKnob, kLfoKnob, kInputKnob, kMixKnob, kOutputKnob, kDepthKnob };
-constexpr Place kDcoRangeGroup{16, 128, 67, 39, 1002};
-constexpr Place kLfoRangeGroup{117, 128, 67, 127, 1003};
-constexpr Place kLfoSwitchGroup{215, 260, 67, 39, 1004};
-constexpr Place kModeGroup{16, 216, 67, 39, 1005};
-constexpr Place kWaveformGroup{215, 128, 67, 105, 1006};
+constexpr Place kDcoRangeGroup = place(layout::kDcoRangeGroup);
+constexpr Place kLfoRangeGroup = place(layout::kLfoRangeGroup);
+constexpr Place kLfoSwitchGroup = place(layout::kLfoSwitchGroup);
+constexpr Place kModeGroup = place(layout::kModeGroup);
+constexpr Place kWaveformGroup = place(layout::kWaveformGroup);
 // The read-outs: DCO frequency, LFO frequency, LFO depth.
-constexpr Place kReadouts[3] = {{16, 85, 67, 17, 1000}, {117, 85, 67, 17, 1000}, {215, 85, 67, 17, 1000}};
+constexpr Place kReadouts[3] = {place(layout::kDcoReadout, layout::kBackdrop), place(layout::kLfoReadout, layout::kBackdrop),
+                                place(layout::kDepthReadout, layout::kBackdrop)};
+
+RgbColour rgbColour(const layout::Colour& c) {
+  return RgbColour(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
+}
 
 // A point in a group, `row` rows below its top.
 Point inGroup(const Place& group, int32_t row) { return Point{group.left + group.width / 2, group.top + row}; }
@@ -95,15 +93,15 @@ const Image& readoutReference(float dco, float lfo, float depth) {
   const zel::platform::Window window = driver::createHostWindow(kWidth, kHeight, "read-out reference");
   Image image;
   {
-    SkinBitmap backdrop(1000);
+    SkinBitmap backdrop(layout::kBackdrop);
     Panel panel(PixelRect(0, 0, kWidth, kHeight), window);
     panel.setBackdrop(&backdrop);
     const float values[3] = {dco, lfo, depth};
     for (int i = 0; i < 3; ++i) {
       const Place& r = kReadouts[i];
       const PixelRect box(r.left, r.top, r.left + r.width, r.top + r.height);
-      auto* text = new FrequencyText(box, nullptr, 11 + i, box, RgbColour(90, 210, 210), RgbColour(0, 110, 110), 2,
-                                     &backdrop);
+      auto* text = new FrequencyText(box, nullptr, 11 + i, box, rgbColour(layout::kReadoutColour),
+                                     rgbColour(layout::kReadoutShadow), layout::kReadoutFont, &backdrop);
       text->storeValue(values[i]);
       panel.addWidget(text);
     }
@@ -137,7 +135,7 @@ void showsProgram4(Shown& s) {
 }
 
 Image expectedPanel(const Shown& shown) {
-  const Image& backdrop = bitmap(1000);
+  const Image& backdrop = bitmap(layout::kBackdrop);
   Image panel(kWidth, kHeight);
   pastePicture(panel, backdrop, 0, 0, kWidth, kHeight, 0, 0);
   for (int k = 0; k < 6; ++k) {

@@ -14,79 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "tests/ringwarp/ringwarp_fixture.h"
 
 namespace {
 
-using zel::host::PluginInstance;
+using namespace ringwarp_test;
 
 constexpr float kOffset = 1e-7f;
 constexpr float kRate = 36000.0f;
-
-enum Parameter : int {
-  kDcoFreq = 0,
-  kLfoRange = 1,
-  kLfoFreq = 2,
-  kWaveform = 3,
-  kEnableLfo = 4,
-  kFmToDco = 5,
-  kInLevel = 6,
-  kEffect = 7,
-  kOutLevel = 8,
-  kMode = 9,
-  kDcoRange = 10,
-};
-
-// Waveform values inside each waveform's span.
-constexpr float kSineWave = 0.0f;
-constexpr float kRisingSawWave = 0.5f;
-constexpr float kFallingSawWave = 0.7f;
-
-using Settings = std::vector<std::pair<int, float>>;
-
-std::unique_ptr<PluginInstance> openRingwarp(float rate = kRate, const Settings& settings = {}) {
-  auto instance = zel::test::openInstance(zel::test::pluginPath("ringwarp"));
-  instance->setSampleRate(rate);
-  for (const auto& [index, value] : settings) instance->setParameter(index, value);
-  return instance;
-}
-
-struct Stereo {
-  std::vector<float> left, right;
-  void append(const Stereo& more) {
-    left.insert(left.end(), more.left.begin(), more.left.end());
-    right.insert(right.end(), more.right.begin(), more.right.end());
-  }
-};
-
-// One block through one of the entries, into outputs that hold `preset`.
-Stereo runBlock(PluginInstance& instance, const std::vector<float>& left, const std::vector<float>& right,
-                bool adding = false, float preset = 0.0f) {
-  const int frames = static_cast<int>(left.size());
-  zel::test::AudioBlock in(2, frames), out(2, frames, preset);
-  std::copy(left.begin(), left.end(), in.channel(0));
-  std::copy(right.begin(), right.end(), in.channel(1));
-  if (adding)
-    instance.process(in.pointers(), out.pointers(), frames);
-  else
-    instance.processReplacing(in.pointers(), out.pointers(), frames);
-  EXPECT_TRUE(out.guardsIntact());
-  EXPECT_TRUE(in.guardsIntact());
-  return {{out.channel(0), out.channel(0) + frames}, {out.channel(1), out.channel(1) + frames}};
-}
-
-Stereo runBlock(PluginInstance& instance, const std::vector<float>& both, bool adding = false, float preset = 0.0f) {
-  return runBlock(instance, both, both, adding, preset);
-}
-
-std::vector<float> noise(size_t frames, uint32_t seed) {
-  std::vector<float> samples(frames);
-  for (float& sample : samples) {
-    seed = seed * 1664525u + 1013904223u;
-    sample = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-  }
-  return samples;
-}
 
 // The offset of a sample: the samples of a block count down to 0 at its end, and the odd ones
 // get it below zero.
@@ -129,7 +64,7 @@ TEST(RingwarpSound, SilenceGivesTheOffsetTimesTheCarrier) {
     auto instance = openRingwarp(44100.0f);
     instance->setProgram(program);
     for (int frames : {512, 3, 4, 1, 1000}) {
-      const Stereo out = runBlock(*instance, std::vector<float>(frames, 0.0f));
+      const Stereo out = runBlock(*instance, Stereo(frames, 0.0f));
       for (int i = 0; i < frames; ++i) {
         ASSERT_NE(out.left[i], 0.0f) << "program " << program << " frame " << i;
         ASSERT_LE(std::fabs(out.left[i]), 1.000001e-7f) << "program " << program << " frame " << i;
@@ -143,7 +78,7 @@ TEST(RingwarpSound, SilenceGivesTheOffsetTimesTheCarrier) {
   CarrierModel model;
   for (int block = 0; block < 16; ++block) {
     const int frames = block % 2 == 0 ? 3 : 4;
-    const Stereo out = runBlock(*instance, std::vector<float>(frames, 0.0f));
+    const Stereo out = runBlock(*instance, Stereo(frames, 0.0f));
     for (int i = 0; i < frames; ++i) {
       const double expected = model.next(1.0);
       ASSERT_NEAR(out.left[i] / offsetAt(i, frames), expected, kCarrierTolerance) << "block " << block << " frame " << i;
@@ -152,21 +87,21 @@ TEST(RingwarpSound, SilenceGivesTheOffsetTimesTheCarrier) {
 }
 
 TEST(RingwarpSound, WithoutEffectTheScaledInputPasses) {
-  const std::vector<float> left = noise(600, 3), right = noise(600, 4);
+  const std::vector<float> left = noiseChannel(600, 1.0f, 3), right = noiseChannel(600, 1.0f, 4);
   auto replacing = openRingwarp(44100.0f, {{kEffect, 0.0f}, {kInLevel, 0.8f}, {kOutLevel, 0.6f}, {kMode, 1.0f}});
   auto adding = openRingwarp(44100.0f, {{kEffect, 0.0f}, {kInLevel, 0.8f}, {kOutLevel, 0.6f}, {kMode, 1.0f}});
   size_t start = 0;
   for (int frames : {3, 4, 1, 512, 80}) {
     const std::vector<float> inLeft(left.begin() + start, left.begin() + start + frames);
     const std::vector<float> inRight(right.begin() + start, right.begin() + start + frames);
-    const Stereo out = runBlock(*replacing, inLeft, inRight);
+    const Stereo out = runBlock(*replacing, Stereo(inLeft, inRight));
     for (int i = 0; i < frames; ++i) {
       const float offset = offsetAt(i, frames);
       ASSERT_EQ(out.left[i], (inLeft[i] + offset) * 0.8f * 0.6f) << "block of " << frames << ", frame " << i;
       ASSERT_EQ(out.right[i], (inRight[i] + offset) * 0.8f * 0.6f) << "block of " << frames << ", frame " << i;
     }
     // The adding entry adds only the ring-modulated share, which is none.
-    const Stereo added = runBlock(*adding, inLeft, inRight, true, 0.25f);
+    const Stereo added = runBlock(*adding, Stereo(inLeft, inRight), Entry::kAdding, 0.25f);
     for (int i = 0; i < frames; ++i) {
       ASSERT_EQ(added.left[i], 0.25f) << "block of " << frames << ", frame " << i;
       ASSERT_EQ(added.right[i], 0.25f) << "block of " << frames << ", frame " << i;
@@ -208,7 +143,7 @@ TEST(RingwarpSound, TheCarrierTakesANewDcoAtOnceAndTheLfoOneBlockLate) {
   int index = 0;
   for (const Block& block : blocks) {
     for (const auto& [parameter, value] : block.changes) instance->setParameter(parameter, value);
-    const Stereo out = runBlock(*instance, std::vector<float>(90, 1.0f));
+    const Stereo out = runBlock(*instance, Stereo(90, 1.0f));
     SCOPED_TRACE(block.why);
     expectCarrier(out.left, left, block.step, "left", index);
     expectCarrier(out.right, right, block.step, "right", index);
@@ -218,7 +153,7 @@ TEST(RingwarpSound, TheCarrierTakesANewDcoAtOnceAndTheLfoOneBlockLate) {
 
 TEST(RingwarpSound, InStereoTheRightCarrierRunsAQuarterPeriodAhead) {
   auto instance = openRingwarp(kRate, {{kDcoFreq, 0.0f}, {kEnableLfo, 0.0f}});
-  const std::vector<float> ones(90, 1.0f);
+  const Stereo ones(90, 1.0f);
   CarrierModel left, right;
   // Mono to begin with: both carriers alike.
   Stereo out = runBlock(*instance, ones);
@@ -261,7 +196,7 @@ TEST(RingwarpSound, EveryStepLandsOnATablePosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto instance = openRingwarp(c.rate, c.settings);
-    const std::vector<float> ones(90, 1.0f);
+    const Stereo ones(90, 1.0f);
     CarrierModel left, right;
     for (int block = 0; block < 4; ++block) {
       // Stereo from block 2: the right carrier starts 90 degrees ahead of the left one's unwrapped
@@ -284,7 +219,7 @@ TEST(RingwarpSound, WithoutAUsableSampleRateTheCarriersStandStill) {
     instance->setProgram(4);
     instance->setParameter(kMode, 1.0f);
     for (int block = 0; block < 4; ++block) {
-      const Stereo out = runBlock(*instance, std::vector<float>(256, 1.0f));
+      const Stereo out = runBlock(*instance, Stereo(256, 1.0f));
       for (size_t i = 0; i < out.left.size(); ++i) {
         // The left carrier stays at 0 degrees, the right one at 90.
         ASSERT_NEAR(out.left[i], 1.0f, 1e-6f) << "rate " << rate << " block " << block << " frame " << i;
@@ -305,20 +240,20 @@ TEST(RingwarpSound, TheEntriesMixAndShareOneCarrier) {
   mixed->setParameter(kEffect, 0.3f);
   added->setParameter(kEffect, 0.3f);
   // Different blocks on the two sides show that each input feeds only its own output.
-  const std::vector<float> left = noise(4096, 11);
+  const std::vector<float> left = noiseChannel(4096, 1.0f, 11);
   const std::vector<float> silence(4096, 0.0f);
   size_t start = 0;
   for (int block = 0; start < left.size(); ++block) {
     const int frames = std::min<int>(block % 2 ? 300 : 211, static_cast<int>(left.size() - start));
     const std::vector<float> inLeft(left.begin() + start, left.begin() + start + frames);
     const std::vector<float> inRight(silence.begin(), silence.begin() + frames);
-    const Stereo wet = runBlock(*wetOnly, inLeft, inRight);
-    const Stereo dry = runBlock(*dryOnly, inLeft, inRight);
-    const Stereo mix = runBlock(*mixed, inLeft, inRight);
-    const Stereo sum = runBlock(*added, inLeft, inRight, true, 0.5f);
+    const Stereo wet = runBlock(*wetOnly, Stereo(inLeft, inRight));
+    const Stereo dry = runBlock(*dryOnly, Stereo(inLeft, inRight));
+    const Stereo mix = runBlock(*mixed, Stereo(inLeft, inRight));
+    const Stereo sum = runBlock(*added, Stereo(inLeft, inRight), Entry::kAdding, 0.5f);
     // The adding entry into cleared buffers gives what the replacing one gives at full effect,
     // and both entries advance the same carrier.
-    const Stereo either = runBlock(*alternating, inLeft, inRight, block % 2 == 0, 0.0f);
+    const Stereo either = runBlock(*alternating, Stereo(inLeft, inRight), block % 2 == 0 ? Entry::kAdding : Entry::kReplacing);
     for (int i = 0; i < frames; ++i) {
       ASSERT_NEAR(mix.left[i], 0.7f * dry.left[i] + 0.3f * wet.left[i], 1e-6f) << start + i;
       ASSERT_NEAR(sum.left[i], 0.5f + 0.3f * wet.left[i], 1e-6f) << start + i;
@@ -344,7 +279,7 @@ TEST(RingwarpSound, EmptyBlocksStillSampleTheLfoAndCheckTheMode) {
   // 3750 Hz), and the right carrier was set 90 degrees ahead.
   CarrierModel left, right;
   right.phase = 90.0;
-  const Stereo first = runBlock(*instance, std::vector<float>(90, 1.0f));
+  const Stereo first = runBlock(*instance, Stereo(90, 1.0f));
   expectCarrier(first.left, left, 38.5, "left", 0);
   expectCarrier(first.right, right, 38.5, "right", 0);
 }
@@ -357,15 +292,15 @@ TEST(RingwarpSound, ProgramChangesAndSuspendLeaveTheCarrierRunning) {
   switching->setProgram(3);
   for (const auto& [index, value] : Settings{{kLfoRange, 0.05f}, {kLfoFreq, 0.0f}, {kFmToDco, 0.1f}, {kInLevel, 0.5f}})
     switching->setParameter(index, value);
-  const std::vector<float> input = noise(4000, 21);
+  const std::vector<float> input = noiseChannel(4000, 1.0f, 21);
   for (size_t start = 0, block = 0; start < input.size(); start += 500, ++block) {
     const std::vector<float> part(input.begin() + start, input.begin() + start + 500);
     const bool halved = block % 2 == 1;
     switching->setProgram(halved ? 3 : 0);
     switching->suspend();
     switching->resume();
-    const Stereo a = runBlock(*switching, part);
-    const Stereo b = runBlock(*steady, part);
+    const Stereo a = runBlock(*switching, Stereo(part, part));
+    const Stereo b = runBlock(*steady, Stereo(part, part));
     for (size_t i = 0; i < part.size(); ++i)
       ASSERT_EQ(a.left[i], (halved ? 0.5f : 1.0f) * b.left[i]) << "block " << block << " frame " << i;
   }

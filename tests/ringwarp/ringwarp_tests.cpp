@@ -8,13 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "tests/ringwarp/ringwarp_fixture.h"
 
 namespace {
 
-using zel::host::PluginInstance;
-
-std::unique_ptr<PluginInstance> openRingwarp() { return zel::test::openInstance(zel::test::pluginPath("ringwarp")); }
+using namespace ringwarp_test;
 
 TEST(RingwarpDeclarations, RecordAndEditorRectangle) {
   auto instance = openRingwarp();
