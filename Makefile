@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
 	|| { cat build/$(1).configure.log; exit 1; }
 
-.PHONY: all setup build native win32 asan tsan test demo bench clean
+.PHONY: all setup build native win32 asan tsan test check demo bench clean
 
 all: build
 
@@ -33,6 +33,13 @@ build: native win32
 
 test: native win32 asan tsan
 	@scripts/run-tests.sh
+
+# The quick loop: the native build and its tests, without the cross-build comparison and the
+# real-pointer tests. T is a GoogleTest filter: make check T='FiltrixSound.*:PulsegateSound.*'.
+T ?= *
+check: native
+	@bash -o pipefail -c "GTEST_FILTER='$(T)' ctest --test-dir build/native --output-on-failure -j$(JOBS) \
+		-LE 'crossbuild|realpointer' | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
 
 demo: native
 	@scripts/demo.sh
