@@ -1,10 +1,13 @@
 // The window system as the editors see it: window classes, child windows with user data, timers,
 // paint and mouse messages, mouse capture, the physical mouse, device and memory contexts,
 // bitmaps from the library's resources, bit-block copies, monochrome masks, palettes, pens,
-// brushes, fonts and text. One interface, two backends:
+// brushes, fonts and text. One interface, three backends:
 //   win32     the real USER and GDI, compiled into each DLL and into zelhost.exe;
-//   headless  memory surfaces in the native build, one shared library (libzel_headless.so) that
-//             the plug-ins and the host both link, so they meet in one world.
+//   headless  memory surfaces in the native build, one shared library (libzel_window.so) that
+//             the plug-ins and the host both link, so they meet in one world;
+//   x11       in the same library: the windows in a real X window drawn the headless way and shown
+//             on the X display, with its input and time. Which one a window has follows from its
+//             parent: a child of a shown window is shown.
 // The shapes, message numbers and flag values follow the system's own window system, so the win32
 // backend passes them straight through. Everything here runs on the thread that owns the windows
 // ([ui thread]); nothing is locked. platform/README.md describes the design.

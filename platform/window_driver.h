@@ -4,6 +4,10 @@
 //   headless  the parent is a memory surface; paint, timer and mouse messages are delivered by
 //             these calls; the physical buttons and pointer that drag loops poll follow a script,
 //             so a drag is the same every time; time is virtual.
+//   x11       (native, createDesktopWindow and adoptWindow) the parent is a real X window; the
+//             editor's windows are real X windows in it; exposures, the pointer and time come
+//             from the X server and the clock while the message loop runs; the user makes the
+//             gestures (press is for headless windows).
 //   win32     the parent is a real top-level window; time passes while the message loop runs;
 //             the mouse is moved and pressed with real input, which a second thread plays while
 //             this one runs the message loop (a drag loop holds the thread until the release).
@@ -19,7 +23,19 @@
 namespace zel::platform::driver {
 
 // A top-level window whose client area has the size; the window an editor's open receives.
+// Natively a headless one.
 ZEL_WINDOW_API Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title);
+// The same on the user's desktop: natively a real X window on the display that DISPLAY names
+// (null, with a line on standard error, when there is none); on win32 createHostWindow's window.
+ZEL_WINDOW_API Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char* title);
+#if !defined(_WIN32)
+// A window of the desktop that another program made (an X window id), as the parent of an
+// editor: a plug-in's UI inside a host's window. Its size is the X window's; it is never drawn.
+// destroyHostWindow lets it go with the windows in it, and leaves the X window itself alone.
+ZEL_WINDOW_API Window adoptWindow(uintptr_t nativeWindow);
+#endif
+// The window system's own handle of a window (an X window id, an HWND); 0 for a headless one.
+ZEL_WINDOW_API uintptr_t nativeHandle(Window window);
 // Destroys it together with the windows in it.
 ZEL_WINDOW_API void destroyHostWindow(Window window);
 // Whether the user has asked the host window to go: its close box (or Alt+F4), or Escape pressed
@@ -58,7 +74,8 @@ ZEL_WINDOW_API void sendMouse(Window hostWindow, uint32_t message, Point at, uin
 // pointer moves and nothing is pressed).
 ZEL_WINDOW_API void placePointer(Window hostWindow, Point at, uint32_t buttons);
 
-// The host window's client area as the screen shows it, the windows in it included.
+// The host window's client area as the screen shows it, the windows in it included (a shown
+// window is read back from the X server).
 ZEL_WINDOW_API Image readPixels(Window hostWindow);
 // Puts an image onto the host window's client area at the point (as if something had drawn it).
 ZEL_WINDOW_API void writePixels(Window hostWindow, const Image& image, Point at);

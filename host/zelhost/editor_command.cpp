@@ -1,8 +1,8 @@
 // zelhost editor: opens a plug-in's editor in a window of the host's, lets it paint and idle,
 // makes one press or drag in it, and reports what the plug-in told the host; the window's pixels
-// become a PNG file. Natively the window is a headless surface and the pointer a script; in
-// zelhost.exe it is a real top-level window with real input, and without a snapshot it stays
-// open for the user.
+// become a PNG file. For a snapshot the native window is a headless surface and the pointer a
+// script; in zelhost.exe it is a real top-level window with real input. Without a snapshot the
+// window is a real one in both builds (natively on the X display) and stays open for the user.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -27,18 +27,20 @@ const Command kEditorCommand = {
     "[--right] [--idle N] [--wait SECONDS]",
     "Open a plug-in's editor, press or drag in it, report its automations and photograph it.",
     "The plug-in is opened as for render (44100 Hz, blocks of 512, --program and --set applied),\n"
-    "its editor's rectangle read and a window of that size made for it: a headless surface\n"
-    "natively, a real window in zelhost.exe. The editor opens in it, is painted and gets N idle\n"
-    "requests, each followed by 100 ms of timer time; then comes the gesture, then N idles again.\n"
-    "Points are in the editor's pixels from its top left corner. The gesture is played with a\n"
-    "scripted pointer natively and with real mouse input in zelhost.exe.\n"
+    "its editor's rectangle read and a window of that size made for it. The editor opens in it,\n"
+    "is painted and gets N idle requests, each followed by 100 ms of timer time; then comes the\n"
+    "gesture, then N idles again. Points are in the editor's pixels from its top left corner.\n"
+    "With --snapshot the native window is a headless surface and the gesture is played with a\n"
+    "scripted pointer; zelhost.exe opens a real window and plays it as real mouse input.\n"
     "\n"
-    "Printed: one line per automation the plug-in sent (parameter index and value), a count line,\n"
-    "and every parameter whose value changed since the editor opened.\n"
+    "Without --snapshot the window is a real one (natively on the X display that DISPLAY names)\n"
+    "and stays open, with idle requests every 50 ms, until it is closed (close box or Escape in\n"
+    "it) or Enter is pressed in the terminal (a line on standard input). Natively the gestures\n"
+    "in it are the user's: --press and --drag need --snapshot there.\n"
     "\n"
-    "Without --snapshot zelhost.exe keeps the window open, with idle requests every 50 ms, until\n"
-    "it is closed (close box or Escape in it) or Enter is pressed in the terminal (a line on\n"
-    "standard input); natively the run ends after the gesture.\n"
+    "Printed: one line per automation the plug-in sent (parameter index and value), as it comes\n"
+    "while the window stays open, a count line, and every parameter whose value changed since\n"
+    "the editor opened.\n"
     "\n"
     "options:\n"
     "  --snapshot OUT.png  write the window's pixels as PNG (it appears only when complete)\n"
@@ -112,22 +114,32 @@ void idle(zel::host::PluginInstance& instance, int32_t times) {
   }
 }
 
+void printAutomation(const zel::host::Automation& automation) {
+  std::printf("automation %d %s\n", automation.index, valueText(automation.value).c_str());
+}
+
 // Idles until the user closes the window or ends a line on standard input, or until the time
-// limit (0: none) has passed.
-void waitForClose(zel::host::PluginInstance& instance, zel::platform::Window window, double seconds) {
+// limit (0: none) has passed. The automations are printed as they come and kept in `printed`.
+void waitForClose(zel::host::PluginInstance& instance, zel::platform::Window window, double seconds,
+                  std::vector<zel::host::Automation>& printed) {
   const double end = zel::platform::monotonicSeconds() + seconds;
   while (!driver::closeRequested(window) && !zel::platform::standardInputLineArrived() &&
          (seconds <= 0 || zel::platform::monotonicSeconds() < end)) {
     instance.dispatch(zel::kRequestEditorIdle);
     driver::passTime(kInteractiveIdle);
+    for (const zel::host::Automation& automation : instance.takeAutomations()) {
+      printAutomation(automation);
+      printed.push_back(automation);
+    }
+    std::fflush(stdout);
   }
 }
 
-// Whether this build's windows are real ones a user can look at.
+// Whether this build's snapshots come from real windows (natively they are headless).
 #ifdef _WIN32
-constexpr bool kRealWindows = true;
+constexpr bool kRealSnapshots = true;
 #else
-constexpr bool kRealWindows = false;
+constexpr bool kRealSnapshots = false;
 #endif
 
 }  // namespace
@@ -176,6 +188,9 @@ int runEditor(Arguments& arguments) {
   if (waitSeconds && !snapshot) throw UsageError("--wait needs --snapshot (without it the window stays open anyway)");
   if (waitSeconds && (*waitSeconds <= 0 || *waitSeconds > 86400))
     throw UsageError("--wait must be more than 0 and at most 86400 seconds");
+  if (!kRealSnapshots && !snapshot && (pressAt || drag))
+    throw UsageError(std::string(pressAt ? "--press" : "--drag") +
+                     " needs --snapshot here: in a live window the gestures are the user's");
   const std::string& pluginPath = positional[0];
 
   // The snapshot's temporary file is made up front: an unwritable place fails before the editor
@@ -228,10 +243,14 @@ int runEditor(Arguments& arguments) {
   for (int32_t i = 0; i < parameters; ++i) before[i] = instance->getParameter(i);
   instance->resume();
 
+  // The window stays open for the user without a snapshot, and with --wait where snapshots are
+  // of real windows.
+  const bool staysOpen = !snapshot || (kRealSnapshots && waitSeconds);
   zel::platform::Image pixels;
+  std::vector<zel::host::Automation> printed;
   {
     const std::string title = "zelhost editor - " + std::filesystem::path(pluginPath).filename().string();
-    HostWindow window(width, height, title.c_str());
+    HostWindow window(width, height, title.c_str(), !snapshot);
     if (!window.get()) throw zel::host::HostError("cannot make a window for the editor (is there a display?)");
     if (instance->dispatch(zel::kRequestEditorOpen, 0, 0, window.get()) == 0)
       throw zel::host::HostError(pluginPath + ": the editor did not open (request 14 answers 0)");
@@ -244,13 +263,13 @@ int runEditor(Arguments& arguments) {
       driver::press(window.get(), gesture->from, button, moments);
       idle(*instance, idles);
     }
-    if (kRealWindows && (!snapshot || waitSeconds)) {
+    if (staysOpen) {
       // Where the editor is on the screen, for whoever moves the pointer over it from outside.
       const Point origin = zel::platform::clientToScreen(window.get(), Point{0, 0});
       std::printf("window '%s' open at %d,%d on the screen: close it, or press Escape in it or Enter here\n", title.c_str(),
                   origin.x, origin.y);
       std::fflush(stdout);
-      waitForClose(*instance, window.get(), snapshot ? *waitSeconds : 0);
+      waitForClose(*instance, window.get(), snapshot ? *waitSeconds : 0, printed);
       // What the user did last reaches the panel before it is photographed.
       idle(*instance, idles);
     }
@@ -259,10 +278,11 @@ int runEditor(Arguments& arguments) {
   }
   instance->suspend();
 
-  const std::vector<zel::host::Automation> automations = instance->takeAutomations();
-  for (const zel::host::Automation& automation : automations)
-    std::printf("automation %d %s\n", automation.index, valueText(automation.value).c_str());
-  std::printf("%zu automation%s\n", automations.size(), automations.size() == 1 ? "" : "s");
+  for (const zel::host::Automation& automation : instance->takeAutomations()) {
+    printAutomation(automation);
+    printed.push_back(automation);
+  }
+  std::printf("%zu automation%s\n", printed.size(), printed.size() == 1 ? "" : "s");
   for (int32_t i = 0; i < parameters; ++i) {
     const float after = instance->getParameter(i);
     if (after == before[i] || (std::isnan(after) && std::isnan(before[i]))) continue;

@@ -10,8 +10,11 @@ namespace zelhost {
 
 class HostWindow {
  public:
-  HostWindow(int32_t width, int32_t height, const char* title)
-      : window_(zel::platform::driver::createHostWindow(width, height, title)) {}
+  // `onDesktop`: a window the user sees (natively a real X window); else the driver's host
+  // window (natively headless).
+  HostWindow(int32_t width, int32_t height, const char* title, bool onDesktop = false)
+      : window_(onDesktop ? zel::platform::driver::createDesktopWindow(width, height, title)
+                          : zel::platform::driver::createHostWindow(width, height, title)) {}
   ~HostWindow() {
     if (window_) zel::platform::driver::destroyHostWindow(window_);
   }

@@ -159,6 +159,7 @@ void plot(ContextObject* context, Surface& surface, const Rect& clip, int32_t x,
   y += origin.y;
   if (x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom || !surface.contains(x, y)) return;
   surface.at(x, y) = surface.monochrome ? bitOfColour(colour) : pixelOfColour(colour);
+  surface.markDrawn(Rect{x, y, x + 1, y + 1});
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ void plot(ContextObject* context, Surface& surface, const Rect& clip, int32_t x,
 Surface* targetSurface(ContextObject* context) {
   switch (context->target) {
     case ContextTarget::window:
-      return isWindow(context->window) ? topLevelOf(context->window)->surface.get() : nullptr;
+      return isWindow(context->window) ? surfaceOwner(context->window)->surface.get() : nullptr;
     case ContextTarget::memory:
       return &context->bitmap->surface;
     case ContextTarget::screen:
@@ -205,6 +206,7 @@ void fillSurfaceArea(Surface& surface, const Rect& area, Colour colour) {
   const uint32_t pixel = surface.monochrome ? bitOfColour(colour) : pixelOfColour(colour);
   for (int32_t y = area.top; y < area.bottom; ++y)
     for (int32_t x = area.left; x < area.right; ++x) surface.at(x, y) = pixel;
+  surface.markDrawn(area);
 }
 
 void releaseSelections(ContextObject* context) {
@@ -231,6 +233,8 @@ DrawContext windowContext(Window window) {
 bool releaseWindowContext(Window, DrawContext context) {
   if (!liveContext(context) || context->target == ContextTarget::memory) return false;
   destroyContext(context);
+  // What was drawn through it reaches the screen of a desktop now.
+  if (world().onDesktop()) world().desktop->present();
   return true;
 }
 
@@ -329,6 +333,8 @@ bool blit(DrawContext destination, int32_t x, int32_t y, int32_t width, int32_t 
   // Copying within one surface reads what was there before the copy.
   const Surface snapshot = from == to ? *from : Surface{};
   const Surface* read = from == to ? &snapshot : from;
+  to->markDrawn(intersect(Rect{toOrigin.x + x, toOrigin.y + y, toOrigin.x + x + width, toOrigin.y + y + height},
+                          intersect(clip, Rect{0, 0, to->width, to->height})));
   for (int32_t row = 0; row < height; ++row) {
     const int32_t ty = toOrigin.y + y + row;
     const int32_t fy = fromOrigin.y + sourceY + row;

@@ -190,6 +190,10 @@ bool drawText(ContextObject* context, int32_t x, int32_t y, uint32_t options, co
                          blend(pixelBlue(target), pixelBlue(ink), coverage));
       }
     }
+    surface->markDrawn(intersect(Rect{origin.x + pen + glyph->bitmap_left, origin.y + baseline - glyph->bitmap_top,
+                                      origin.x + pen + glyph->bitmap_left + static_cast<int32_t>(bitmap.width),
+                                      origin.y + baseline - glyph->bitmap_top + static_cast<int32_t>(bitmap.rows)},
+                                 intersect(clip, Rect{0, 0, surface->width, surface->height})));
     pen += advanceOf(font);
   }
   return true;

@@ -1,8 +1,11 @@
-// The headless window system: classes, windows, messages, timers, capture, the scripted mouse,
-// and the driver that plays the desktop for a host.
+// The window system's classes, windows, messages, timers, capture and mouse, and the driver that
+// plays the desktop for a host. Headless, the mouse is a script and time is virtual; windows shown
+// on a desktop (platform/x11) take their input, exposures and time from it.
 #include <dlfcn.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/headless/world.h"
@@ -37,7 +40,10 @@ void unlinkWindow(WindowObject* window) {
     auto& tops = w.topLevelWindows;
     tops.erase(std::remove(tops.begin(), tops.end(), window), tops.end());
   }
-  if (w.capture == window) w.capture = nullptr;
+  if (w.capture == window) {
+    if (window->nativeWindow != 0) w.desktop->releasePointer();
+    w.capture = nullptr;
+  }
   w.posted.erase(std::remove_if(w.posted.begin(), w.posted.end(),
                                 [window](const PostedMessage& m) { return m.window == window; }),
                  w.posted.end());
@@ -57,6 +63,7 @@ void finishDestruction(WindowObject* window) {
     if (liveWindow(child)) finishDestruction(child);
   sendMessage(window, kMessageNonClientDestroy, 0, 0);
   unlinkWindow(window);
+  if (window->nativeWindow != 0) world().desktop->withdraw(window);
   window->windowClass->windows -= 1;
   world().forget(window);
   delete window;
@@ -77,20 +84,6 @@ Point toScreen(Window hostWindow, Point point) {
   return liveWindow(hostWindow) ? clientToScreen(hostWindow, point) : point;
 }
 
-// Sends a mouse message where the system would: to the capture window, else the window under the
-// pointer.
-void deliverMouse(Window hostWindow, uint32_t message, uintptr_t keyState) {
-  World& w = world();
-  Window target = w.capture;
-  if (!liveWindow(target)) {
-    if (!liveWindow(hostWindow)) return;
-    target = windowAt(hostWindow, w.pointer.position);
-  }
-  if (target == nullptr) return;
-  const Point local = screenToClient(target, w.pointer.position);
-  sendMessage(target, message, keyState, pointParameter(local.x, local.y));
-}
-
 void paintWaitingWindows(WindowObject* window) {
   if (!liveWindow(window)) return;
   if (window->hasUpdate) sendMessage(window, kMessagePaint, 0, 0);
@@ -108,7 +101,102 @@ void collectTimers(WindowObject* window, std::vector<std::pair<WindowObject*, Ti
   for (WindowObject* child : window->children) collectTimers(child, timers);
 }
 
+// Sends the timer message of the earliest timer due by `until`; false when none is.
+bool fireNextTimer(uint64_t until) {
+  World& w = world();
+  std::vector<std::pair<WindowObject*, TimerRecord*>> timers;
+  for (WindowObject* top : w.topLevelWindows) collectTimers(top, timers);
+  WindowObject* window = nullptr;
+  TimerRecord* next = nullptr;
+  for (auto& [owner, timer] : timers)
+    if (timer->due <= until && (next == nullptr || timer->due < next->due)) {
+      window = owner;
+      next = timer;
+    }
+  if (next == nullptr) return false;
+  // A timer that fell behind (a drag held the thread) fires once and starts again from now.
+  w.now = std::max(w.now, next->due);
+  next->due = std::max(next->due + next->period, w.now + 1);
+  sendMessage(window, kMessageTimer, next->identifier, 0);
+  return true;
+}
+
+// The earliest moment a timer falls due; the far future when there is none.
+uint64_t nextTimerDue() {
+  std::vector<std::pair<WindowObject*, TimerRecord*>> timers;
+  for (WindowObject* top : world().topLevelWindows) collectTimers(top, timers);
+  uint64_t due = UINT64_MAX;
+  for (auto& entry : timers) due = std::min(due, entry.second->due);
+  return due;
+}
+
+uint64_t monotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void presentDrawing() {
+  if (world().onDesktop()) world().desktop->present();
+}
+
 }  // namespace
+
+void Surface::markDrawn(const Rect& area) {
+  if (isEmpty(area)) return;
+  drawn = isEmpty(drawn) ? area
+                         : Rect{std::min(drawn.left, area.left), std::min(drawn.top, area.top),
+                                std::max(drawn.right, area.right), std::max(drawn.bottom, area.bottom)};
+}
+
+uint64_t World::clock() {
+  if (onDesktop()) {
+    // Real time goes on from wherever the virtual time stood when the world came alive.
+    static const uint64_t start = monotonicMilliseconds() - now;
+    now = std::max(now, monotonicMilliseconds() - start);
+  }
+  return now;
+}
+
+// Sends a mouse message where the system would: to the capture window, else the window under the
+// pointer.
+void deliverMouse(Window hostWindow, uint32_t message, Point screen, uintptr_t keyState) {
+  World& w = world();
+  Window target = w.capture;
+  if (!liveWindow(target)) {
+    if (!liveWindow(hostWindow)) return;
+    target = windowAt(hostWindow, screen);
+  }
+  if (target == nullptr) return;
+  const Point local = screenToClient(target, screen);
+  sendMessage(target, message, keyState, pointParameter(local.x, local.y));
+}
+
+void deliverWaiting() {
+  World& w = world();
+  while (!w.posted.empty()) {
+    const PostedMessage message = w.posted.front();
+    w.posted.pop_front();
+    sendMessage(message.window, message.message, message.wParam, message.lParam);
+  }
+  if (w.onDesktop())
+    while (fireNextTimer(w.clock())) {
+    }
+  // As a message loop does when the queue is empty: windows with an area to paint get a paint
+  // message, each once.
+  const std::vector<WindowObject*> tops = w.topLevelWindows;
+  for (WindowObject* top : tops) paintWaitingWindows(top);
+  presentDrawing();
+}
+
+const char* hostWindowClass() {
+  if (world().findClass(kHostWindowClass, nullptr) == nullptr) {
+    registerWindowClass(WindowClass{kClassVerticalRedraw | kClassHorizontalRedraw, defaultWindowProcedure, nullptr,
+                                    ClassCursor::arrow, systemColourBrush(SystemColour::buttonFace),
+                                    kHostWindowClass});
+  }
+  return kHostWindowClass;
+}
 
 World::World() {
   stockPen.stock = true;
@@ -149,9 +237,14 @@ WindowObject* topLevelOf(WindowObject* window) {
   return window;
 }
 
+WindowObject* surfaceOwner(WindowObject* window) {
+  while (window->surface == nullptr && window->parent != nullptr) window = window->parent;
+  return window;
+}
+
 Point surfaceOrigin(WindowObject* window) {
   Point origin{0, 0};
-  for (; window->parent != nullptr; window = window->parent) {
+  for (; window->surface == nullptr && window->parent != nullptr; window = window->parent) {
     origin.x += window->frame.left;
     origin.y += window->frame.top;
   }
@@ -161,7 +254,7 @@ Point surfaceOrigin(WindowObject* window) {
 Rect visibleArea(WindowObject* window) {
   const Point origin = surfaceOrigin(window);
   Rect area{origin.x, origin.y, origin.x + window->width(), origin.y + window->height()};
-  if (window->parent != nullptr) area = intersect(area, visibleArea(window->parent));
+  if (window->surface == nullptr && window->parent != nullptr) area = intersect(area, visibleArea(window->parent));
   return area;
 }
 
@@ -206,6 +299,13 @@ Brush systemColourBrush(SystemColour colour) {
 }
 
 Window createWindow(const WindowDescription& description) {
+  const bool child = (description.style & kStyleChild) != 0;
+  // A child of a shown window is shown too.
+  const bool shown = child && liveWindow(description.parent) && description.parent->nativeWindow != 0;
+  return makeWindow(description, shown ? Placement::desktop : Placement::headless, 0);
+}
+
+WindowObject* makeWindow(const WindowDescription& description, Placement placement, uintptr_t foreignWindow) {
   World& w = world();
   if (description.className == nullptr) return nullptr;
   ClassRecord* windowClass = w.findClass(description.className, description.module);
@@ -221,11 +321,18 @@ Window createWindow(const WindowDescription& description) {
   window->title = description.title != nullptr ? description.title : "";
   window->frame = Rect{description.x, description.y, description.x + description.width,
                        description.y + description.height};
+  window->foreign = placement == Placement::foreign;
+  window->nativeWindow = foreignWindow;
+  if (child) window->parent = description.parent;
+  if (placement != Placement::foreign && (placement == Placement::desktop || !child))
+    window->surface = std::make_unique<Surface>(description.width, description.height, false);
+  if (placement != Placement::headless && (w.desktop == nullptr || !w.desktop->show(window))) {
+    delete window;
+    return nullptr;
+  }
   if (child) {
-    window->parent = description.parent;
     description.parent->children.push_back(window);
   } else {
-    window->surface = std::make_unique<Surface>(description.width, description.height, false);
     w.topLevelWindows.push_back(window);
   }
   windowClass->windows += 1;
@@ -297,7 +404,7 @@ bool setTimer(Window window, uintptr_t identifier, uint32_t period) {
   if (!liveWindow(window)) return false;
   // The system never fires a timer more often than every 10 ms.
   period = std::max<uint32_t>(period, 10);
-  const uint64_t due = world().now + period;
+  const uint64_t due = world().clock() + period;
   for (TimerRecord& timer : window->timers)
     if (timer.identifier == identifier) {
       timer.period = period;
@@ -341,6 +448,7 @@ bool updateRect(Window window, Rect* area, bool erase) {
 
 bool invalidateRect(Window window, const Rect* area, bool erase) {
   if (!liveWindow(window)) return false;
+  if (window->foreign) return true;  // another program paints it
   const Rect whole = clientRect(window);
   const Rect added = area != nullptr ? intersect(*area, whole) : whole;
   if (isEmpty(added)) return true;
@@ -373,7 +481,7 @@ DrawContext beginPaint(Window window, PaintSession& session) {
 }
 
 void endPaint(Window window, PaintSession& session) {
-  if (session.context != nullptr) releaseWindowContext(window, session.context);
+  if (session.context != nullptr) releaseWindowContext(window, session.context);  // which presents it
   session.context = nullptr;
 }
 
@@ -382,12 +490,17 @@ void endPaint(Window window, PaintSession& session) {
 Window setCapture(Window window) {
   World& w = world();
   const Window previous = liveWindow(w.capture) ? w.capture : nullptr;
-  if (liveWindow(window)) w.capture = window;
+  if (liveWindow(window)) {
+    w.capture = window;
+    if (window->nativeWindow != 0) w.desktop->grabPointer(window);
+  }
   return previous;
 }
 
 bool releaseCapture() {
-  world().capture = nullptr;
+  World& w = world();
+  if (liveWindow(w.capture) && w.capture->nativeWindow != 0) w.desktop->releasePointer();
+  w.capture = nullptr;
   return true;
 }
 
@@ -398,10 +511,22 @@ Window activeWindow() {
   return tops.empty() ? nullptr : tops.back();
 }
 
-uint32_t mouseButtons() { return world().pointer.buttons; }
+uint32_t mouseButtons() {
+  World& w = world();
+  if (w.onDesktop()) {
+    // A drag loop polls here: what it drew since the last poll reaches the screen first.
+    w.desktop->present();
+    return w.desktop->pointer().buttons;
+  }
+  return w.pointer.buttons;
+}
 
 Point cursorPosition() {
   World& w = world();
+  if (w.onDesktop()) {
+    w.desktop->present();
+    return w.desktop->pointer().position;
+  }
   // A read of the pointer moves the script on by one moment; when the script has run out, the
   // user lets go of the buttons.
   if (!w.pointerScript.empty()) {
@@ -413,23 +538,46 @@ Point cursorPosition() {
   return w.pointer.position;
 }
 
+namespace {
+// Where the window's client area lies on the screen: a shown window's surface owner asks the
+// desktop; a headless top-level window's frame is its place.
+Point screenOrigin(WindowObject* window) {
+  WindowObject* owner = surfaceOwner(window);
+  const Point origin = surfaceOrigin(window);
+  const Point place = owner->nativeWindow != 0 ? world().desktop->origin(owner)
+                                               : Point{topLevelOf(window)->frame.left, topLevelOf(window)->frame.top};
+  return Point{place.x + origin.x, place.y + origin.y};
+}
+}  // namespace
+
 Point screenToClient(Window window, Point point) {
   if (!liveWindow(window)) return point;
-  const WindowObject* top = topLevelOf(window);
-  const Point origin = surfaceOrigin(window);
-  return Point{point.x - top->frame.left - origin.x, point.y - top->frame.top - origin.y};
+  const Point origin = screenOrigin(window);
+  return Point{point.x - origin.x, point.y - origin.y};
 }
 
 Point clientToScreen(Window window, Point point) {
   if (!liveWindow(window)) return point;
-  const WindowObject* top = topLevelOf(window);
-  const Point origin = surfaceOrigin(window);
-  return Point{point.x + top->frame.left + origin.x, point.y + top->frame.top + origin.y};
+  const Point origin = screenOrigin(window);
+  return Point{point.x + origin.x, point.y + origin.y};
 }
 
-void sleepMilliseconds(uint32_t milliseconds) { world().now += milliseconds; }
+void sleepMilliseconds(uint32_t milliseconds) {
+  World& w = world();
+  if (!w.onDesktop()) {
+    w.now += milliseconds;
+    return;
+  }
+  w.desktop->present();
+  const timespec pause{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
 
-void messageBeep() { world().beeps += 1; }
+void messageBeep() {
+  World& w = world();
+  w.beeps += 1;
+  if (w.onDesktop()) w.desktop->beep();
+}
 
 Module moduleContaining(const void* address) {
   Dl_info info{};
@@ -456,25 +604,51 @@ void unregisterEmbeddedBitmaps(const EmbeddedBitmap* table) {
 namespace driver {
 
 Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
-  World& w = world();
-  if (w.findClass(kHostWindowClass, nullptr) == nullptr) {
-    registerWindowClass(WindowClass{kClassVerticalRedraw | kClassHorizontalRedraw, defaultWindowProcedure,
-                                    nullptr, ClassCursor::arrow, systemColourBrush(SystemColour::buttonFace),
-                                    kHostWindowClass});
-  }
-  const Window window = createWindow(WindowDescription{0, kHostWindowClass, title, kStyleOverlappedWindow | kStyleVisible,
-                                                       kHostWindowPlace.x, kHostWindowPlace.y, clientWidth,
-                                                       clientHeight, nullptr, nullptr});
+  const Window window =
+      makeWindow(WindowDescription{0, hostWindowClass(), title, kStyleOverlappedWindow | kStyleVisible,
+                                   kHostWindowPlace.x, kHostWindowPlace.y, clientWidth, clientHeight, nullptr, nullptr},
+                 Placement::headless, 0);
   processMessages();
   return window;
 }
 
+Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
+  World& w = world();
+  std::string why;
+  if (connectDesktop(why) == nullptr) {
+    std::fprintf(stderr, "no desktop for a window: %s\n", why.c_str());
+    return nullptr;
+  }
+  const Window window = makeWindow(WindowDescription{0, hostWindowClass(), title, kStyleOverlappedWindow | kStyleVisible,
+                                                     0, 0, clientWidth, clientHeight, nullptr, nullptr},
+                                   Placement::desktop, 0);
+  // The window is on the screen before an editor opens in it.
+  if (window != nullptr) passTime(50);
+  if (window == nullptr && w.topLevelWindows.empty()) unregisterWindowClass(kHostWindowClass, nullptr);
+  return window;
+}
+
+Window adoptWindow(uintptr_t nativeWindow) {
+  std::string why;
+  Desktop* desktop = connectDesktop(why);
+  if (desktop == nullptr || nativeWindow == 0) {
+    if (desktop == nullptr) std::fprintf(stderr, "no desktop for a window: %s\n", why.c_str());
+    return nullptr;
+  }
+  // Its size comes from the desktop when it is shown.
+  return makeWindow(WindowDescription{0, hostWindowClass(), "", kStyleVisible, 0, 0, 0, 0, nullptr, nullptr},
+                    Placement::foreign, nativeWindow);
+}
+
+uintptr_t nativeHandle(Window window) { return liveWindow(window) ? window->nativeWindow : 0; }
+
 void destroyHostWindow(Window window) {
   destroyWindow(window);
+  presentDrawing();
   if (world().topLevelWindows.empty()) unregisterWindowClass(kHostWindowClass, nullptr);
 }
 
-bool closeRequested(Window hostWindow) { return !liveWindow(hostWindow); }
+bool closeRequested(Window hostWindow) { return !liveWindow(hostWindow) || hostWindow->closeRequested; }
 
 void paint(Window hostWindow) {
   if (!liveWindow(hostWindow)) return;
@@ -487,38 +661,23 @@ void paint(Window hostWindow) {
 
 void processMessages() {
   World& w = world();
-  while (!w.posted.empty()) {
-    const PostedMessage message = w.posted.front();
-    w.posted.pop_front();
-    sendMessage(message.window, message.message, message.wParam, message.lParam);
-  }
-  // As a message loop does when the queue is empty: windows with an area to paint get a paint
-  // message, each once.
-  const std::vector<WindowObject*> tops = w.topLevelWindows;
-  for (WindowObject* top : tops) paintWaitingWindows(top);
+  if (w.onDesktop()) w.desktop->takeEvents(0);
+  deliverWaiting();
 }
 
 void passTime(uint32_t milliseconds) {
   World& w = world();
   processMessages();
-  const uint64_t end = w.now + milliseconds;
-  for (;;) {
-    std::vector<std::pair<WindowObject*, TimerRecord*>> timers;
-    for (WindowObject* top : w.topLevelWindows) collectTimers(top, timers);
-    WindowObject* window = nullptr;
-    TimerRecord* next = nullptr;
-    for (auto& [owner, timer] : timers)
-      if (timer->due <= end && (next == nullptr || timer->due < next->due)) {
-        window = owner;
-        next = timer;
-      }
-    if (next == nullptr) break;
-    // A timer that fell behind (a drag held the thread) fires once and starts again from now.
-    w.now = std::max(w.now, next->due);
-    next->due = std::max(next->due + next->period, w.now + 1);
-    sendMessage(window, kMessageTimer, next->identifier, 0);
-    processMessages();
+  const uint64_t end = w.clock() + milliseconds;
+  if (w.onDesktop()) {
+    // Real time: the desktop's events and the timers as they fall due, until the end.
+    for (uint64_t now = w.clock(); now < end && w.onDesktop(); now = w.clock()) {
+      w.desktop->takeEvents(static_cast<uint32_t>(std::min(end, std::max(nextTimerDue(), now)) - now));
+      deliverWaiting();
+    }
+    return;
   }
+  while (fireNextTimer(end)) processMessages();
   w.now = end;
 }
 
@@ -531,19 +690,19 @@ void press(Window hostWindow, Point at, uint32_t buttons, const std::vector<Poin
     w.pointerScript.push_back(PointerMoment{moment.buttons, toScreen(hostWindow, moment.position)});
 
   const uintptr_t held = keyStateOf(buttons);
-  if (buttons & kButtonLeft) deliverMouse(hostWindow, kMessageLeftButtonDown, held);
-  if (buttons & kButtonMiddle) deliverMouse(hostWindow, kMessageMiddleButtonDown, held);
-  if (buttons & kButtonRight) deliverMouse(hostWindow, kMessageRightButtonDown, held);
+  if (buttons & kButtonLeft) deliverMouse(hostWindow, kMessageLeftButtonDown, w.pointer.position, held);
+  if (buttons & kButtonMiddle) deliverMouse(hostWindow, kMessageMiddleButtonDown, w.pointer.position, held);
+  if (buttons & kButtonRight) deliverMouse(hostWindow, kMessageRightButtonDown, w.pointer.position, held);
   // The moments no drag loop took arrive as mouse moves.
   while (!w.pointerScript.empty()) {
     w.pointer = w.pointerScript.front();
     w.pointerScript.pop_front();
-    deliverMouse(hostWindow, kMessageMouseMove, keyStateOf(w.pointer.buttons));
+    deliverMouse(hostWindow, kMessageMouseMove, w.pointer.position, keyStateOf(w.pointer.buttons));
   }
   w.pointer.buttons = 0;
-  if (buttons & kButtonLeft) deliverMouse(hostWindow, kMessageLeftButtonUp, 0);
-  if (buttons & kButtonMiddle) deliverMouse(hostWindow, kMessageMiddleButtonUp, 0);
-  if (buttons & kButtonRight) deliverMouse(hostWindow, kMessageRightButtonUp, 0);
+  if (buttons & kButtonLeft) deliverMouse(hostWindow, kMessageLeftButtonUp, w.pointer.position, 0);
+  if (buttons & kButtonMiddle) deliverMouse(hostWindow, kMessageMiddleButtonUp, w.pointer.position, 0);
+  if (buttons & kButtonRight) deliverMouse(hostWindow, kMessageRightButtonUp, w.pointer.position, 0);
   processMessages();
 }
 
@@ -551,27 +710,35 @@ void sendMouse(Window hostWindow, uint32_t message, Point at, uintptr_t keyState
   World& w = world();
   w.pointer.position = toScreen(hostWindow, at);
   w.pointerScript.clear();
-  deliverMouse(hostWindow, message, keyState);
+  deliverMouse(hostWindow, message, w.pointer.position, keyState);
 }
 
 void placePointer(Window hostWindow, Point at, uint32_t buttons) {
   World& w = world();
   w.pointer = PointerMoment{buttons, toScreen(hostWindow, at)};
   w.pointerScript.clear();
+  if (liveWindow(hostWindow) && hostWindow->nativeWindow != 0) w.desktop->movePointer(w.pointer.position);
 }
 
 Image readPixels(Window hostWindow) {
   if (!liveWindow(hostWindow)) return Image{};
-  // A top-level window's surface is in colour: its pixels are the image.
+  // A shown window is read back from the screen; a headless top-level window's surface is in
+  // colour: its pixels are the image.
+  if (hostWindow->nativeWindow != 0) return world().desktop->screenPixels(hostWindow);
   return *topLevelOf(hostWindow)->surface;
 }
 
 void writePixels(Window hostWindow, const Image& image, Point at) {
   if (!liveWindow(hostWindow)) return;
-  Surface& surface = *topLevelOf(hostWindow)->surface;
+  WindowObject* owner = surfaceOwner(hostWindow);
+  if (owner->surface == nullptr) return;
+  Surface& surface = *owner->surface;
   for (int32_t y = 0; y < image.height; ++y)
     for (int32_t x = 0; x < image.width; ++x)
       if (surface.contains(at.x + x, at.y + y)) surface.at(at.x + x, at.y + y) = image.at(x, y) & 0xFFFFFFu;
+  surface.markDrawn(intersect(Rect{at.x, at.y, at.x + image.width, at.y + image.height},
+                              Rect{0, 0, surface.width, surface.height}));
+  presentDrawing();
 }
 
 int32_t liveObjects(ObjectKind kind) {

@@ -1,5 +1,5 @@
-// The headless window system's state: the objects behind the handles, and the one world they
-// live in. Internal to libzel_headless.so.
+// The window system's state: the objects behind the handles, and the one world they live in,
+// headless or partly shown on a desktop (platform/x11). Internal to libzel_window.so.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,13 @@ namespace zel::platform {
 // monochrome.
 struct Surface : Image {
   bool monochrome = false;
+  // The bounds of what was drawn since a desktop last put the surface on the screen (surface
+  // coordinates; empty when nothing was). Only the surfaces of shown windows are ever put there.
+  Rect drawn{0, 0, 0, 0};
 
   Surface() = default;
   Surface(int32_t w, int32_t h, bool mono, uint32_t fill = 0) : Image(w, h, fill), monochrome(mono) {}
+  void markDrawn(const Rect& area);
 };
 
 // A window-system colour as a surface pixel.
@@ -109,6 +113,11 @@ struct TimerRecord {
 
 struct WindowObject {
   ClassRecord* windowClass = nullptr;
+  // The window of the desktop that shows this one (an X window id), 0 for a headless window.
+  // Children of a shown window are shown too, each in a desktop window of its own.
+  uintptr_t nativeWindow = 0;
+  bool foreign = false;                 // a desktop window another program made, adopted as a parent
+  bool closeRequested = false;          // its close box or Escape (shown host windows)
   WindowObject* parent = nullptr;
   std::vector<WindowObject*> children;  // bottom to top
   Rect frame{};                         // children: in the parent's client area; top-level: on the screen
@@ -119,7 +128,9 @@ struct WindowObject {
   bool hasUpdate = false;
   bool needsErase = false;
   Rect update{};                        // bounds of the area to paint, client coordinates
-  std::unique_ptr<Surface> surface;     // top-level windows hold the pixels of everything in them
+  // Headless top-level windows hold the pixels of everything in them; a shown window holds its
+  // own (a foreign one none: it is never drawn).
+  std::unique_ptr<Surface> surface;
   bool destroying = false;
 
   int32_t width() const { return frame.right - frame.left; }
@@ -136,6 +147,42 @@ struct PostedMessage {
 // The kinds of object behind the handles are the ones the driver counts.
 using driver::ObjectKind;
 
+// A real window system that shows windows of the world on a display (platform/x11). Drawing
+// still goes into memory surfaces: a shown window has a surface of its own, which the desktop
+// puts on the screen, and the desktop's input and exposures come back as messages. While it
+// shows windows, the physical mouse is the desktop's and time is real. [ui thread]
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // Gives a new window its desktop window: a top-level one, a child of its parent's, or for a
+  // foreign window the one it names; false when the desktop cannot.
+  virtual bool show(WindowObject* window) = 0;
+  // Destroys the window's desktop window (a foreign one is only let go).
+  virtual void withdraw(WindowObject* window) = 0;
+  // Whether any window is shown.
+  virtual bool showsWindows() const = 0;
+  // Puts what was drawn into shown windows since the last time on the screen.
+  virtual void present() = 0;
+  // Turns the desktop's events into messages, invalidations and close requests, waiting at most
+  // so long for the first one.
+  virtual void takeEvents(uint32_t waitMilliseconds) = 0;
+  // Where the shown window's client area lies on the screen.
+  virtual Point origin(WindowObject* window) = 0;
+  // The physical buttons and the pointer's screen position, from the server.
+  virtual driver::PointerMoment pointer() = 0;
+  virtual void movePointer(Point screen) = 0;
+  // Mouse capture: every pointer event goes to the window until released.
+  virtual void grabPointer(WindowObject* window) = 0;
+  virtual void releasePointer() = 0;
+  virtual void beep() = 0;
+  // The window's client area as the screen shows it, its children included.
+  virtual Image screenPixels(WindowObject* window) = 0;
+};
+
+// The desktop of the display the environment names, connected on first use and kept for the
+// life of the process; null when there is none (then `why` says why).
+Desktop* connectDesktop(std::string& why);
+
 struct World {
   World();
 
@@ -148,11 +195,17 @@ struct World {
   std::vector<std::unique_ptr<ClassRecord>> classes;
   ClassRecord* findClass(const char* name, Module module);
 
-  std::vector<WindowObject*> topLevelWindows;  // in order of creation
+  std::vector<WindowObject*> topLevelWindows;  // in order of creation, adopted ones included
   std::deque<PostedMessage> posted;
   Window capture = nullptr;
-  uint64_t now = 0;  // virtual milliseconds
+  uint64_t now = 0;  // milliseconds: virtual, or real while the desktop shows windows
   int32_t beeps = 0;
+  Desktop* desktop = nullptr;  // once connected
+
+  // Whether windows are shown on the desktop: then the mouse and time are real.
+  bool onDesktop() const { return desktop != nullptr && desktop->showsWindows(); }
+  // The time now: in a live world the real clock's (never going back), else the virtual one.
+  uint64_t clock();
 
   // The physical mouse: the current moment and the moments still to come.
   driver::PointerMoment pointer{0, {0, 0}};
@@ -171,10 +224,29 @@ struct World {
 
 World& world();
 
-// Geometry of a window in the surface of its top-level window.
+// Geometry of a window in the surface it draws into: its own when it is shown, else its
+// top-level window's.
 WindowObject* topLevelOf(WindowObject* window);
+WindowObject* surfaceOwner(WindowObject* window);
 Point surfaceOrigin(WindowObject* window);
-Rect visibleArea(WindowObject* window);  // the client area, cut by every ancestor's, in surface coordinates
+// The client area, cut by the client area of every ancestor up to the surface's owner, in
+// surface coordinates.
+Rect visibleArea(WindowObject* window);
+
+// Where a new window lives: in memory only, on the desktop (a child of a shown window, or a
+// shown host window), or in a desktop window that another program made.
+enum class Placement { headless, desktop, foreign };
+// Makes a window and sends it the creation messages; null when it is refused. A foreign window
+// takes the desktop window `foreignWindow`.
+WindowObject* makeWindow(const WindowDescription& description, Placement placement, uintptr_t foreignWindow);
+// The class of the host's windows, registered on first use.
+const char* hostWindowClass();
+// Sends a mouse message where the system would: to the capture window, else to the window under
+// the screen point in the host window.
+void deliverMouse(Window hostWindow, uint32_t message, Point screen, uintptr_t keyState);
+// Delivers posted messages, then paint messages to windows with an area to paint (and, in a
+// live world, the timers that have fallen due), as a message loop does.
+void deliverWaiting();
 
 Rect intersect(const Rect& a, const Rect& b);
 bool isEmpty(const Rect& rect);

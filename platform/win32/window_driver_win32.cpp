@@ -157,6 +157,12 @@ Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* t
   return reinterpret_cast<Window>(window);
 }
 
+Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
+  return createHostWindow(clientWidth, clientHeight, title);
+}
+
+uintptr_t nativeHandle(Window window) { return reinterpret_cast<uintptr_t>(window); }
+
 void destroyHostWindow(Window window) {
   RemovePropA(toSystem(window), kCloseRequested);
   DestroyWindow(toSystem(window));

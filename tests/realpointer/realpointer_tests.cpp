@@ -1,15 +1,16 @@
-// Editors under a real pointer: zelhost.exe opens a plug-in's editor in a real window under Wine
-// (on the X display the tests run on, Xvfb), and xdotool moves and presses the X pointer over it
-// as a user's hand would. Each case then checks that the parameters moved, that the host received
-// an automation (host opcode 0) for each of them, and that the real window looks like the
-// headless window of the native build after the same gesture made with the scripted pointer.
+// Editors under a real pointer: zelhost opens a plug-in's editor in a real window on the X display
+// the tests run on (Xvfb), and xdotool moves and presses the X pointer over it as a user's hand
+// would. Each case then checks that the parameters moved, that the host received an automation
+// (host opcode 0) for each of them, and that the real window looks like the headless window of
+// the native build after the same gesture made with the scripted pointer. Two suites run the
+// cases: RealPointer on zelhost.exe under Wine, NativeWindow on the native zelhost's X window.
 //
 // The cases are the lines of tests/realpointer/*.cases (one file per plug-in; the format is at the
-// top of toolkit_probe.cases). Runs in the native build after both builds exist, one case at a
-// time (the pointer is shared): ctest -L realpointer under xvfb-run.
+// top of toolkit_probe.cases). One case at a time (the pointer is shared), under xvfb-run:
+// ctest -L realpointer (Wine, after both builds exist) and ctest -L pointer (native).
 //
-// The pictures: equal pixel for pixel outside the text areas each case names, where the real
-// window system's font rendering decides and the headless one's differs.
+// The pictures: equal pixel for pixel; under Wine outside the text areas each case names, where
+// the real window system's font rendering decides and the headless one's differs.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,8 +40,8 @@ namespace fs = std::filesystem;
 using zel::platform::Image;
 
 // How long each step may take before the case fails (Wine's first start in a prefix is slow).
-constexpr double kWindowSeconds = 90;   // from starting zelhost.exe to its window on the screen
-constexpr double kEndSeconds = 60;      // from Escape to zelhost.exe's end
+constexpr double kWindowSeconds = 90;   // from starting zelhost to its window on the screen
+constexpr double kEndSeconds = 60;      // from its line or Escape to zelhost's end
 constexpr double kToolSeconds = 60;     // one xdotool run
 constexpr int kWaitLimitSeconds = 300;  // zelhost.exe's own limit: it never outlives a lost test
 constexpr int kDragStep = 6;            // pixels between two pointer moves of a drag
@@ -353,25 +354,9 @@ std::vector<std::string> gestureCommands(const Case& c, const std::string& windo
 // A failing case is named by its line, not by its bytes.
 void PrintTo(const Case& c, std::ostream* out) { *out << c.source; }
 
-class RealPointer : public ::testing::TestWithParam<Case> {};
-
-TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
-  const Case& c = GetParam();
-  SCOPED_TRACE(c.source);
-  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the real-pointer tests under xvfb-run";
-  std::string failure;
-  ASSERT_TRUE(xdotool({"version"}, failure)) << "xdotool is missing (scripts/setup.sh installs it): " << failure;
-  const fs::path build = win32Build();
-  const fs::path exe = build / "bin" / "zelhost.exe";
-  const fs::path dll = findLibrary(build, c.library, ".dll");
-  const fs::path nativeBuild = fs::path(zel::test::zelhostPath()).parent_path().parent_path();
-  const fs::path so = findLibrary(nativeBuild, c.library, ".so");
-  ASSERT_TRUE(fs::exists(exe) && fs::exists(dll))
-      << "the win32 build is missing " << exe << " or " << dll << ": build it first (make build)";
-  ASSERT_TRUE(fs::exists(so)) << "the native build is missing " << so;
-  const fs::path folder = zel::test::scratchDirectory();
-
-  // The same gesture with the scripted pointer on the headless window.
+// The case's gesture made on the native library's headless window with the scripted pointer; the
+// picture goes to headless.png in the folder.
+void runHeadless(const Case& c, const fs::path& so, const fs::path& folder) {
   std::vector<std::string> native{zel::test::zelhostPath(), "editor", so.string(), "--snapshot",
                                   (folder / "headless.png").string()};
   native.insert(native.end(), c.options.begin(), c.options.end());
@@ -384,6 +369,88 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   const auto nativeRun = zel::platform::runProcess(native, 120);
   ASSERT_EQ(nativeRun.exitCode, 0) << "zelhost editor on the native library: " << nativeRun.output;
   expectParameters(c, readReport(nativeRun.output), nativeRun.output, "headless");
+}
+
+// A zelhost waiting with its editor's window open: where the window is, in xdotool's terms.
+struct OpenWindow {
+  std::string id;   // the X window
+  int offsetX = 0;  // from the X window's corner to the editor's
+  int offsetY = 0;
+};
+
+// Waits until the running zelhost says where its window is, and finds the X window of the title.
+void findOpenWindow(Child& zelhost, const fs::path& log, const std::string& title, OpenWindow& found) {
+  Report opened;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWindowSeconds);
+  while (!(opened = readReport(readFile(log))).windowOpen) {
+    ASSERT_TRUE(zelhost.running()) << "zelhost ended before its window opened: " << readFile(log);
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "zelhost's window did not open: " << readFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::string failure;
+  const auto window = xdotool({"search", "--sync", "--limit", "1", "--name", "^" + title + "$"}, failure);
+  ASSERT_TRUE(window) << "cannot find the window '" << title << "': " << failure;
+  found.id = trim(*window);
+  const auto geometry = xdotool({"getwindowgeometry", "--shell", found.id}, failure);
+  ASSERT_TRUE(geometry) << failure;
+  int windowX = 0, windowY = 0;
+  for (const std::string& item : words(*geometry)) {
+    std::sscanf(item.c_str(), "X=%d", &windowX);
+    std::sscanf(item.c_str(), "Y=%d", &windowY);
+  }
+  // The X window may hold a frame too: the editor starts where zelhost said.
+  found.offsetX = opened.originX - windowX;
+  found.offsetY = opened.originY - windowY;
+}
+
+// Equal pixel for pixel outside the areas.
+void expectSamePicture(const fs::path& headlessFile, const fs::path& realFile, const std::vector<Area>& excluded,
+                       const fs::path& folder) {
+  const Image headless = readSnapshot(headlessFile);
+  const Image real = readSnapshot(realFile);
+  ASSERT_EQ(real.width, headless.width);
+  ASSERT_EQ(real.height, headless.height);
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < real.height; ++y)
+    for (int x = 0; x < real.width; ++x) {
+      if (std::any_of(excluded.begin(), excluded.end(), [&](const Area& a) { return a.contains(x, y); })) continue;
+      if (real.at(x, y) == headless.at(x, y)) continue;
+      if (differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+    }
+  EXPECT_EQ(differing, 0) << "the real window differs from the headless one in " << differing
+                          << " pixels (outside the excluded areas), the first at (" << firstX << ", " << firstY
+                          << "); both are in " << folder;
+}
+
+void expectXdotool() {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the real-pointer tests under xvfb-run";
+  std::string failure;
+  ASSERT_TRUE(xdotool({"version"}, failure)) << "xdotool is missing (scripts/setup.sh installs it): " << failure;
+}
+
+fs::path nativeLibrary(const Case& c) {
+  const fs::path nativeBuild = fs::path(zel::test::zelhostPath()).parent_path().parent_path();
+  return findLibrary(nativeBuild, c.library, ".so");
+}
+
+class RealPointer : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.source);
+  ASSERT_NO_FATAL_FAILURE(expectXdotool());
+  const fs::path build = win32Build();
+  const fs::path exe = build / "bin" / "zelhost.exe";
+  const fs::path dll = findLibrary(build, c.library, ".dll");
+  const fs::path so = nativeLibrary(c);
+  ASSERT_TRUE(fs::exists(exe) && fs::exists(dll))
+      << "the win32 build is missing " << exe << " or " << dll << ": build it first (make build)";
+  ASSERT_TRUE(fs::exists(so)) << "the native build is missing " << so;
+  const fs::path folder = zel::test::scratchDirectory();
+  ASSERT_NO_FATAL_FAILURE(runHeadless(c, so, folder));
 
   // zelhost.exe waits with its window open; the gesture comes from outside.
   const std::string title = "zelhost editor - " + dll.filename().string();
@@ -394,28 +461,10 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   const fs::path log = folder / "zelhost-exe.txt";
   Child zelhost(windows, log);
   ASSERT_TRUE(zelhost.started()) << "cannot run " << windows[0];
-
-  // The window is there when zelhost.exe says where it is.
-  Report opened;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWindowSeconds);
-  while (!(opened = readReport(readFile(log))).windowOpen) {
-    ASSERT_TRUE(zelhost.running()) << "zelhost.exe ended before its window opened: " << readFile(log);
-    ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "zelhost.exe's window did not open: " << readFile(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  const auto found = xdotool({"search", "--sync", "--limit", "1", "--name", "^" + title + "$"}, failure);
-  ASSERT_TRUE(found) << "cannot find the window '" << title << "': " << failure;
-  const std::string window = trim(*found);
-  const auto geometry = xdotool({"getwindowgeometry", "--shell", window}, failure);
-  ASSERT_TRUE(geometry) << failure;
-  int windowX = 0, windowY = 0;
-  for (const std::string& item : words(*geometry)) {
-    std::sscanf(item.c_str(), "X=%d", &windowX);
-    std::sscanf(item.c_str(), "Y=%d", &windowY);
-  }
-  // The X window holds the frame too: the editor starts where zelhost.exe said.
-  const int offsetX = opened.originX - windowX, offsetY = opened.originY - windowY;
-  ASSERT_TRUE(xdotool(gestureCommands(c, window, offsetX, offsetY), failure)) << failure;
+  OpenWindow window;
+  ASSERT_NO_FATAL_FAILURE(findOpenWindow(zelhost, log, title, window));
+  std::string failure;
+  ASSERT_TRUE(xdotool(gestureCommands(c, window.id, window.offsetX, window.offsetY), failure)) << failure;
   // A line on its standard input ends the wait. (Escape in the window would too, but Wine drops
   // a key now and then when its window has not become the active one.)
   zelhost.sendLine();
@@ -423,27 +472,52 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   const std::string output = readFile(log);
   ASSERT_EQ(zelhost.exitCode(), 0) << output;
   expectParameters(c, readReport(output), output, "real window");
-
-  const Image headless = readSnapshot(folder / "headless.png");
-  const Image real = readSnapshot(folder / "real.png");
-  ASSERT_EQ(real.width, headless.width);
-  ASSERT_EQ(real.height, headless.height);
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < real.height; ++y)
-    for (int x = 0; x < real.width; ++x) {
-      if (std::any_of(c.textAreas.begin(), c.textAreas.end(), [&](const Area& a) { return a.contains(x, y); }))
-        continue;
-      if (real.at(x, y) == headless.at(x, y)) continue;
-      if (differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-    }
-  EXPECT_EQ(differing, 0) << "the real window differs from the headless one outside the text areas in " << differing
-                          << " pixels, the first at (" << firstX << ", " << firstY << "); both are in " << folder;
+  // Wine draws the text with its own font: the text areas may differ.
+  expectSamePicture(folder / "headless.png", folder / "real.png", c.textAreas, folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, RealPointer, ::testing::ValuesIn(loadCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The same cases on the native build's live window: zelhost editor without a snapshot opens the
+// editor in a real X window (the x11 backend), xdotool makes the gesture, the screenshot comes
+// from the X server (ImageMagick's import of the window), and Escape in the window ends the run.
+// The x11 backend draws text with the headless backend's own FreeType code: no area is excluded.
+class NativeWindow : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.source);
+  ASSERT_NO_FATAL_FAILURE(expectXdotool());
+  const fs::path so = nativeLibrary(c);
+  ASSERT_TRUE(fs::exists(so)) << "the native build is missing " << so;
+  const fs::path folder = zel::test::scratchDirectory();
+  ASSERT_NO_FATAL_FAILURE(runHeadless(c, so, folder));
+
+  const std::string title = "zelhost editor - " + so.filename().string();
+  std::vector<std::string> live{zel::test::zelhostPath(), "editor", so.string()};
+  live.insert(live.end(), c.options.begin(), c.options.end());
+  const fs::path log = folder / "zelhost.txt";
+  Child zelhost(live, log);
+  ASSERT_TRUE(zelhost.started()) << "cannot run " << live[0];
+  OpenWindow window;
+  ASSERT_NO_FATAL_FAILURE(findOpenWindow(zelhost, log, title, window));
+  std::string failure;
+  ASSERT_TRUE(xdotool(gestureCommands(c, window.id, window.offsetX, window.offsetY), failure)) << failure;
+  // Idles and the panel's timer show the last of the gesture before the screen is read.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const fs::path shot = folder / "real.png";
+  const auto import = zel::platform::runProcess({"import", "-window", window.id, "png24:" + shot.string()}, kToolSeconds);
+  ASSERT_EQ(import.exitCode, 0) << "ImageMagick's import of the window: " << import.output;
+  ASSERT_TRUE(xdotool({"key", "--window", window.id, "Escape"}, failure)) << failure;
+  ASSERT_TRUE(zelhost.waitForEnd(kEndSeconds)) << "zelhost did not end on Escape: " << readFile(log);
+  const std::string output = readFile(log);
+  ASSERT_EQ(zelhost.exitCode(), 0) << output;
+  expectParameters(c, readReport(output), output, "real X window");
+  expectSamePicture(folder / "headless.png", shot, {}, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, NativeWindow, ::testing::ValuesIn(loadCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

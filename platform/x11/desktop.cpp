@@ -1,0 +1,508 @@
+// The x11 backend: the world's windows shown on an X display. A shown window is a real X window (a
+// top-level one for a host window, a child of its parent's for the windows in it, or one that
+// another program made, adopted as a parent); drawing goes into the window's memory surface as
+// headless, and what was drawn is put into the X window with XPutImage. Exposures come back as
+// areas to paint, buttons and motion as mouse messages (double clicks for classes that ask for
+// them), Escape and the close box as close requests; capture is a pointer grab; the physical
+// mouse is read from the server. Internal to libzel_window.so.
+#include <poll.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/headless/world.h"
+
+// Last: Xlib's macros (None, Status, and Xlibint.h's min and max) would rewrite the C++ headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#undef min
+#undef max
+
+namespace zel::platform {
+
+namespace {
+
+constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// A host window also hears the keyboard (Escape) and its own mapping.
+constexpr long kHostWindowEvents = kWindowEvents | KeyPressMask | StructureNotifyMask;
+// Of a foreign window only its end matters.
+constexpr long kForeignWindowEvents = StructureNotifyMask;
+constexpr long kPointerGrabEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+// Two presses of the left button this close in time and place are a double click.
+constexpr Time kDoubleClickMilliseconds = 500;
+constexpr int kDoubleClickDistance = 2;
+// The button face of the host window's class, its background before the first paint.
+constexpr uint32_t kButtonFacePixel = pixelOf(240, 240, 240);
+
+// Requests on a window that has gone meanwhile (a host that destroyed the parent before letting
+// the windows in it go) fail harmlessly. This connection's own hook takes the errors that come
+// back while it waits for a reply, so that the process's Xlib error handler, which may be a host
+// toolkit's, never sees them; requests that can fail are therefore followed by XSync.
+int ignoreError(Display*, xError*, XExtCodes*, int* answer) {
+  *answer = 0;
+  return 1;
+}
+
+// How the screen's pixels hold red, green and blue.
+struct PixelLayout {
+  unsigned long redMask = 0, greenMask = 0, blueMask = 0;
+  int bitsPerPixel = 0;
+  // The surfaces' own 0x00RRGGBB words in 32 bits: put on the screen as they are.
+  bool sameAsSurface = false;
+};
+
+uint32_t component(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const unsigned long maximum = mask >> shift;
+  return static_cast<uint32_t>(((pixel & mask) >> shift) * 255u / maximum);
+}
+
+unsigned long toMask(uint32_t value, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const unsigned long maximum = mask >> shift;
+  return ((value * maximum + 127u) / 255u) << shift;
+}
+
+class X11Desktop final : public Desktop {
+ public:
+  X11Desktop(Display* display, Visual* visual, int depth, const PixelLayout& layout)
+      : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)), visual_(visual),
+        depth_(depth), layout_(layout) {
+    XESetError(display_, XAddExtension(display_)->extension, ignoreError);
+    colormap_ = visual_ == DefaultVisual(display_, screen_) ? DefaultColormap(display_, screen_)
+                                                           : XCreateColormap(display_, root_, visual_, AllocNone);
+    gc_ = XCreateGC(display_, root_, 0, nullptr);
+    arrow_ = XCreateFontCursor(display_, XC_left_ptr);
+    protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+  }
+
+  bool show(WindowObject* window) override;
+  void withdraw(WindowObject* window) override;
+  bool showsWindows() const override { return !windows_.empty(); }
+  void present() override;
+  void takeEvents(uint32_t waitMilliseconds) override;
+  Point origin(WindowObject* window) override;
+  driver::PointerMoment pointer() override;
+  void movePointer(Point screen) override;
+  void grabPointer(WindowObject* window) override;
+  void releasePointer() override;
+  void beep() override;
+  Image screenPixels(WindowObject* window) override;
+
+ private:
+  void handle(XEvent& event);
+  void handleButton(const XButtonEvent& event, bool down, WindowObject* window);
+  // The window that receives a pointer event of this X window: the capture window if there is one.
+  WindowObject* pointerTarget(WindowObject* window) const;
+  void sendPointerMessage(WindowObject* target, uint32_t message, uintptr_t keyState, const XEvent& event,
+                          WindowObject* window);
+  void putArea(::Window id, const Surface& surface, const Rect& area);
+  // Ends the waiting requests; errors they cause go to the hook rather than the process.
+  void settle() { XSync(display_, False); }
+
+  Display* display_;
+  int screen_;
+  ::Window root_;
+  Visual* visual_;
+  int depth_;
+  PixelLayout layout_;
+  Colormap colormap_ = 0;
+  GC gc_ = nullptr;
+  Cursor arrow_ = 0;
+  Atom protocols_ = 0, deleteWindow_ = 0, netWmName_ = 0, utf8String_ = 0;
+  std::unordered_map<::Window, WindowObject*> windows_;  // every shown window by its X window
+  int32_t foreignWindows_ = 0;
+  bool grabbed_ = false;
+  struct {
+    ::Window window = 0;
+    Time time = 0;
+    int x = 0, y = 0;
+  } lastLeftPress_;
+};
+
+uintptr_t keyStateOf(unsigned int state) {
+  uintptr_t keys = 0;
+  if (state & Button1Mask) keys |= kKeyLeftButton;
+  if (state & Button2Mask) keys |= kKeyMiddleButton;
+  if (state & Button3Mask) keys |= kKeyRightButton;
+  return keys;
+}
+
+bool X11Desktop::show(WindowObject* window) {
+  if (window->foreign) {
+    const auto id = static_cast<::Window>(window->nativeWindow);
+    ::Window rootOfIt = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display_, id, &rootOfIt, &x, &y, &width, &height, &border, &depth) == 0) return false;
+    window->frame = Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    XSelectInput(display_, id, kForeignWindowEvents);
+    settle();
+    windows_[id] = window;
+    foreignWindows_ += 1;
+    return true;
+  }
+  const bool topLevel = window->parent == nullptr;
+  XSetWindowAttributes attributes{};
+  unsigned long fields = CWBorderPixel | CWColormap | CWEventMask | CWBackPixmap;
+  attributes.colormap = colormap_;
+  attributes.border_pixel = 0;
+  attributes.event_mask = topLevel ? kHostWindowEvents : kWindowEvents;
+  // No background: an exposed area keeps what it showed until the window paints it.
+  attributes.background_pixmap = None;
+  if (topLevel) {
+    fields = (fields & ~static_cast<unsigned long>(CWBackPixmap)) | CWBackPixel;
+    attributes.background_pixel = toMask(pixelRed(kButtonFacePixel), layout_.redMask) |
+                                  toMask(pixelGreen(kButtonFacePixel), layout_.greenMask) |
+                                  toMask(pixelBlue(kButtonFacePixel), layout_.blueMask);
+  }
+  if (window->windowClass->cursor == ClassCursor::arrow) {
+    fields |= CWCursor;
+    attributes.cursor = arrow_;
+  }
+  const ::Window parent = topLevel ? root_ : static_cast<::Window>(window->parent->nativeWindow);
+  const ::Window id = XCreateWindow(display_, parent, window->frame.left, window->frame.top,
+                                    static_cast<unsigned>(std::max(1, window->width())),
+                                    static_cast<unsigned>(std::max(1, window->height())), 0, depth_, InputOutput,
+                                    visual_, fields, &attributes);
+  if (id == 0) return false;
+  if (topLevel) {
+    XStoreName(display_, id, window->title.c_str());
+    XChangeProperty(display_, id, netWmName_, utf8String_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(window->title.data()),
+                    static_cast<int>(window->title.size()));
+    XSetWMProtocols(display_, id, &deleteWindow_, 1);
+    // The editor has one size: the window keeps it.
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = PMinSize | PMaxSize;
+    size->min_width = size->max_width = window->width();
+    size->min_height = size->max_height = window->height();
+    XSetWMNormalHints(display_, id, size);
+    XFree(size);
+    XClassHint* names = XAllocClassHint();
+    names->res_name = const_cast<char*>("zel");
+    names->res_class = const_cast<char*>("Zel");
+    XSetClassHint(display_, id, names);
+    XFree(names);
+  }
+  if (window->style & kStyleVisible) XMapWindow(display_, id);
+  settle();
+  window->nativeWindow = id;
+  windows_[id] = window;
+  return true;
+}
+
+void X11Desktop::withdraw(WindowObject* window) {
+  const auto id = static_cast<::Window>(window->nativeWindow);
+  window->nativeWindow = 0;
+  const auto found = windows_.find(id);
+  if (found == windows_.end()) return;  // its X window is gone already
+  windows_.erase(found);
+  if (window->foreign) {
+    foreignWindows_ -= 1;
+    XSelectInput(display_, id, NoEventMask);
+  } else {
+    XDestroyWindow(display_, id);
+  }
+  settle();
+}
+
+void X11Desktop::putArea(::Window id, const Surface& surface, const Rect& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (layout_.sameAsSurface) {
+    XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<uint32_t*>(surface.pixels.data())),
+                                 static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height), 32,
+                                 surface.width * 4);
+    if (image == nullptr) return;
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    XPutImage(display_, id, gc_, image, area.left, area.top, area.left, area.top, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    image->data = nullptr;  // the surface's, not the image's
+    XDestroyImage(image);
+    return;
+  }
+  // Any other true-colour layout: the area converted pixel by pixel.
+  XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (image == nullptr) return;
+  image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
+  if (image->data != nullptr) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = surface.at(area.left + x, area.top + y);
+        XPutPixel(image, x, y,
+                  toMask(pixelRed(pixel), layout_.redMask) | toMask(pixelGreen(pixel), layout_.greenMask) |
+                      toMask(pixelBlue(pixel), layout_.blueMask));
+      }
+    XPutImage(display_, id, gc_, image, 0, 0, area.left, area.top, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+  }
+  XDestroyImage(image);  // frees the data too
+}
+
+void X11Desktop::present() {
+  bool put = false;
+  for (auto& [id, window] : windows_) {
+    if (window->surface == nullptr) continue;
+    Surface& surface = *window->surface;
+    const Rect area = intersect(surface.drawn, Rect{0, 0, surface.width, surface.height});
+    surface.drawn = Rect{0, 0, 0, 0};
+    if (isEmpty(area)) continue;
+    putArea(id, surface, area);
+    put = true;
+  }
+  if (!put) return;
+  // Inside another program's window, that program may destroy ours at any moment.
+  if (foreignWindows_ > 0)
+    settle();
+  else
+    XFlush(display_);
+}
+
+WindowObject* X11Desktop::pointerTarget(WindowObject* window) const {
+  const Window capture = captureWindow();
+  return capture != nullptr ? capture : window;
+}
+
+void X11Desktop::sendPointerMessage(WindowObject* target, uint32_t message, uintptr_t keyState, const XEvent& event,
+                                    WindowObject* window) {
+  // The event's position is in its own X window; another target gets it through the screen.
+  Point local{event.xbutton.x, event.xbutton.y};
+  if (target != window) local = screenToClient(target, Point{event.xbutton.x_root, event.xbutton.y_root});
+  sendMessage(target, message, keyState, pointParameter(local.x, local.y));
+}
+
+void X11Desktop::handleButton(const XButtonEvent& event, bool down, WindowObject* window) {
+  struct ButtonMessages {
+    unsigned int button;
+    uintptr_t key;
+    uint32_t down, up;
+  };
+  static constexpr ButtonMessages kButtons[] = {
+      {Button1, kKeyLeftButton, kMessageLeftButtonDown, kMessageLeftButtonUp},
+      {Button2, kKeyMiddleButton, kMessageMiddleButtonDown, kMessageMiddleButtonUp},
+      {Button3, kKeyRightButton, kMessageRightButtonDown, kMessageRightButtonUp}};
+  const auto* button = std::find_if(std::begin(kButtons), std::end(kButtons),
+                                    [&](const ButtonMessages& b) { return b.button == event.button; });
+  if (button == std::end(kButtons)) return;  // the wheel
+  // The event's state is the one before it: the key state of the message is the one after.
+  uintptr_t keys = keyStateOf(event.state);
+  keys = down ? keys | button->key : keys & ~button->key;
+  WindowObject* target = pointerTarget(window);
+  uint32_t message = down ? button->down : button->up;
+  if (down && event.button == Button1) {
+    const bool again = lastLeftPress_.window == event.window && event.time - lastLeftPress_.time <= kDoubleClickMilliseconds &&
+                       std::abs(event.x - lastLeftPress_.x) <= kDoubleClickDistance &&
+                       std::abs(event.y - lastLeftPress_.y) <= kDoubleClickDistance;
+    if (again && (target->windowClass->style & kClassDoubleClicks)) {
+      message = kMessageLeftButtonDoubleClick;
+      lastLeftPress_.window = 0;  // a third press starts anew
+    } else {
+      lastLeftPress_ = {event.window, event.time, event.x, event.y};
+    }
+  }
+  XEvent copy{};
+  copy.xbutton = event;
+  sendPointerMessage(target, message, keys, copy, window);
+}
+
+void X11Desktop::handle(XEvent& event) {
+  const auto found = windows_.find(event.xany.window);
+  if (found == windows_.end()) return;
+  WindowObject* window = found->second;
+  switch (event.type) {
+    case Expose: {
+      const Rect area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                      event.xexpose.y + event.xexpose.height};
+      invalidateRect(window, &area, true);
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+      handleButton(event.xbutton, event.type == ButtonPress, window);
+      break;
+    case MotionNotify: {
+      // Only the latest position of a run of moves matters.
+      XEvent later;
+      while (XCheckTypedWindowEvent(display_, event.xany.window, MotionNotify, &later)) event = later;
+      sendPointerMessage(pointerTarget(window), kMessageMouseMove, keyStateOf(event.xmotion.state), event, window);
+      break;
+    }
+    case KeyPress:
+      if (XLookupKeysym(&event.xkey, 0) == XK_Escape) window->closeRequested = true;
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == protocols_ && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow_)
+        window->closeRequested = true;
+      break;
+    case DestroyNotify:
+      // Another program ended a foreign window, and with it every X window inside.
+      if (window->foreign && event.xdestroywindow.window == event.xany.window) {
+        window->closeRequested = true;
+        for (auto entry = windows_.begin(); entry != windows_.end();) {
+          WindowObject* inside = entry->second;
+          while (inside != nullptr && inside != window) inside = inside->parent;
+          if (inside == window) {
+            if (entry->second->foreign) foreignWindows_ -= 1;
+            entry = windows_.erase(entry);
+          } else {
+            ++entry;
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void X11Desktop::takeEvents(uint32_t waitMilliseconds) {
+  XFlush(display_);
+  if (XPending(display_) == 0 && waitMilliseconds > 0) {
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(std::min<uint32_t>(waitMilliseconds, 1000000)));
+  }
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    handle(event);
+  }
+}
+
+Point X11Desktop::origin(WindowObject* window) {
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (windows_.count(static_cast<::Window>(window->nativeWindow)) == 0) return Point{0, 0};
+  XTranslateCoordinates(display_, static_cast<::Window>(window->nativeWindow), root_, 0, 0, &x, &y, &child);
+  return Point{x, y};
+}
+
+driver::PointerMoment X11Desktop::pointer() {
+  ::Window rootOfIt = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display_, root_, &rootOfIt, &child, &rootX, &rootY, &x, &y, &mask);
+  uint32_t buttons = 0;
+  if (mask & Button1Mask) buttons |= kButtonLeft;
+  if (mask & Button2Mask) buttons |= kButtonMiddle;
+  if (mask & Button3Mask) buttons |= kButtonRight;
+  return driver::PointerMoment{buttons, Point{rootX, rootY}};
+}
+
+void X11Desktop::movePointer(Point screen) {
+  XWarpPointer(display_, None, root_, 0, 0, 0, 0, screen.x, screen.y);
+  XFlush(display_);
+}
+
+void X11Desktop::grabPointer(WindowObject* window) {
+  const auto id = static_cast<::Window>(window->nativeWindow);
+  if (windows_.count(id) == 0) return;
+  grabbed_ = XGrabPointer(display_, id, False, kPointerGrabEvents, GrabModeAsync, GrabModeAsync, None, None,
+                          CurrentTime) == GrabSuccess;
+}
+
+void X11Desktop::releasePointer() {
+  if (!grabbed_) return;
+  grabbed_ = false;
+  XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
+}
+
+void X11Desktop::beep() {
+  XBell(display_, 0);
+  XFlush(display_);
+}
+
+Image X11Desktop::screenPixels(WindowObject* window) {
+  present();
+  settle();
+  const auto id = static_cast<::Window>(window->nativeWindow);
+  if (windows_.count(id) == 0 || window->width() <= 0 || window->height() <= 0) return Image{};
+  XImage* shot = XGetImage(display_, id, 0, 0, static_cast<unsigned>(window->width()),
+                           static_cast<unsigned>(window->height()), AllPlanes, ZPixmap);
+  if (shot == nullptr) return Image{};  // not on the screen
+  Image image(window->width(), window->height());
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned long pixel = XGetPixel(shot, x, y);
+      image.at(x, y) = pixelOf(static_cast<uint8_t>(component(pixel, layout_.redMask)),
+                               static_cast<uint8_t>(component(pixel, layout_.greenMask)),
+                               static_cast<uint8_t>(component(pixel, layout_.blueMask)));
+    }
+  XDestroyImage(shot);
+  return image;
+}
+
+// A true-colour visual of the screen: the default one when it is, else the deepest one.
+bool findTrueColour(Display* display, Visual*& visual, int& depth) {
+  const int screen = DefaultScreen(display);
+  if (DefaultVisual(display, screen)->c_class == TrueColor) {
+    visual = DefaultVisual(display, screen);
+    depth = DefaultDepth(display, screen);
+    return true;
+  }
+  for (int wanted : {24, 32, 16, 15}) {
+    XVisualInfo info{};
+    if (XMatchVisualInfo(display, screen, wanted, TrueColor, &info) != 0) {
+      visual = info.visual;
+      depth = info.depth;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Desktop* connectDesktop(std::string& why) {
+  World& w = world();
+  if (w.desktop != nullptr) return w.desktop;
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    why = "DISPLAY is not set";
+    return nullptr;
+  }
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) {
+    why = std::string("cannot open the display '") + name + "'";
+    return nullptr;
+  }
+  Visual* visual = nullptr;
+  int depth = 0;
+  if (!findTrueColour(display, visual, depth)) {
+    XCloseDisplay(display);
+    why = std::string("the display '") + name + "' shows no true colour";
+    return nullptr;
+  }
+  PixelLayout layout;
+  layout.redMask = visual->red_mask;
+  layout.greenMask = visual->green_mask;
+  layout.blueMask = visual->blue_mask;
+  int formats = 0;
+  if (XPixmapFormatValues* list = XListPixmapFormats(display, &formats)) {
+    for (int i = 0; i < formats; ++i)
+      if (list[i].depth == depth) layout.bitsPerPixel = list[i].bits_per_pixel;
+    XFree(list);
+  }
+  layout.sameAsSurface = layout.bitsPerPixel == 32 && layout.redMask == 0xFF0000u && layout.greenMask == 0xFF00u &&
+                         layout.blueMask == 0xFFu;
+  // The connection stays for the life of the process, like the world.
+  w.desktop = new X11Desktop(display, visual, depth, layout);
+  return w.desktop;
+}
+
+}  // namespace zel::platform
