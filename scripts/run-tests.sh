@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the native build, the native build under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the thread tests under ThreadSanitizer, the Windows build under
-# Wine (with a virtual display for the window tests), the comparison of the two builds, and the
-# editors in real windows under Wine with a real pointer.
+# UndefinedBehaviorSanitizer, the native tests that need an X display (real X windows) on a
+# virtual one, the thread tests under ThreadSanitizer, the Windows build under Wine (with a
+# virtual display for the window tests), the comparison of the two builds, and the editors in
+# real windows under Wine with a real pointer.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -20,8 +21,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
-run native ctest --test-dir build/native --output-on-failure -j "$jobs" -LE "crossbuild|realpointer"
-run asan+ubsan ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE "crossbuild|realpointer"
+run native ctest --test-dir build/native --output-on-failure -j "$jobs" -LE "crossbuild|realpointer|display"
+run asan+ubsan ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE "crossbuild|realpointer|display"
+# Real X windows on a virtual display, one test at a time (they share the screen and the pointer);
+# under the sanitizers without the real-pointer cases, which the native run has.
+run native-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/native --output-on-failure -L display
+run asan-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L display -LE pointer
 # ThreadSanitizer needs the address layout it knows; setarch -R turns randomisation off.
 run tsan setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
 scripts/wine-prefix

@@ -188,9 +188,7 @@ int runEditor(Arguments& arguments) {
   if (waitSeconds && !snapshot) throw UsageError("--wait needs --snapshot (without it the window stays open anyway)");
   if (waitSeconds && (*waitSeconds <= 0 || *waitSeconds > 86400))
     throw UsageError("--wait must be more than 0 and at most 86400 seconds");
-  if (!kRealSnapshots && !snapshot && (pressAt || drag))
-    throw UsageError(std::string(pressAt ? "--press" : "--drag") +
-                     " needs --snapshot here: in a live window the gestures are the user's");
+
   const std::string& pluginPath = positional[0];
 
   // The snapshot's temporary file is made up front: an unwritable place fails before the editor
@@ -237,6 +235,9 @@ int runEditor(Arguments& arguments) {
       throw UsageError("--drag ends at " + pointText(drag->second) + ", too far outside the editor");
     gesture = Gesture{drag->first, dragPath(drag->first, drag->second)};
   }
+  if (!kRealSnapshots && !snapshot && gesture)
+    throw UsageError(std::string(pressAt ? "--press" : "--drag") +
+                     " needs --snapshot here: in a live window the gestures are the user's");
 
   const int32_t parameters = std::max(0, instance->parameterCount());
   std::vector<float> before(parameters);
@@ -251,7 +252,10 @@ int runEditor(Arguments& arguments) {
   {
     const std::string title = "zelhost editor - " + std::filesystem::path(pluginPath).filename().string();
     HostWindow window(width, height, title.c_str(), !snapshot);
-    if (!window.get()) throw zel::host::HostError("cannot make a window for the editor (is there a display?)");
+    if (!window.get())
+      throw zel::host::HostError(kRealSnapshots || snapshot
+                                     ? "cannot make a window for the editor (is there a display?)"
+                                     : "cannot make a window for the editor: no X display (DISPLAY names it)");
     if (instance->dispatch(zel::kRequestEditorOpen, 0, 0, window.get()) == 0)
       throw zel::host::HostError(pluginPath + ": the editor did not open (request 14 answers 0)");
     driver::paint(window.get());

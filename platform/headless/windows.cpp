@@ -5,7 +5,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/headless/world.h"
@@ -614,11 +613,7 @@ Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* t
 
 Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
   World& w = world();
-  std::string why;
-  if (connectDesktop(why) == nullptr) {
-    std::fprintf(stderr, "no desktop for a window: %s\n", why.c_str());
-    return nullptr;
-  }
+  if (connectDesktop() == nullptr) return nullptr;
   const Window window = makeWindow(WindowDescription{0, hostWindowClass(), title, kStyleOverlappedWindow | kStyleVisible,
                                                      0, 0, clientWidth, clientHeight, nullptr, nullptr},
                                    Placement::desktop, 0);
@@ -629,12 +624,7 @@ Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char
 }
 
 Window adoptWindow(uintptr_t nativeWindow) {
-  std::string why;
-  Desktop* desktop = connectDesktop(why);
-  if (desktop == nullptr || nativeWindow == 0) {
-    if (desktop == nullptr) std::fprintf(stderr, "no desktop for a window: %s\n", why.c_str());
-    return nullptr;
-  }
+  if (connectDesktop() == nullptr || nativeWindow == 0) return nullptr;
   // Its size comes from the desktop when it is shown.
   return makeWindow(WindowDescription{0, hostWindowClass(), "", kStyleVisible, 0, 0, 0, 0, nullptr, nullptr},
                     Placement::foreign, nativeWindow);

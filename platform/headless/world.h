@@ -179,9 +179,9 @@ class Desktop {
   virtual Image screenPixels(WindowObject* window) = 0;
 };
 
-// The desktop of the display the environment names, connected on first use and kept for the
-// life of the process; null when there is none (then `why` says why).
-Desktop* connectDesktop(std::string& why);
+// The desktop of the display the environment names (DISPLAY), connected on first use and kept
+// for the life of the process; null when there is none or it shows no true colour.
+Desktop* connectDesktop();
 
 struct World {
   World();

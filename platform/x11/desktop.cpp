@@ -468,24 +468,15 @@ bool findTrueColour(Display* display, Visual*& visual, int& depth) {
 
 }  // namespace
 
-Desktop* connectDesktop(std::string& why) {
+Desktop* connectDesktop() {
   World& w = world();
   if (w.desktop != nullptr) return w.desktop;
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
-    why = "DISPLAY is not set";
-    return nullptr;
-  }
-  Display* display = XOpenDisplay(name);
-  if (display == nullptr) {
-    why = std::string("cannot open the display '") + name + "'";
-    return nullptr;
-  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
   Visual* visual = nullptr;
   int depth = 0;
   if (!findTrueColour(display, visual, depth)) {
     XCloseDisplay(display);
-    why = std::string("the display '") + name + "' shows no true colour";
     return nullptr;
   }
   PixelLayout layout;

@@ -197,13 +197,22 @@ TEST(ZelhostEditor, ErrorsAreOneLineWithAStatusAndNoFileLeft) {
       {"parameter out of range", {"editor", "PROBE", "--set", "9=1"}, 2, "out of range"},
       {"unwritable snapshot", {"editor", "PROBE", "--snapshot", "/nonexistent/folder/panel.png"}, 1,
        "/nonexistent/folder/panel.png"},
+#ifndef _WIN32
+      // Natively a window without a snapshot is a live X window, where the gestures are the
+      // user's, and which needs a display.
+      {"gesture in a live window", {"editor", "PROBE", "--press", "1,1"}, 2, "needs --snapshot"},
+      {"live window without a display", {"env", "-u", "DISPLAY", "ZELHOST", "editor", "PROBE"}, 1, "no X display"},
+#endif
   };
   for (const ErrorCase& c : cases) {
     const std::string folder = zel::test::scratchDirectory();
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
-      arguments.push_back(argument == "PROBE" ? probe("ringwarp") : argument == "OUT" ? folder + "/panel.png" : argument);
-    const auto result = runZelhost(arguments);
+      arguments.push_back(argument == "PROBE"      ? probe("ringwarp")
+                          : argument == "OUT"      ? folder + "/panel.png"
+                          : argument == "ZELHOST" ? zel::test::zelhostPath()
+                                                   : argument);
+    const auto result = arguments[0] == "env" ? zel::platform::runProcess(arguments, 60) : runZelhost(arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.what << ": " << result.output;
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << c.what << ": " << result.output;
     EXPECT_TRUE(contains(result.output, c.message)) << c.what << ": " << result.output;

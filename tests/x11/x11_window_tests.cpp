@@ -1,0 +1,256 @@
+// The x11 backend under a real X server, driven the way a host drives an editor (the host library
+// and the window-system driver's desktop windows): open and close cycles of our three editors
+// leave no X resources behind, counted by the server for this process's connection; an exposed
+// panel is painted again and a change from the host reaches the panel through its timer, both
+// read back from the screen and compared with the headless snapshot; capture is the server's
+// pointer grab, and the physical mouse is the server's.
+// Needs an X display with the X-Resource extension (Xvfb has it): ctest -L display under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "framework/aeffect.h"
+#include "platform/image.h"
+#include "platform/window_driver.h"
+#include "tests/support/test_support.h"
+
+// Last: Xlib's macros would rewrite the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XRes.h>
+
+namespace {
+
+namespace driver = zel::platform::driver;
+using zel::platform::Image;
+using zel::platform::Point;
+using Counts = std::map<std::string, unsigned int>;
+
+// The test's own connection to the server, beside the one the window system keeps.
+class Observer {
+ public:
+  Observer() : display_(XOpenDisplay(nullptr)) {}
+  ~Observer() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+
+  Display* display() const { return display_; }
+  ::Window root() const { return DefaultRootWindow(display_); }
+
+  // The resource base of the client that made the X window.
+  XID clientOf(XID window) const {
+    int clients = 0;
+    XResClient* list = nullptr;
+    XID base = 0;
+    if (XResQueryClients(display_, &clients, &list) != 0) {
+      for (int i = 0; i < clients; ++i)
+        if ((window & ~list[i].resource_mask) == list[i].resource_base) base = list[i].resource_base;
+      XFree(list);
+    }
+    return base;
+  }
+
+  // What the server holds for the client, by kind of resource ("WINDOW", "PIXMAP", "GC", ...).
+  Counts resourcesOf(XID client) const {
+    Counts counts;
+    int kinds = 0;
+    XResType* types = nullptr;
+    if (XResQueryClientResources(display_, client, &kinds, &types) == 0) return counts;
+    for (int i = 0; i < kinds; ++i) {
+      char* name = XGetAtomName(display_, types[i].resource_type);
+      counts[name != nullptr ? name : "?"] = types[i].count;
+      if (name != nullptr) XFree(name);
+    }
+    XFree(types);
+    return counts;
+  }
+
+ private:
+  Display* display_;
+};
+
+unsigned int countOf(const Counts& counts, const std::string& kind) {
+  const auto found = counts.find(kind);
+  return found != counts.end() ? found->second : 0u;
+}
+
+std::string describe(const Counts& counts) {
+  std::string text;
+  for (const auto& [kind, count] : counts) text += kind + " " + std::to_string(count) + ", ";
+  return text.empty() ? "nothing" : text.substr(0, text.size() - 2);
+}
+
+// The host's idle request, then time for the timers of the panel.
+void idle(zel::host::PluginInstance& instance, int times = 2) {
+  for (int i = 0; i < times; ++i) {
+    instance.dispatch(zel::kRequestEditorIdle);
+    driver::passTime(60);
+  }
+}
+
+int differingPixels(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int differing = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+  return differing;
+}
+
+// The headless snapshot of the editor with the zelhost editor options.
+Image headlessSnapshot(const std::string& plugin, std::vector<std::string> options) {
+  const std::string file = zel::test::scratchDirectory() + "/headless.png";
+  std::vector<std::string> arguments{"editor", zel::test::pluginPath(plugin), "--snapshot", file};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const auto run = zel::test::runZelhost(arguments);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  Image image;
+  std::string error;
+  EXPECT_TRUE(zel::platform::readPng(file, image, error)) << error;
+  return image;
+}
+
+class X11Windows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the display tests under xvfb-run";
+    ASSERT_NE(observer.display(), nullptr) << "cannot open the display " << std::getenv("DISPLAY");
+    int event = 0, error = 0;
+    ASSERT_TRUE(XResQueryExtension(observer.display(), &event, &error)) << "the server has no X-Resource extension";
+  }
+
+  // Opens the editor of the instance in a new desktop window of its size.
+  zel::platform::Window openEditor(zel::host::PluginInstance& instance, const char* title) {
+    ERect* rect = nullptr;
+    EXPECT_EQ(instance.dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
+    if (rect == nullptr) return nullptr;
+    const zel::platform::Window window = driver::createDesktopWindow(rect->right, rect->bottom, title);
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr) return nullptr;
+    EXPECT_EQ(instance.dispatch(zel::kRequestEditorOpen, 0, 0, window), 1);
+    driver::paint(window);
+    return window;
+  }
+
+  void closeEditor(zel::host::PluginInstance& instance, zel::platform::Window window) {
+    instance.dispatch(zel::kRequestEditorClose);
+    driver::destroyHostWindow(window);
+  }
+
+  Observer observer;
+};
+
+TEST_F(X11Windows, OpenCloseCyclesLeaveNoXResourcesBehind) {
+  constexpr int kCycles = 5;
+  for (const char* plugin : {"filtrix", "ringwarp", "pulsegate"}) {
+    SCOPED_TRACE(plugin);
+    auto instance = zel::test::openInstance(zel::test::pluginPath(plugin));
+    instance->setSampleRate(44100.0f);
+    instance->setBlockSize(512);
+    instance->resume();
+    std::vector<Counts> open, closed;
+    std::vector<std::vector<int32_t>> objects;
+    XID client = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      const zel::platform::Window window = openEditor(*instance, plugin);
+      ASSERT_NE(window, nullptr);
+      if (client == 0) client = observer.clientOf(driver::nativeHandle(window));
+      ASSERT_NE(client, 0u) << "the server does not know the window system's connection";
+      idle(*instance);
+      // A change from the host while the editor is open, shown at the next idle.
+      instance->setParameter(1, cycle % 2 == 0 ? 0.25f : 0.75f);
+      idle(*instance);
+      open.push_back(observer.resourcesOf(client));
+      closeEditor(*instance, window);
+      closed.push_back(observer.resourcesOf(client));
+      objects.push_back({});
+      for (auto kind : {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen,
+                        driver::ObjectKind::brush, driver::ObjectKind::font, driver::ObjectKind::palette,
+                        driver::ObjectKind::context})
+        objects.back().push_back(driver::liveObjects(kind));
+    }
+    // The host window and the editor's own window are X windows while it is open, and go with it.
+    EXPECT_EQ(countOf(open.back(), "WINDOW"), 2u) << describe(open.back());
+    EXPECT_EQ(countOf(closed.back(), "WINDOW"), 0u) << describe(closed.back());
+    // From the second cycle on nothing grows: neither what the server holds nor the world's objects.
+    EXPECT_EQ(open[1], open.back()) << "open: " << describe(open[1]) << " then " << describe(open.back());
+    EXPECT_EQ(closed[1], closed.back()) << "closed: " << describe(closed[1]) << " then " << describe(closed.back());
+    EXPECT_EQ(objects[1], objects.back());
+    instance->suspend();
+  }
+}
+
+TEST_F(X11Windows, AnExposedPanelIsPaintedAgainAndHostChangesReachItThroughItsTimer) {
+  const Image opened = headlessSnapshot("ringwarp", {"--program", "0"});
+  const Image changed = headlessSnapshot("ringwarp", {"--program", "0", "--set", "0=0.9"});
+  ASSERT_GT(differingPixels(opened, changed), 0) << "the change must show on the panel";
+
+  auto instance = zel::test::openInstance(zel::test::pluginPath("ringwarp"));
+  instance->setProgram(0);
+  const zel::platform::Window window = openEditor(*instance, "exposure");
+  ASSERT_NE(window, nullptr);
+  idle(*instance);
+  EXPECT_EQ(differingPixels(driver::readPixels(window), opened), 0) << "the panel as it opened";
+
+  // Another window over the panel and away again: the server exposes the panel, whose X windows
+  // have no background of their own, so only a paint can bring it back.
+  const Point corner = zel::platform::clientToScreen(window, Point{0, 0});
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0xFF0000u;
+  const ::Window cover = XCreateWindow(observer.display(), observer.root(), corner.x, corner.y, 400, 310, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                       &attributes);
+  XMapRaised(observer.display(), cover);
+  XSync(observer.display(), False);
+  idle(*instance);
+  XDestroyWindow(observer.display(), cover);
+  XSync(observer.display(), False);
+  idle(*instance);
+  EXPECT_EQ(differingPixels(driver::readPixels(window), opened), 0) << "the panel after its exposure";
+
+  // The host's change: the idle request stores it in the widgets, the panel's timer paints it.
+  instance->setParameter(0, 0.9f);
+  idle(*instance);
+  EXPECT_EQ(differingPixels(driver::readPixels(window), changed), 0) << "the panel after the host's change";
+  closeEditor(*instance, window);
+}
+
+TEST_F(X11Windows, CaptureIsAPointerGrabAndTheMouseIsTheServers) {
+  const zel::platform::Window window = driver::createDesktopWindow(120, 90, "capture");
+  ASSERT_NE(window, nullptr);
+  Display* display = observer.display();
+  const auto grabFromOutside = [&] {
+    const int answer = XGrabPointer(display, observer.root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                    None, None, CurrentTime);
+    if (answer == GrabSuccess) XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return answer;
+  };
+  EXPECT_EQ(zel::platform::setCapture(window), nullptr);
+  EXPECT_EQ(zel::platform::captureWindow(), window);
+  EXPECT_EQ(grabFromOutside(), AlreadyGrabbed) << "capture holds the server's pointer";
+  EXPECT_TRUE(zel::platform::releaseCapture());
+  EXPECT_EQ(grabFromOutside(), GrabSuccess) << "released capture lets the pointer go";
+
+  const Point corner = zel::platform::clientToScreen(window, Point{0, 0});
+  XWarpPointer(display, None, observer.root(), 0, 0, 0, 0, corner.x + 37, corner.y + 29);
+  XSync(display, False);
+  const Point at = zel::platform::cursorPosition();
+  EXPECT_EQ(at.x, corner.x + 37);
+  EXPECT_EQ(at.y, corner.y + 29);
+  const Point inWindow = zel::platform::screenToClient(window, at);
+  EXPECT_EQ(inWindow.x, 37);
+  EXPECT_EQ(inWindow.y, 29);
+  EXPECT_EQ(zel::platform::mouseButtons(), 0u);
+  const auto down = zel::platform::runProcess({"xdotool", "mousedown", "3"}, 30);
+  ASSERT_EQ(down.exitCode, 0) << "xdotool: " << down.output;
+  EXPECT_EQ(zel::platform::mouseButtons(), zel::platform::kButtonRight) << "the button held on the server";
+  zel::platform::runProcess({"xdotool", "mouseup", "3"}, 30);
+  EXPECT_EQ(zel::platform::mouseButtons(), 0u);
+  driver::destroyHostWindow(window);
+}
+
+}  // namespace
