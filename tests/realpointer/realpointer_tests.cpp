@@ -403,6 +403,15 @@ void findOpenWindow(Child& zelhost, const fs::path& log, const std::string& titl
   found.offsetY = opened.originY - windowY;
 }
 
+// Waits for the started zelhost's window and makes the case's gesture in it with xdotool.
+void gestureInOpenWindow(const Case& c, Child& zelhost, const fs::path& log, const std::string& title,
+                         OpenWindow& window) {
+  ASSERT_TRUE(zelhost.started()) << "cannot run zelhost";
+  ASSERT_NO_FATAL_FAILURE(findOpenWindow(zelhost, log, title, window));
+  std::string failure;
+  ASSERT_TRUE(xdotool(gestureCommands(c, window.id, window.offsetX, window.offsetY), failure)) << failure;
+}
+
 // Equal pixel for pixel outside the areas.
 void expectSamePicture(const fs::path& headlessFile, const fs::path& realFile, const std::vector<Area>& excluded,
                        const fs::path& folder) {
@@ -460,11 +469,8 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   windows.insert(windows.end(), c.options.begin(), c.options.end());
   const fs::path log = folder / "zelhost-exe.txt";
   Child zelhost(windows, log);
-  ASSERT_TRUE(zelhost.started()) << "cannot run " << windows[0];
   OpenWindow window;
-  ASSERT_NO_FATAL_FAILURE(findOpenWindow(zelhost, log, title, window));
-  std::string failure;
-  ASSERT_TRUE(xdotool(gestureCommands(c, window.id, window.offsetX, window.offsetY), failure)) << failure;
+  ASSERT_NO_FATAL_FAILURE(gestureInOpenWindow(c, zelhost, log, title, window));
   // A line on its standard input ends the wait. (Escape in the window would too, but Wine drops
   // a key now and then when its window has not become the active one.)
   zelhost.sendLine();
@@ -499,16 +505,14 @@ TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) 
   live.insert(live.end(), c.options.begin(), c.options.end());
   const fs::path log = folder / "zelhost.txt";
   Child zelhost(live, log);
-  ASSERT_TRUE(zelhost.started()) << "cannot run " << live[0];
   OpenWindow window;
-  ASSERT_NO_FATAL_FAILURE(findOpenWindow(zelhost, log, title, window));
-  std::string failure;
-  ASSERT_TRUE(xdotool(gestureCommands(c, window.id, window.offsetX, window.offsetY), failure)) << failure;
+  ASSERT_NO_FATAL_FAILURE(gestureInOpenWindow(c, zelhost, log, title, window));
   // Idles and the panel's timer show the last of the gesture before the screen is read.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   const fs::path shot = folder / "real.png";
   const auto import = zel::platform::runProcess({"import", "-window", window.id, "png24:" + shot.string()}, kToolSeconds);
   ASSERT_EQ(import.exitCode, 0) << "ImageMagick's import of the window: " << import.output;
+  std::string failure;
   ASSERT_TRUE(xdotool({"key", "--window", window.id, "Escape"}, failure)) << failure;
   ASSERT_TRUE(zelhost.waitForEnd(kEndSeconds)) << "zelhost did not end on Escape: " << readFile(log);
   const std::string output = readFile(log);
