@@ -34,12 +34,13 @@ build: native win32
 test: native win32 asan tsan
 	@scripts/run-tests.sh
 
-# The quick loop: the native build and its tests, without the cross-build comparison and the
-# real-pointer tests. T is a GoogleTest filter: make check T='FiltrixSound.*:PulsegateSound.*'.
+# The quick loop: the native build and its tests, without the cross-build comparison, the
+# real-pointer tests and the tests that need an X display. T is a GoogleTest filter:
+# make check T='FiltrixSound.*:PulsegateSound.*'.
 T ?= *
 check: native
 	@bash -o pipefail -c "GTEST_FILTER='$(T)' ctest --test-dir build/native --output-on-failure -j$(JOBS) \
-		-LE 'crossbuild|realpointer' | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
+		-LE 'crossbuild|realpointer|display' | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
 
 demo: native
 	@scripts/demo.sh
