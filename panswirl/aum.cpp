@@ -36,7 +36,8 @@ struct AUM::Parameter {
 const AUM::Parameter AUM::kParameters[kParameterCount] = {
     {"SweepTime", "ms                    ", &panswirl::AUMProgram::sweep, &AUM::sweepTime,
      [](AUM& effect, float value) {
-       effect.sweepTime = value < kMinimumSweepTime ? kMinimumSweepTime : value;
+       // Written so that a NaN is raised to the minimum too: it fails every comparison.
+       effect.sweepTime = value >= kMinimumSweepTime ? value : kMinimumSweepTime;
        effect.updateSweep();
      },
      [](const AUM& effect, char* text) {
@@ -65,7 +66,9 @@ const AUM::Parameter AUM::kParameters[kParameterCount] = {
      }},
 };
 
-AUM::AUM(HostCallback hostCallback) : AudioEffect(hostCallback, kProgramCount, kParameterCount) {
+// The cosine table is fetched here, so that no audio call builds it.
+AUM::AUM(HostCallback hostCallback)
+    : AudioEffect(hostCallback, kProgramCount, kParameterCount), cosTable(panswirl::CosTable::instance()) {
   canProcessReplacing(true);
   setProgramNameLength(panswirl::AUMProgram::kNameLength);
   // The balance bar is the longest display text.
@@ -100,34 +103,53 @@ float AUM::getParameter(int32_t index) {
   return this->*kParameters[index].current;
 }
 
-float AUM::vibrato(float input, int32_t& writePosition) {
-  const float lfo = sweep.step(phaseStep, panswirl::CosTable::instance());
-  const int written = ring.write(writePosition, input);
-  return ring.read(static_cast<float>(written) - lfo * sweepDepth);
+// The parameters are read once per block, and the sweep and the write position are kept in
+// locals. The block runs in short stretches, each in two passes: the sweep's delays first, then
+// the ring. The sweep's phase is the one value carried from sample to sample, and the two short
+// loops let the processor run far ahead on the work that does not wait for it.
+template <bool Adding>
+void AUM::processBlock(float** inputs, float** outputs, int32_t sampleFrames) {
+  const float* in = inputs[0];
+  float* left = outputs[0];
+  float* right = outputs[1];
+  const float step = phaseStep;
+  const float depth = sweepDepth;
+  const float balance = pan;
+  const float gainLeft = std::min(1.0f, 2.0f * (1.0f - balance));
+  const float gainRight = std::min(1.0f, 2.0f * balance);
+  int32_t& writePosition = Adding ? writePos : writePosReplacing;
+  int32_t position = writePosition;
+  panswirl::SweepOscillator oscillator = sweep;
+
+  constexpr int32_t kStretch = 64;
+  float delays[kStretch];  // samples behind the write position
+  for (int32_t start = 0; start < sampleFrames; start += kStretch) {
+    const int32_t frames = std::min(kStretch, sampleFrames - start);
+    for (int32_t i = 0; i < frames; ++i) delays[i] = oscillator.step(step, cosTable) * depth;
+    for (int32_t i = 0; i < frames; ++i) {
+      const int32_t frame = start + i;
+      const int written = ring.write(position, in[frame]);
+      const float y = ring.read(static_cast<float>(written) - delays[i]);
+      if constexpr (Adding) {
+        left[frame] += gainLeft * y;
+        right[frame] += gainRight * y;
+      } else {
+        // The replacing entry leaves the balance out: both outputs carry the delayed signal.
+        left[frame] = y;
+        right[frame] = y;
+      }
+    }
+  }
+  sweep = oscillator;
+  writePosition = position;
 }
 
 void AUM::process(float** inputs, float** outputs, int32_t sampleFrames) {
-  const float* in = inputs[0];
-  float* left = outputs[0];
-  float* right = outputs[1];
-  for (int32_t i = 0; i < sampleFrames; ++i) {
-    const float y = vibrato(in[i], writePos);
-    const float balance = pan;
-    left[i] += std::min(1.0f, 2.0f * (1.0f - balance)) * y;
-    right[i] += std::min(1.0f, 2.0f * balance) * y;
-  }
+  processBlock<true>(inputs, outputs, sampleFrames);
 }
 
-// The replacing entry leaves the balance out: both outputs carry the delayed signal.
 void AUM::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
-  const float* in = inputs[0];
-  float* left = outputs[0];
-  float* right = outputs[1];
-  for (int32_t i = 0; i < sampleFrames; ++i) {
-    const float y = vibrato(in[i], writePosReplacing);
-    left[i] = y;
-    right[i] = y;
-  }
+  processBlock<false>(inputs, outputs, sampleFrames);
 }
 
 // The values are applied through setParameter, which writes them back into the same program.

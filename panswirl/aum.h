@@ -58,9 +58,10 @@ class AUM : public AudioEffect {
   struct Parameter;
   static const Parameter kParameters[kParameterCount];
 
-  // One sample of the swept ring: advances the sweep, writes the input at `writePosition`
-  // and answers the delayed sample.
-  float vibrato(float input, int32_t& writePosition);
+  // Both audio entries: Adding is `process` (balanced, added into the outputs), otherwise
+  // `processReplacing` (the delayed signal on both outputs). [audio thread]
+  template <bool Adding>
+  void processBlock(float** inputs, float** outputs, int32_t sampleFrames);
   void updateSweep();
   panswirl::AUMProgram& program() { return programs[currentProgram]; }
 
@@ -76,6 +77,7 @@ class AUM : public AudioEffect {
 
   // Signal state, the audio thread's own. `process` and `processReplacing` share the ring and the
   // sweep but keep their own write positions.
+  const panswirl::CosTable& cosTable;
   panswirl::DelayRing ring;
   panswirl::SweepOscillator sweep;
   int32_t writePos = 0;

@@ -15,6 +15,7 @@ CosTable::CosTable() {
     const float angle = static_cast<float>(i) * 0.0122718f;
     entries_[i] = static_cast<float>(0.5 * (1.0 - std::cos(static_cast<double>(angle))));
   }
+  entries_[kSize] = entries_[0];
 }
 
 }  // namespace panswirl

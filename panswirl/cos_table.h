@@ -12,12 +12,15 @@ class CosTable {
 
   static const CosTable& instance();
 
-  // Entry i modulo 512: the oscillator's position may pass either end by up to one step.
-  float operator[](int i) const { return entries_[static_cast<unsigned>(i) & (kSize - 1)]; }
+  // Entry i modulo 512 and the one after it: the oscillator's position may pass either end by
+  // up to one step.
+  const float* pairAt(int i) const { return &entries_[static_cast<unsigned>(i) & (kSize - 1)]; }
 
  private:
   CosTable();
-  std::array<float, kSize> entries_;
+  // One entry more than the period: a copy of entry 0, so that the pair at entry 511 reads
+  // straight on.
+  std::array<float, kSize + 1> entries_;
 };
 
 }  // namespace panswirl
