@@ -4,10 +4,14 @@
 
 namespace panswirl {
 
+std::atomic<bool> CosTable::built_{false};
+
 const CosTable& CosTable::instance() {
   static const CosTable table;
   return table;
 }
+
+bool CosTable::exists() { return built_.load(); }
 
 // 0.0122718 stands for 2 pi / 512, as the table has always been built.
 CosTable::CosTable() {
@@ -16,6 +20,7 @@ CosTable::CosTable() {
     entries_[i] = static_cast<float>(0.5 * (1.0 - std::cos(static_cast<double>(angle))));
   }
   entries_[kSize] = entries_[0];
+  built_.store(true);
 }
 
 }  // namespace panswirl

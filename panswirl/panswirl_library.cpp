@@ -1,5 +1,5 @@
 // The Panswirl library: one AUM per instance, and nothing to set up at library level (the cosine
-// table is built where it is first used).
+// table is built by the first construction, which fetches it for the effect).
 #include <new>
 
 #include "framework/plugin_entry.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,30 @@ TEST(PanswirlTexts, TheSweepTimeNeverGoesBelowItsMinimum) {
   EXPECT_EQ(instance->getParameter(0), 0.005f);
   instance->setParameter(0, 0.006f);
   EXPECT_EQ(instance->getParameter(0), 0.006f);
+}
+
+// NaN fails every comparison, so a test written "below the limit" lets it through; the sweep
+// would then run on a NaN step for the rest of the instance's life.
+TEST(PanswirlTexts, SweepTimesThatAreNoNumberOrBelowTheLimitAllRunAtTheMinimum) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> input = noiseChannel(6000, 1.0f, 7);
+  auto reference = openPanswirl();
+  reference->setParameter(0, 0.005f);
+  reference->setParameter(1, 0.6f);
+  const Stereo expected = renderMono(*reference, input);
+  for (const float value : {nan, -nan, -std::numeric_limits<float>::infinity(), -1.0f, 0.0f, 0.004f}) {
+    auto instance = openPanswirl();
+    instance->setParameter(0, value);
+    instance->setParameter(1, 0.6f);
+    EXPECT_EQ(instance->getParameter(0), 0.005f) << value;
+    EXPECT_EQ(instance->parameterDisplay(0), "9") << value;
+    // At the minimum the sweep turns every 440 frames or so: the render passes a dozen turns.
+    EXPECT_EQ(renderMono(*instance, input).left, expected.left) << value;
+    // The program keeps the value as it came; applying the program again raises it again.
+    instance->setProgram(1);
+    instance->setProgram(0);
+    EXPECT_EQ(instance->getParameter(0), 0.005f) << value;
+  }
 }
 
 TEST(PanswirlPrograms, NamesAreCutAt23Characters) {
@@ -217,6 +242,34 @@ TEST(PanswirlSound, ReadsStayInTheRingWhateverTheDepth) {
     const Stereo out = renderMono(*instance, input);
     for (size_t i = 44101; i < input.size(); ++i)
       ASSERT_NEAR(out.left[i], 0.5f, 1e-6f) << "sweep " << c.sweep << " range " << c.range << " frame " << i;
+  }
+}
+
+// A decaying tail fed in: samples below 1e-30 in magnitude are kept in the ring as zeros, so
+// that no read works on denormals; from 1e-30 up every sample passes as it came.
+TEST(PanswirlSound, InputBelowTheSmallestKeptSampleIsHeldAsSilence) {
+  auto instance = openPanswirl();
+  instance->setParameter(1, 0.0f);  // no delay: each output is the sample just written
+  const std::vector<float> input = {1e-39f, -1e-39f, 1e-31f, -5e-31f, std::numeric_limits<float>::min(),
+                                    std::numeric_limits<float>::denorm_min(), 1e-30f, -2e-30f, 0.25f, -3e20f,
+                                    std::numeric_limits<float>::max()};
+  const std::vector<float> expected = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1e-30f, -2e-30f, 0.25f, -3e20f,
+                                       std::numeric_limits<float>::max()};
+  const Stereo out = renderMono(*instance, input);
+  EXPECT_EQ(out.left, expected);
+  EXPECT_EQ(out.right, expected);
+
+  // Through a deep, fast sweep and both entries, a whole tail of denormals gives silence.
+  const std::vector<float> tail = noiseChannel(20000, 1e-38f, 3);
+  for (const Entry entry : {Entry::kReplacing, Entry::kAdding}) {
+    auto swept = openPanswirl();
+    swept->setParameter(0, 0.05f);
+    swept->setParameter(1, 0.6f);
+    const Stereo silent = renderMono(*swept, tail, 512, entry);
+    for (size_t i = 0; i < tail.size(); ++i) {
+      ASSERT_EQ(silent.left[i], 0.0f) << "frame " << i << (entry == Entry::kAdding ? " adding" : " replacing");
+      ASSERT_EQ(silent.right[i], 0.0f) << "frame " << i << (entry == Entry::kAdding ? " adding" : " replacing");
+    }
   }
 }
 
