@@ -7,6 +7,7 @@
 // in 0 .. 3600.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -32,20 +33,44 @@ class GateCycle {
     right_ = isStereo(stereo) ? left_ + 90.0f : left_;
   }
 
-  // This sample's positions; then both phases advance by the step.
+  // How a block's phases run, found once at its start. Phases in [0, 720) that advance by a step
+  // in [0, 360) need no more than one subtraction of a cycle before each read: a cycle off a
+  // value in [360, 720) is exact and leaves it in [0, 360), and two floats below 360 add up to
+  // less than 720. Phases on the same bits (mono) stay on the same bits and share one position.
+  enum class Phases { kAnywhere, kInTwoCycles, kOnePhase };
+  Phases phasesOfBlock() const {
+    const auto inTwoCycles = [](float phase) { return phase >= 0.0f && phase < 720.0f; };
+    if (!(step_ >= 0.0f && step_ < 360.0f && inTwoCycles(left_) && inTwoCycles(right_))) return Phases::kAnywhere;
+    return std::bit_cast<uint32_t>(left_) == std::bit_cast<uint32_t>(right_) ? Phases::kOnePhase
+                                                                              : Phases::kInTwoCycles;
+  }
+
+  // This sample's positions; then both phases advance by the step. The block's Phases choose
+  // how much wrapping that takes.
+  template <Phases Run = Phases::kAnywhere>
   Positions next() {
-    left_ = wrap(left_);
-    right_ = wrap(right_);
-    const Positions at{position(left_), position(right_)};
-    left_ += step_;
-    right_ += step_;
-    return at;
+    if constexpr (Run == Phases::kOnePhase) {
+      left_ = wrapOnce(left_);
+      const int32_t at = position(left_);
+      left_ += step_;
+      right_ = left_;
+      return {at, at};
+    } else {
+      left_ = Run == Phases::kAnywhere ? wrap(left_) : wrapOnce(left_);
+      right_ = Run == Phases::kAnywhere ? wrap(right_) : wrapOnce(right_);
+      const Positions at{position(left_), position(right_)};
+      left_ += step_;
+      right_ += step_;
+      return at;
+    }
   }
 
  private:
+  static float wrapOnce(float phase) { return phase >= 360.0f ? phase - 360.0f : phase; }
+
   // One subtraction is all a step below a cycle ever needs.
   static float wrap(float phase) {
-    if (phase >= 360.0f) phase -= 360.0f;
+    phase = wrapOnce(phase);
     if (phase >= 0.0f && phase < 360.0f) [[likely]]
       return phase;
     return wrapFully(phase);

@@ -219,18 +219,33 @@ Pulsegate::BlockParameters Pulsegate::startBlock() {
 template <bool Adding>
 void Pulsegate::processBlock(float** inputs, float** outputs, int32_t sampleFrames) {
   const BlockParameters block = startBlock();
+  using Phases = pulsegate::GateCycle::Phases;
+  switch (cycle.phasesOfBlock()) {
+    case Phases::kOnePhase:
+      runSamples<Adding, Phases::kOnePhase>(block, inputs, outputs, sampleFrames);
+      break;
+    case Phases::kInTwoCycles:
+      runSamples<Adding, Phases::kInTwoCycles>(block, inputs, outputs, sampleFrames);
+      break;
+    case Phases::kAnywhere:
+      runSamples<Adding, Phases::kAnywhere>(block, inputs, outputs, sampleFrames);
+      break;
+  }
+}
+
+template <bool Adding, pulsegate::GateCycle::Phases Run>
+void Pulsegate::runSamples(const BlockParameters& block, float** inputs, float** outputs, int32_t sampleFrames) {
   const float* inLeft = inputs[0];
   const float* inRight = inputs[1];
   float* outLeft = outputs[0];
   float* outRight = outputs[1];
   pulsegate::GateCycle phases = cycle;
+  // The sign of the offset alternates so that the block's last sample gets the positive one.
+  float offset = (sampleFrames - 1) & 1 ? -kDenormalOffset : kDenormalOffset;
   for (int32_t k = 0; k < sampleFrames; ++k) {
-    // The block's last sample gets the positive offset.
-    const int32_t rest = sampleFrames - 1 - k;
-    const float offset = (rest & 1) != 0 ? -kDenormalOffset : kDenormalOffset;
     const float xLeft = (inLeft[k] + offset) * block.inputLevel;
     const float xRight = (inRight[k] + offset) * block.inputLevel;
-    const pulsegate::GateCycle::Positions position = phases.next();
+    const pulsegate::GateCycle::Positions position = phases.next<Run>();
     const float gainLeft = block.table[position.left] * block.depth;
     const float gainRight = block.table[position.right] * block.depth;
     const float left = block.outputLevel * (block.dry * xLeft + block.wet * xLeft * gainLeft);
@@ -242,6 +257,7 @@ void Pulsegate::processBlock(float** inputs, float** outputs, int32_t sampleFram
       outLeft[k] = left;
       outRight[k] = right;
     }
+    offset = -offset;
   }
   cycle = phases;
 }

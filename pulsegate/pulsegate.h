@@ -78,6 +78,9 @@ class Pulsegate : public AudioEffect {
   // Adding: `process` (adds into the outputs); otherwise `processReplacing`. [audio thread]
   template <bool Adding>
   void processBlock(float** inputs, float** outputs, int32_t sampleFrames);
+  // The samples of a block whose phases run as Run says (chosen once per block). [audio thread]
+  template <bool Adding, pulsegate::GateCycle::Phases Run>
+  void runSamples(const BlockParameters& block, float** inputs, float** outputs, int32_t sampleFrames);
   void editorOutOfDate();
 
   // A program is a column of these tables: values[parameter][program] for parameters 0 to 7 and

@@ -1,5 +1,7 @@
 #include "ringwarp/ringwarp.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -262,7 +264,22 @@ template <bool Adding>
 void Ringwarp::processBlock(float** inputs, float** outputs, int32_t sampleFrames) {
   const BlockParameters block = startBlock();
   if (sampleFrames <= 0) return;
+  using ringwarp::DegreePhase;
+  const bool inTwoPeriods = DegreePhase::staysInTwoPeriods(block.lfoStep) &&
+                            DegreePhase::staysInTwoPeriods(block.dcoStep) && lfoPhase.isInTwoPeriods() &&
+                            leftPhase.isInTwoPeriods() && rightPhase.isInTwoPeriods();
+  // Carriers on the same bits stay on the same bits: both take the same steps.
+  const bool oneCarrier = std::bit_cast<uint32_t>(leftPhase.degrees()) == std::bit_cast<uint32_t>(rightPhase.degrees());
+  if (!inTwoPeriods)
+    runSamples<Adding, Phases::kAnywhere>(block, inputs, outputs, sampleFrames);
+  else if (oneCarrier)
+    runSamples<Adding, Phases::kOneCarrier>(block, inputs, outputs, sampleFrames);
+  else
+    runSamples<Adding, Phases::kInTwoPeriods>(block, inputs, outputs, sampleFrames);
+}
 
+template <bool Adding, Ringwarp::Phases Run>
+void Ringwarp::runSamples(const BlockParameters& block, float** inputs, float** outputs, int32_t sampleFrames) {
   const float* inLeft = inputs[0];
   const float* inRight = inputs[1];
   float* outLeft = outputs[0];
@@ -271,6 +288,12 @@ void Ringwarp::processBlock(float** inputs, float** outputs, int32_t sampleFrame
   ringwarp::DegreePhase left = leftPhase;
   ringwarp::DegreePhase right = rightPhase;
   ringwarp::DegreePhase lfo = lfoPhase;
+  const auto wrap = [](ringwarp::DegreePhase& phase) {
+    if constexpr (Run == Phases::kAnywhere)
+      phase.wrap();
+    else
+      phase.wrapOnce();
+  };
   // The samples count down to 0 at the end of the block; the odd-numbered ones get the offset
   // below zero.
   float offset = (sampleFrames & 1) ? kDenormalOffset : -kDenormalOffset;
@@ -278,16 +301,19 @@ void Ringwarp::processBlock(float** inputs, float** outputs, int32_t sampleFrame
   for (int32_t i = 0; i < sampleFrames; ++i) {
     const float xLeft = (inLeft[i] + offset) * block.inLevel;
     const float xRight = (inRight[i] + offset) * block.inLevel;
-    lfo.wrap();
-    left.wrap();
-    right.wrap();
+    wrap(lfo);
+    wrap(left);
     const float carrierLeft = (carrier.at(left.degrees()) - 0.5f) * 2.0f + offset;
-    const float carrierRight = (carrier.at(right.degrees()) - 0.5f) * 2.0f + offset;
+    float carrierRight = carrierLeft;
+    if constexpr (Run != Phases::kOneCarrier) {
+      wrap(right);
+      carrierRight = (carrier.at(right.degrees()) - 0.5f) * 2.0f + offset;
+    }
     const float ringLeft = xLeft * carrierLeft;
     const float ringRight = xRight * carrierRight;
     lfo.advance(block.lfoStep);
     left.advance(block.dcoStep);
-    right.advance(block.dcoStep);
+    if constexpr (Run != Phases::kOneCarrier) right.advance(block.dcoStep);
     if constexpr (Adding) {
       // The adding entry adds only the ring-modulated share.
       outLeft[i] += block.wet * ringLeft * block.outLevel;
@@ -300,7 +326,7 @@ void Ringwarp::processBlock(float** inputs, float** outputs, int32_t sampleFrame
   }
 
   leftPhase = left;
-  rightPhase = right;
+  rightPhase = Run == Phases::kOneCarrier ? left : right;
   lfoPhase = lfo;
 }
 

@@ -128,6 +128,12 @@ class Ringwarp : public AudioEffect {
   // Adding: `process` (adds into the outputs); otherwise `processReplacing`. [audio thread]
   template <bool Adding>
   void processBlock(float** inputs, float** outputs, int32_t sampleFrames);
+  // How the block's phases run, chosen once per block: anywhere (every wrap in full), within two
+  // periods (at most one subtraction each), or within two periods with both carriers on the same
+  // phase (mono: one carrier serves both channels). [audio thread]
+  enum class Phases { kAnywhere, kInTwoPeriods, kOneCarrier };
+  template <bool Adding, Phases Run>
+  void runSamples(const BlockParameters& block, float** inputs, float** outputs, int32_t sampleFrames);
 
   // The parameter tables. [written on any thread, read by the audio thread]
   ProgramTable inLevel{};

@@ -1,14 +1,18 @@
 // Inside Ringwarp, where no host can look: the wave tables entry by entry, the phase wrap, the
-// editor's update hook, an effect without memory for its editor, and the shaping hook of derived
-// classes.
+// block loops against the plain algorithm, the editor's update hook, an effect without memory for
+// its editor, and the shaping hook of derived classes.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/plugin_entry.h"
 #include "platform/window.h"
@@ -135,6 +139,169 @@ TEST(RingwarpPhase, WrapsIntoOnePeriodFromAnywhere) {
     phase.wrap();
     EXPECT_TRUE(phase.degrees() >= 0.0f && phase.degrees() < 360.0f) << huge << " gave " << phase.degrees();
   }
+}
+
+// What the block loops rely on: a phase in [0, 720) that takes steps in [0, 360) is kept in
+// [0, 360) by one subtraction, exactly as by the full wrap, up to the largest of both.
+TEST(RingwarpPhase, OneSubtractionWrapsLikeTheFullWrapWithinTwoPeriods) {
+  const float largest = std::nextafter(360.0f, 0.0f);
+  const float starts[] = {0.0f, -0.0f, 90.0f, 359.0f, largest, 360.0f, 540.25f, std::nextafter(720.0f, 0.0f)};
+  const float steps[] = {0.0f, -0.0f, 1e-30f, 0.0218f, 31.02041f, 179.99f, 359.9f, largest};
+  for (const float start : starts)
+    for (const float step : steps) {
+      ASSERT_TRUE(ringwarp::DegreePhase(start).isInTwoPeriods() && ringwarp::DegreePhase::staysInTwoPeriods(step));
+      ringwarp::DegreePhase once(start);
+      ringwarp::DegreePhase full(start);
+      for (int i = 0; i < 2000; ++i) {
+        once.wrapOnce();
+        full.wrap();
+        ASSERT_EQ(std::bit_cast<uint32_t>(once.degrees()), std::bit_cast<uint32_t>(full.degrees()))
+            << "start " << start << ", step " << step << ", sample " << i;
+        ASSERT_TRUE(once.isInTwoPeriods());
+        once.advance(step);
+        full.advance(step);
+      }
+    }
+  EXPECT_FALSE(ringwarp::DegreePhase::staysInTwoPeriods(360.0f));
+  EXPECT_FALSE(ringwarp::DegreePhase::staysInTwoPeriods(-1e-30f));
+  EXPECT_FALSE(ringwarp::DegreePhase::staysInTwoPeriods(std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(ringwarp::DegreePhase(720.0f).isInTwoPeriods());
+  EXPECT_FALSE(ringwarp::DegreePhase(-1e-30f).isInTwoPeriods());
+}
+
+// Ringwarp as it reads plainly: the block set-up and every sample in the order of the algorithm,
+// each phase wrapped in full before each read. The frequencies come from the effect's own rules,
+// which this is not about; the tables are the effect's.
+class PlainRingwarp {
+ public:
+  void run(Ringwarp& effect, float** inputs, float** outputs, int32_t frames, bool adding) {
+    const float sampleRate = effect.getSampleRate();
+    const float inLevel = effect.shapeValue(effect.getParameter(Ringwarp::kInLevel));
+    const float lfoHz = effect.getLfoFrequency(nullptr);
+    const float wet = effect.shapeValue(effect.getParameter(Ringwarp::kEffect));
+    const float outLevel = effect.shapeValue(effect.getParameter(Ringwarp::kOutLevel));
+    const float mode = effect.getParameter(Ringwarp::kMode);
+    const float dry = 1.0f - wet;
+    const double depth = effect.getLfoDepth();
+    const double dcoHz = effect.getDcoFrequency();
+    int32_t waveform = 0;
+    effect.getLfoWaveform(&waveform);
+    if (!(effect.getParameter(Ringwarp::kEnableLfo) > 0.5f)) lfoOffset = 0.0f;
+    float lfoStep = 0.0f;
+    float dcoStep = 0.0f;
+    if (sampleRate > 0.0f) {
+      lfoStep = static_cast<float>(360.0 / sampleRate * lfoHz);
+      dcoStep = static_cast<float>(360.0 / sampleRate * (dcoHz + lfoOffset));
+    }
+    lfo = wrapped(lfo);
+    if (lastMode != mode) {
+      lastMode = mode;
+      right = mode > 0.5f ? left + 90.0f : left;
+    }
+    lfoOffset = static_cast<float>(WaveTables::instance()[waveform].at(lfo) * depth);
+
+    const WaveTable& sine = WaveTables::instance().sine();
+    for (int32_t i = 0; i < frames; ++i) {
+      const float offset = (frames - 1 - i) % 2 == 1 ? -1e-7f : 1e-7f;
+      const float xLeft = (inputs[0][i] + offset) * inLevel;
+      const float xRight = (inputs[1][i] + offset) * inLevel;
+      lfo = wrapped(lfo);
+      left = wrapped(left);
+      right = wrapped(right);
+      const float ringLeft = xLeft * ((sine.at(left) - 0.5f) * 2.0f + offset);
+      const float ringRight = xRight * ((sine.at(right) - 0.5f) * 2.0f + offset);
+      lfo += lfoStep;
+      left += dcoStep;
+      right += dcoStep;
+      if (adding) {
+        outputs[0][i] += wet * ringLeft * outLevel;
+        outputs[1][i] += wet * ringRight * outLevel;
+      } else {
+        outputs[0][i] = (dry * xLeft + wet * ringLeft) * outLevel;
+        outputs[1][i] = (dry * xRight + wet * ringRight) * outLevel;
+      }
+    }
+  }
+
+ private:
+  static float wrapped(float degrees) {
+    if (degrees >= 360.0f) degrees -= 360.0f;
+    if (degrees >= 0.0f && degrees < 360.0f) return degrees;
+    double rest = std::fmod(static_cast<double>(degrees), 360.0);
+    if (std::isnan(rest)) return 0.0f;
+    if (rest < 0.0) rest += 360.0;
+    return static_cast<float>(rest) < 360.0f ? static_cast<float>(rest) : 0.0f;
+  }
+
+  float left = 0.0f;
+  float right = 0.0f;
+  float lastMode = -1.0f;
+  float lfo = 0.0f;
+  float lfoOffset = 0.0f;
+};
+
+struct ModelCase {
+  const char* what;
+  float sampleRate;
+  std::vector<std::pair<int32_t, float>> settings;
+  // Applied before the given block: a Mode switch in the middle of the run.
+  int modeSwitchBlock = -1;
+};
+
+// The block loops choose per block how much of that they can leave out (one carrier for both
+// channels in mono, one subtraction for each wrap while the steps stay below a period): whatever
+// they choose, every sample must come out as the plain algorithm has it.
+TEST(RingwarpBlocks, EverySampleIsThePlainAlgorithms) {
+  const std::vector<ModelCase> cases = {
+      {"the fastest factory program", 44100.0f, {}},
+      {"stereo on a triangle at half effect", 44100.0f, {{Ringwarp::kMode, 1.0f}, {Ringwarp::kLfoWaveform, 1.0f},
+                                                         {Ringwarp::kEffect, 0.5f}}},
+      {"mono, then stereo, then mono again", 48000.0f, {{Ringwarp::kLfoWaveform, 0.3f}}, 3},
+      {"steps of a period and more", 22050.0f, {{Ringwarp::kDcoRange, 1.0f}, {Ringwarp::kDcoFreq, 1.0f},
+                                                {Ringwarp::kFmToDco, 1.0f}, {Ringwarp::kMode, 1.0f}}},
+      {"negative steps", 44100.0f, {{Ringwarp::kDcoFreq, -3.0f}, {Ringwarp::kLfoRange, 0.9f},
+                                    {Ringwarp::kLfoFreq, -0.7f}}},
+      {"the LFO off, a saw on the carrier's depth", 32000.0f, {{Ringwarp::kEnableLfo, 0.0f},
+                                                              {Ringwarp::kLfoWaveform, 0.5f}}},
+      {"no usable sample rate", 0.0f, {{Ringwarp::kMode, 1.0f}}},
+  };
+  const int32_t blockSizes[] = {512, 1, 3, 77, 0, 256, 511, 64, 1000, 2};
+  for (const ModelCase& c : cases)
+    for (const bool adding : {false, true}) {
+      Ringwarp effect(nullptr);
+      effect.setSampleRate(c.sampleRate);
+      effect.setProgram(4);
+      for (const auto& [index, value] : c.settings) effect.setParameter(index, value);
+      PlainRingwarp plain;
+      uint32_t seed = 21;
+      for (int block = 0; block < 30; ++block) {
+        if (block == c.modeSwitchBlock || block == 2 * c.modeSwitchBlock)
+          effect.setParameter(Ringwarp::kMode, block == c.modeSwitchBlock ? 1.0f : 0.0f);
+        const int32_t frames = blockSizes[block % 10];
+        std::vector<float> in[2], out[2], expected[2];
+        for (int channel = 0; channel < 2; ++channel) {
+          for (int32_t i = 0; i < frames; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            in[channel].push_back(static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f);
+          }
+          out[channel].assign(frames, 0.25f);
+          expected[channel].assign(frames, 0.25f);
+        }
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        float* expectedOutputs[2] = {expected[0].data(), expected[1].data()};
+        if (adding)
+          effect.process(inputs, outputs, frames);
+        else
+          effect.processReplacing(inputs, outputs, frames);
+        plain.run(effect, inputs, expectedOutputs, frames, adding);
+        for (int channel = 0; channel < 2; ++channel)
+          for (int32_t i = 0; i < frames; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(out[channel][i]), std::bit_cast<uint32_t>(expected[channel][i]))
+                << c.what << (adding ? ", adding" : ", replacing") << ": block " << block << ", channel " << channel
+                << ", frame " << i << ": " << out[channel][i] << " for " << expected[channel][i];
+      }
+    }
 }
 
 // Counts the updates the host's idle requests run, in the place of the effect's own editor.
