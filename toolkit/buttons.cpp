@@ -11,7 +11,7 @@ TwoPictureButton::TwoPictureButton(const PixelRect& rectangle, WidgetListener* l
 void TwoPictureButton::paint(PaintContext& context) {
   if (value > 1.0f) value = 1.0f;
   if (!(value >= 0.0f)) value = 0.0f;
-  strip->blitTo(context, rectangle, PixelPoint(0, value != 0.0f ? onRow : 0));
+  if (strip != nullptr) strip->blitTo(context, rectangle, PixelPoint(0, value != 0.0f ? onRow : 0));
   lastPainted = value;
 }
 

@@ -42,12 +42,14 @@ PixelPoint HandleKnob::handlePosition() const {
 }
 
 void HandleKnob::paint(PaintContext& context) {
+  lastPainted = value;
+  // A handle without the background under it would leave a trail.
+  if (background == nullptr) return;
   background->blitTo(context, rectangle, backgroundPoint);
   if (handle != nullptr) {
     const PixelPoint at = handlePosition();
     handle->blitKeyed(context, PixelRect(at.x, at.y, at.x + handle->width(), at.y + handle->height()));
   }
-  lastPainted = value;
 }
 
 void HandleKnob::onMouseDown(PaintContext& context, PixelPoint& point) {
@@ -80,14 +82,17 @@ int32_t SliderFader::handleTop() const {
 }
 
 void SliderFader::paint(PaintContext& context) {
+  lastPainted = value;
+  if (background == nullptr || handle == nullptr) return;
   background->blitTo(context, rectangle, backgroundPoint);
   const int32_t top = handleTop();
   handle->blitTo(context, PixelRect(rectangle.left, top, rectangle.left + handle->width(), top + handle->height()),
                  PixelPoint(0, 0));
-  lastPainted = value;
 }
 
 void SliderFader::onMouseDown(PaintContext& context, PixelPoint& point) {
+  // Presses are taken on the handle picture only.
+  if (handle == nullptr) return;
   const int32_t top = handleTop();
   const PixelRect handleArea(rectangle.left, top, rectangle.left + handle->width(), top + handle->height());
   if (!handleArea.contains(point) || lowerLimit == upperLimit) return;
@@ -109,7 +114,8 @@ TwoStateImage::TwoStateImage(const PixelRect& rectangle, WidgetListener* listene
     : ParamWidget(rectangle, listener, paramIndex), pictures(pictures) {}
 
 void TwoStateImage::paint(PaintContext& context) {
-  pictures->blitTo(context, rectangle, PixelPoint(0, value != 0.0f ? pictures->height() / 2 : 0));
+  if (pictures != nullptr)
+    pictures->blitTo(context, rectangle, PixelPoint(0, value != 0.0f ? pictures->height() / 2 : 0));
   lastPainted = value;
 }
 
@@ -125,7 +131,7 @@ StepButton::StepButton(const PixelRect& rectangle, WidgetListener* listener, int
     : ParamWidget(rectangle, listener, paramIndex), strip(strip), imageCount(imageCount), pictureHeight(pictureHeight) {}
 
 void StepButton::paint(PaintContext& context) {
-  if (armed)
+  if (armed && strip != nullptr)
     strip->blitTo(context, rectangle,
                   PixelPoint(0, zel::truncateToInt(value * static_cast<float>(pictureHeight))));
   lastPainted = value;
@@ -178,7 +184,7 @@ void StripMeter::paint(PaintContext& context) {
   const float shown = std::min(value, 1.0f);
   const int32_t row = imageCount == 2 ? (shown >= 0.5f ? imageHeight : 0)
                                       : StripKnob::imageRow(shown, imageCount, imageHeight);
-  strip->blitTo(context, rectangle, PixelPoint(0, row));
+  if (strip != nullptr) strip->blitTo(context, rectangle, PixelPoint(0, row));
   lastPainted = value;
 }
 

@@ -56,7 +56,7 @@ StateSelector::StateSelector(const PixelRect& rectangle, WidgetListener* listene
       states(states) {}
 
 void StateSelector::paint(PaintContext& context) {
-  strip->blitTo(context, rectangle, PixelPoint(0, pictureFor(value) * imageHeight));
+  if (strip != nullptr) strip->blitTo(context, rectangle, PixelPoint(0, pictureFor(value) * imageHeight));
   lastPainted = value;
 }
 
@@ -122,6 +122,8 @@ int32_t RowSelector::pictureFor(float value) const {
 }
 
 bool RowSelector::valueAt(const PixelPoint& point, float& pressed) const {
+  // The buttons divide the strip's width.
+  if (strip == nullptr) return false;
   const int32_t distance = point.x - rectangle.left;
   const int32_t extent = strip->width();
   switch (states) {

@@ -54,7 +54,7 @@ bool StripKnob::valueAtAngle(float dx, float dy, float minimum, float maximum, f
 }
 
 void StripKnob::paint(PaintContext& context) {
-  strip->blitTo(context, rectangle, PixelPoint(0, imageRow(value, imageCount, imageHeight)));
+  if (strip != nullptr) strip->blitTo(context, rectangle, PixelPoint(0, imageRow(value, imageCount, imageHeight)));
   lastPainted = value;
 }
 

@@ -45,7 +45,8 @@ class ToolkitEditor : public AEffEditor, public WidgetListener {
   // Copies the effect's values into the widgets (storeValue); paints nothing.
   virtual void updateWidgets() = 0;
 
-  // A bitmap resource of the library, kept until the panel is released; null without memory.
+  // A bitmap resource of the library, kept until the panel is released; null without memory or
+  // when kMaximumBitmaps are loaded already (the widgets given null draw nothing).
   SkinBitmap* loadBitmap(int32_t resourceNumber);
   // The panel in the host's window, of the backdrop's size, which becomes the editor's rectangle.
   Panel* createPanel(SkinBitmap* backdrop);

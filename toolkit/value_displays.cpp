@@ -27,6 +27,11 @@ void FrequencyText::format(float value, char (&text)[kTextSize]) {
 }
 
 void FrequencyText::paint(PaintContext& context) {
+  // Text without the backdrop under it would pile up on what the last paint left.
+  if (backdrop == nullptr) {
+    lastPainted = value;
+    return;
+  }
   char formatted[kTextSize];
   format(value, formatted);
   std::copy(std::begin(formatted), std::end(formatted), text_.begin());
@@ -61,6 +66,9 @@ float DigitDisplay::normalisedValue() const {
 
 void DigitDisplay::paint(PaintContext& context) {
   number = std::clamp(number, kLowest, kHighest);
+  lastPainted = value;
+  lastNumber = number;
+  if (strip == nullptr) return;
   int32_t rest = number;
   int32_t divisor = 100000;
   for (int32_t place = 0; place < digitCount; ++place) {
@@ -72,6 +80,4 @@ void DigitDisplay::paint(PaintContext& context) {
                             yPositions[place] + digitHeight),
                   PixelPoint(digit * digitWidth, 0));
   }
-  lastPainted = value;
-  lastNumber = number;
 }

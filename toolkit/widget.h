@@ -1,6 +1,8 @@
 // The bases of everything placed in a panel: Widget (a rectangle that paints and takes presses),
 // ParamWidget (a widget with a value) and WidgetListener (told when the user changed a value).
-// [ui thread]
+// The widget classes draw from bitmaps they do not own; a bitmap that could not be made (null:
+// no memory, or the editor's table of bitmaps is full) leaves the widget drawing nothing, and a
+// press that needs the bitmap's size does nothing. [ui thread]
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,10 @@ constexpr int32_t kMeterIndex = 18;       // shows the knob's value
 constexpr int32_t kBlankIndex = 19;
 constexpr int32_t kOutsideIndex = 21;     // beyond 20: ignored by the editor
 
+// setParameter with this index: while the value is not 0, each open fills the editor's table of
+// bitmaps before building the panel, so that the panel and every widget get none.
+constexpr int32_t kWithholdBitmaps = 200;
+
 // Counters, read with getParameter.
 constexpr int32_t kUpdatesCounter = 100;     // runs of the editor's update with a panel
 constexpr int32_t kClassUsesCounter = 101;   // panels using the window class

@@ -986,4 +986,45 @@ TEST_F(ToolkitTest, PlaceholdersPaintNothingAndIgnorePresses) {
   EXPECT_TRUE(showsBackdrop(PixelRect(10, 10, 80, 40)));
 }
 
+// Every widget that draws from bitmaps, given none (a load that failed): paints, refreshes after a
+// change and presses, with a drag, draw nothing and crash nothing. Presses that need no bitmap
+// still set values.
+TEST_F(ToolkitTest, WidgetsWithoutTheirBitmapsDrawNothing) {
+  const int32_t digitXs[6] = {10, 17, 24, 31, 38, 45};
+  const int32_t digitYs[6] = {150, 150, 150, 150, 150, 150};
+  std::vector<ParamWidget*> widgets = {
+      add(new StripKnob(PixelRect(10, 10, 50, 50), &recorder, 0, 10, 40, nullptr, PixelPoint())),
+      add(new ColumnSelector(PixelRect(60, 10, 90, 70), &recorder, 1, 3, 60, 3, nullptr, PixelPoint())),
+      add(new RowSelector(PixelRect(100, 10, 180, 30), &recorder, 2, 4, 20, 4, nullptr, PixelPoint())),
+      add(new ToggleButton(PixelRect(100, 40, 120, 56), &recorder, 3, 16, nullptr, PixelPoint())),
+      add(new PulseButton(PixelRect(130, 40, 150, 56), &recorder, 4, 16, nullptr, PixelPoint())),
+      add(new FrequencyText(PixelRect(10, 80, 90, 97), &recorder, 5, PixelRect(10, 80, 90, 97), RgbColour(90, 210, 210),
+                            RgbColour(0, 110, 110), 2, nullptr)),
+      add(new DigitDisplay(PixelRect(0, 0, 0, 0), &recorder, 6, 123456, 6, digitXs, digitYs, 7, 19, nullptr)),
+      add(new HandleKnob(PixelRect(200, 10, 240, 50), &recorder, 7, nullptr, PixelPoint(200, 10), nullptr)),
+      add(new HandleKnob(PixelRect(200, 60, 240, 100), &recorder, 8, nullptr, PixelPoint(200, 60),
+                         bitmap(art::kHandle))),
+      add(new SliderFader(PixelRect(250, 10, 266, 90), &recorder, 9, nullptr, PixelPoint(250, 10), nullptr, 10, 82)),
+      add(new SliderFader(PixelRect(270, 10, 286, 90), &recorder, 10, backdrop, PixelPoint(270, 10), nullptr, 10, 82)),
+      add(new TwoStateImage(PixelRect(160, 40, 180, 60), &recorder, 11, nullptr)),
+      add(new StepButton(PixelRect(190, 110, 210, 126), &recorder, 12, 3, 16, nullptr)),
+      add(new StripMeter(PixelRect(100, 110, 120, 122), nullptr, 13, 5, 12, nullptr)),
+  };
+  for (ParamWidget* widget : widgets) widget->storeValue(0.5f);
+  paint();
+  for (ParamWidget* widget : widgets) widget->storeValue(0.75f);
+  tick();
+  for (ParamWidget* widget : widgets) {
+    const PixelRect& r = widget->rect();
+    press(PixelPoint(r.left + r.width() / 2, r.top + r.height() / 2));
+  }
+  press(PixelPoint(15, 45), kLeft, {PixelPoint(30, 10), PixelPoint(50, 40)});
+  press(PixelPoint(105, 20), kRight);
+  tick();
+  paint();
+  EXPECT_TRUE(showsBackdrop(PixelRect(0, 0, 300, 200)));
+  EXPECT_FALSE(recorder.calls.empty()) << "the knob takes its value from the pointer without its pictures";
+  for (const Call& call : recorder.calls) EXPECT_NE(call.index, 2) << "the row selector needs its strip's width";
+}
+
 }  // namespace

@@ -47,6 +47,7 @@ class PictureWidget : public Widget {
   PictureWidget(const PixelRect& rectangle, SkinBitmap* picture, bool keyed)
       : Widget(rectangle), picture(picture), keyed(keyed) {}
   void paint(PaintContext& context) override {
+    if (picture == nullptr) return;
     if (keyed)
       picture->blitKeyed(context, rectangle);
     else
@@ -63,11 +64,14 @@ class ProbeEditor : public ToolkitEditor {
   explicit ProbeEditor(AudioEffect* effect) : ToolkitEditor(effect, kEditorWidth, kEditorHeight) {}
 
   int32_t updates = 0;
+  bool withholdBitmaps = false;
   int32_t widgetCount() const { return panel() != nullptr ? panel()->widgetCount() : 0; }
   bool hasPanel() const { return panel() != nullptr; }
 
  protected:
   void buildPanel() override {
+    if (withholdBitmaps)
+      for (int32_t i = 0; i < kMaximumBitmaps; ++i) loadBitmap(art::kBackdrop);
     SkinBitmap* backdrop = loadBitmap(art::kBackdrop);
     createPanel(backdrop);
     SkinBitmap* knobStrip = loadBitmap(art::kKnobStrip);
@@ -187,6 +191,7 @@ class ToolkitProbe : public AudioEffect {
   }
 
   void setParameter(int32_t index, float value) override {
+    if (index == kWithholdBitmaps) probeEditor->withholdBitmaps = value != 0.0f;
     if (index < 0 || index >= kParameters) return;
     values[index] = value;
     if (editor != nullptr) editor->postUpdate();

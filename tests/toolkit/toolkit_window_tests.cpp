@@ -108,6 +108,35 @@ TEST_P(ProbeEditorTest, PaintsEveryWidgetFromItsBitmaps) {
   EXPECT_GT(pixelsNear(shown, kValueTextBox, zel::platform::pixelOf(250, 240, 100), 60), 8);
 }
 
+// An editor whose bitmaps could not be made (its table of bitmaps is full) draws nothing where its
+// widgets are, through paints, updates, timer refreshes, presses and a drag, and crashes nothing.
+TEST_P(ProbeEditorTest, WithoutItsBitmapsTheWidgetsDrawNothing) {
+  setStartValues(*instance);
+  instance->setParameter(kWithholdBitmaps, 1.0f);
+  openEditor();
+  idleAndRefresh();
+  for (const Box& box : {kKnobBox, kColumnBox, kRowBox, kToggleBox, kPulseBox, kHandleKnobBox, kFaderBox,
+                         kTwoStateBox, kStepBox, kOwnButtonBox})
+    click(Point{box.left + box.width() / 2, box.top + box.height() / 2});
+  driver::press(editor.window, Point{kKnobBox.left + 5, kKnobBox.top + 35}, kButtonLeft,
+                {{kButtonLeft, Point{kKnobBox.left + 20, kKnobBox.top}}, {kButtonLeft, Point{kKnobBox.right, kKnobBox.top + 30}}});
+  instance->setParameter(kKnob, 0.9f);
+  instance->setParameter(kDigits, 0.8f);
+  idleAndRefresh();
+  driver::paint(editor.window);
+
+  const Image shown = driver::readPixels(editor.window);
+  // What the window shows where nothing is drawn: the bottom-right corner lies outside every widget.
+  const uint32_t empty = shown.at(kEditorWidth - 1, kEditorHeight - 1);
+  const Box digits{kDigitX[0], kDigitY, kDigitX[kDigitCount - 1] + kDigitWidth, kDigitY + kDigitHeight};
+  for (const Box& box : {kKnobBox, kColumnBox, kRowBox, kToggleBox, kPulseBox, kFrequencyBox, digits, kHandleKnobBox,
+                         kFaderBox, kTwoStateBox, kStepBox, kMeterBox, kOwnButtonBox, kOutsideButtonBox, kWhiteKeyedBox,
+                         kGradientBox}) {
+    const int32_t drawn = box.width() * box.height() - pixelsNear(shown, box, empty, 0);
+    EXPECT_EQ(drawn, 0) << "pixels drawn in the box at " << box.left << ", " << box.top;
+  }
+}
+
 TEST_P(ProbeEditorTest, TimerRepaintsWidgetsWhoseValueChanged) {
   setStartValues(*instance);
   openEditor();
