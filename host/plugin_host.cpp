@@ -8,18 +8,36 @@ namespace zel::host {
 namespace {
 
 // The callback carries no context of its own: instances are found by their record. While `main`
-// runs, the record is not known yet and the answers come from the instance being made.
+// runs the record is not known yet, and while request 1 runs it is known no more (the plug-in
+// frees it, and a `main` on another thread may get the same address): then the answers come from
+// the instance being made or closed on this thread.
 struct Registration {
   HostAnswers answers;
   PluginInstance* instance = nullptr;
 };
 
+// Held for every use of the registry and of an instance found in it, so that an instance is
+// never used after another thread has unregistered (and then destroyed) it.
 std::mutex registryLock;
 std::map<AEffect*, Registration>& registry() {
   static std::map<AEffect*, Registration> records;
   return records;
 }
-thread_local const HostAnswers* answersDuringMain = nullptr;
+thread_local const HostAnswers* answersWhileUnregistered = nullptr;
+
+// Sets the answers for the calls of the plug-in on this thread while its record is unregistered.
+class UnregisteredAnswers {
+ public:
+  explicit UnregisteredAnswers(const HostAnswers& answers) : outer_(answersWhileUnregistered) {
+    answersWhileUnregistered = &answers;
+  }
+  ~UnregisteredAnswers() { answersWhileUnregistered = outer_; }
+  UnregisteredAnswers(const UnregisteredAnswers&) = delete;
+  UnregisteredAnswers& operator=(const UnregisteredAnswers&) = delete;
+
+ private:
+  const HostAnswers* outer_;
+};
 
 constexpr size_t kTextBuffer = 512;
 
@@ -37,10 +55,11 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path) {
 }
 
 AEffect* PluginInstance::callMain(PluginMain entry, const HostAnswers& answers) {
-  const HostAnswers* outer = answersDuringMain;
-  answersDuringMain = &answers;
-  AEffect* record = entry(hostCallback);
-  answersDuringMain = outer;
+  AEffect* record = nullptr;
+  {
+    const UnregisteredAnswers during(answers);
+    record = entry(hostCallback);
+  }
   if (record) {
     std::lock_guard<std::mutex> hold(registryLock);
     registry()[record] = Registration{answers, nullptr};
@@ -51,6 +70,12 @@ AEffect* PluginInstance::callMain(PluginMain entry, const HostAnswers& answers) 
 void PluginInstance::forgetRecord(AEffect* record) {
   std::lock_guard<std::mutex> hold(registryLock);
   registry().erase(record);
+}
+
+int32_t PluginInstance::closeRecord(AEffect* record, const HostAnswers& answers) {
+  forgetRecord(record);
+  const UnregisteredAnswers during(answers);
+  return record->dispatcher(record, kRequestClose, 0, 0, nullptr, 0.0f);
 }
 
 std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginLibrary> library, HostAnswers answers) {
@@ -80,10 +105,8 @@ PluginInstance::~PluginInstance() {
 
 int32_t PluginInstance::close() {
   AEffect* record = record_;
-  const int32_t answer = record->dispatcher(record, kRequestClose, 0, 0, nullptr, 0.0f);
   record_ = nullptr;
-  forgetRecord(record);
-  return answer;
+  return closeRecord(record, answers_);
 }
 
 int32_t PluginInstance::dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt) {
@@ -163,21 +186,19 @@ int32_t PluginInstance::findParameter(const std::string& key) {
 
 int32_t ZEL_CALL hostCallback(AEffect* effect, int32_t opcode, int32_t index, int32_t, void*, float opt) {
   HostAnswers answers;
+  std::lock_guard<std::mutex> hold(registryLock);
+  auto found = effect ? registry().find(effect) : registry().end();
   PluginInstance* instance = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(registryLock);
-    auto found = effect ? registry().find(effect) : registry().end();
-    if (found != registry().end()) {
-      answers = found->second.answers;
-      instance = found->second.instance;
-    } else if (answersDuringMain) {
-      answers = *answersDuringMain;
-    }
+  if (found != registry().end()) {
+    answers = found->second.answers;
+    instance = found->second.instance;
+  } else if (answersWhileUnregistered) {
+    answers = *answersWhileUnregistered;
   }
   switch (opcode) {
     case kHostAutomate:
       if (instance) {
-        std::lock_guard<std::mutex> hold(instance->automationLock_);
+        std::lock_guard<std::mutex> holdAutomations(instance->automationLock_);
         instance->automations_.push_back({index, opt});
       }
       return 0;

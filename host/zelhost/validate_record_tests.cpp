@@ -23,8 +23,7 @@ class RawRecord {
   ~RawRecord() {
     if (!record_) return;
     context_.step("close (request 1)");
-    record_->dispatcher(record_, zel::kRequestClose, 0, 0, nullptr, 0.0f);
-    PluginInstance::forgetRecord(record_);
+    PluginInstance::closeRecord(record_, zel::host::HostAnswers{});
   }
   RawRecord(const RawRecord&) = delete;
   RawRecord& operator=(const RawRecord&) = delete;
