@@ -12,6 +12,7 @@
 
 using filtrix::FilterResponse;
 using filtrix::FilterSlope;
+using filtrix::Stereo;
 
 namespace {
 
@@ -40,8 +41,7 @@ inline void deliver(float& out, float value) {
 }  // namespace
 
 void CFiltrix::ChainState::reset() {
-  filterLeft.reset();
-  filterRight.reset();
+  filter.reset();
   hold.phase = 0.0f;
   oscillator.output = 0.0f;
   envelope.envelope = 0.0f;
@@ -134,19 +134,48 @@ void CFiltrix::takeRequests() {
   if (quadraturePending.exchange(0) != 0) chain.lfo.rederiveQuadrature();
 }
 
+// The damping is read once, with the feedback gain made from it. Read per sample, a change from
+// another thread in the middle of a block would pair the old gain with the new damping:
+// undamped feedback's gain of 0.9999999 with the pole 0.9999999 of full damping has a gain of
+// ten million around the loop, and the repeats would run away until the block ends.
+CFiltrix::BlockParameters CFiltrix::readBlockParameters() {
+  BlockParameters block;
+  block.drive = drive;
+  block.ringPosition = ringPositionIndex;
+  block.ringAmount = ringAmount;
+  block.damping = delayDamping;
+  block.feedbackGain = (1.0f - std::fabs(block.damping)) * delayFeedback;
+  block.cutoff = cutoff;
+  block.resonance = resonance;
+  block.outputLevel = outputLevel;
+  block.pan = pan;
+  block.delayMix = delayMix;
+  block.sampleRateStep = sampleRateStep;
+  block.oscFrequency = oscFrequency;
+  block.oscShape = oscShapeIndex;
+  block.envDecay = envDecay;
+  block.envAmount = envAmount;
+  block.lfoSpeed = lfoSpeed;
+  block.lfoRiseStep = lfoRiseStep;
+  block.lfoFallStep = lfoFallStep;
+  block.lfoDepthScaled = lfoDepthScaled;
+  block.lfoPan = lfoPan;
+  block.lfoOsc = lfoOsc;
+  block.lfoShape = lfoShapeIndex;
+  block.lfoReset = lfoResetIndex;
+  block.delayCross = delayCross;
+  block.sampleRate = sampleRate;
+  block.delayTaps = filtrix::DelayTaps::of(delayLength);
+  return block;
+}
+
 template <bool Adding>
 void CFiltrix::processBlock(float** inputs, float** outputs, int32_t frames) {
   takeRequests();
-  // The damping is read once, with the feedback gain made from it. Read per sample, a change
-  // from another thread in the middle of a block would pair the old gain with the new damping:
-  // undamped feedback's gain of 0.9999999 with the pole 0.9999999 of full damping has a gain
-  // of ten million around the loop, and the repeats would run away until the block ends.
-  const float damping = delayDamping;
-  const BlockParameters block{drive, ringPositionIndex, ringAmount, damping,
-                         (1.0f - std::fabs(damping)) * delayFeedback};
+  const BlockParameters block = readBlockParameters();
   if (frames <= 0) return;
   if (zel::truncateToInt(bypass) != 0) {
-    runBypassed<Adding>(inputs, outputs, frames);
+    runBypassed<Adding>(inputs, outputs, frames, block);
     return;
   }
   // A type outside the five is taken as the nearer end of them.
@@ -160,20 +189,22 @@ void CFiltrix::processBlock(float** inputs, float** outputs, int32_t frames) {
 // Bypassed, only the unmodulated panning and the level act; the LFO, the envelope, the
 // oscillator and the filter stand still and the delay is neither read nor written.
 template <bool Adding>
-void CFiltrix::runBypassed(float** inputs, float** outputs, int32_t frames) {
+void CFiltrix::runBypassed(float** inputs, float** outputs, int32_t frames, const BlockParameters& block) {
   const float* inL = inputs[0];
   const float* inR = inputs[1];
   float* outL = outputs[0];
   float* outR = outputs[1];
+  const float position = block.pan;
+  const float level = block.outputLevel;
+  const float toRight = 1.0f - position;
+  const float gainLeft = (1.0f - position * position) * level;
+  const float gainRight = (1.0f - toRight * toRight) * level;
   for (int32_t i = 0; i < frames; ++i) {
     const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
     const float xL = inL[i] + d;
     const float xR = inR[i] + d;
-    const float position = pan;
-    const float level = outputLevel;
-    const float toRight = 1.0f - position;
-    deliver<Adding>(outL[i], xL * ((1.0f - position * position) * level));
-    deliver<Adding>(outR[i], xR * ((1.0f - toRight * toRight) * level));
+    deliver<Adding>(outL[i], xL * gainLeft);
+    deliver<Adding>(outR[i], xR * gainRight);
   }
 }
 
@@ -201,8 +232,6 @@ void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const 
   const float* inR = inputs[1];
   float* outL = outputs[0];
   float* outR = outputs[1];
-  float* const lineLeft = delayLines.left();
-  float* const lineRight = delayLines.right();
   const bool ringBeforeFilter = block.ringPosition == 0;
   const bool ringAfterFilter = block.ringPosition == 1;
   const float dryRing = 1.0f - block.ringAmount;
@@ -214,53 +243,40 @@ void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const 
     const float xL = inL[i] + d;
     const float xR = inR[i] + d;
 
-    s.envelope.decay(envDecay);
+    s.envelope.decay(block.envDecay);
     const float inputLevel = (std::fabs(xL) + std::fabs(xR)) * 0.5f;
-    const int32_t shapeOfLfo = lfoShapeIndex;
-    s.lfo.step(shapeOfLfo, lfoSpeed, lfoRiseStep, lfoFallStep);
+    s.lfo.step(block.lfoShape, block.lfoSpeed, block.lfoRiseStep, block.lfoFallStep);
     const bool onset = xL + xR > kOnsetThreshold;
-    if (lfoResetIndex != 0) s.lfo.restartOnOnset(onset, shapeOfLfo, sampleRate);
+    if (block.lfoReset != 0) s.lfo.restartOnOnset(onset, block.lfoShape, block.sampleRate);
     const float lfoValue = s.lfo.value;
 
-    const float modOscFrequency = limited(lfoValue * lfoOsc + oscFrequency, 0.0f, 1.0f);
-    const float oscOutput = s.oscillator.step(oscShapeIndex, modOscFrequency);
+    const float modOscFrequency = limited(lfoValue * block.lfoOsc + block.oscFrequency, 0.0f, 1.0f);
+    const float oscOutput = s.oscillator.step(block.oscShape, modOscFrequency);
     s.envelope.follow(inputLevel);
 
-    float modCutoff = lfoValue * lfoDepthScaled + cutoff + s.envelope.envelope * envAmount;
-    float modPan = lfoValue * lfoPan + pan;
+    float modCutoff = lfoValue * block.lfoDepthScaled + block.cutoff + s.envelope.envelope * block.envAmount;
+    float modPan = lfoValue * block.lfoPan + block.pan;
     modPan = limited(modPan, 0.0f, 1.0f);
     modCutoff = limited(modCutoff, 0.0f, kHighestCutoff);
     const float stage2Damping = 2.0f - modCutoff;
-    const float modDamping = resonance * stage2Damping;
+    const float modDamping = block.resonance * stage2Damping;
 
-    s.hold.step(sampleRateStep, xL, xR);
-    float sL = s.hold.heldLeft;
-    float sR = s.hold.heldRight;
-    if (ringBeforeFilter) {
-      sL = sL * dryRing + sL * block.ringAmount * oscOutput;
-      sR = sR * dryRing + sR * block.ringAmount * oscOutput;
-    }
-    float yL = s.filterLeft.step<Response, Slope>(sL, modCutoff, modDamping);
-    float yR = s.filterRight.step<Response, Slope>(sR, modCutoff, modDamping);
-    if (ringAfterFilter) {
-      yL = yL * dryRing + yL * block.ringAmount * oscOutput;
-      yR = yR * dryRing + yR * block.ringAmount * oscOutput;
-    }
-    if (overdriven) {
-      yL = limited(yL * block.drive, -1.0f, 1.0f);
-      yR = limited(yR * block.drive, -1.0f, 1.0f);
-    }
-    const float level = outputLevel;
-    const float toRight = 1.0f - modPan;
-    yL = yL * (1.0f - modPan * modPan) * level;
-    yR = yR * (1.0f - toRight * toRight) * level;
+    s.hold.step(block.sampleRateStep, filtrix::stereo(xL, xR));
+    Stereo signal = s.hold.held;
+    if (ringBeforeFilter) signal = signal * dryRing + signal * block.ringAmount * oscOutput;
+    Stereo y = s.filter.step<Response, Slope>(signal, modCutoff, modDamping);
+    if (ringAfterFilter) y = y * dryRing + y * block.ringAmount * oscOutput;
+    if (overdriven) y = filtrix::atLeast(filtrix::atMost(y * block.drive, filtrix::both(1.0f)), filtrix::both(-1.0f));
+    // The panning law, left and right: 1 - modPan^2 and 1 - (1 - modPan)^2.
+    const Stereo position = filtrix::stereo(modPan, 1.0f - modPan);
+    y = y * (1.0f - position * position) * block.outputLevel;
 
-    float tapL;
-    float tapR;
-    s.delay.step(lineLeft, lineRight, delayLength, block.damping, block.feedbackGain, delayCross, yL, yR, tapL, tapR);
-    const float mix = delayMix;
-    deliver<Adding>(outL[i], yL * (1.0f - mix) + tapL * mix);
-    deliver<Adding>(outR[i], yR * (1.0f - mix) + tapR * mix);
+    const Stereo tap =
+        s.delay.step(delayLines, block.delayTaps, block.damping, block.feedbackGain, block.delayCross, y);
+    const float mix = block.delayMix;
+    const Stereo out = y * (1.0f - mix) + tap * mix;
+    deliver<Adding>(outL[i], filtrix::left(out));
+    deliver<Adding>(outR[i], filtrix::right(out));
   }
   chain = s;
 }

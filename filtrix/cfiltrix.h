@@ -48,8 +48,7 @@
 // setProgram applies them without the tempo's note values.
 //
 // Values: every current value is a 32-bit atomic written by parameter changes on any thread and
-// read by the audio thread per sample (drive, ring position and amount, slope and type, and the
-// delay's damping with the feedback gain made from it, once per block). The signal state
+// read by the audio thread once per block, before its first sample. The signal state
 // (filter, sample-and-hold, LFO, envelope, oscillator, delay) belongs to the audio thread alone;
 // requests from other threads that touch it (a state reset, the LFO's quadrature after a shape
 // change, clearing the delay lines) are flags it takes up at the start of its next block.
@@ -158,19 +157,41 @@ class CFiltrix : public AudioEffect {
   struct Parameter;
   struct ParameterRows;
 
-  // What the block reads once, before its first sample.
+  // What the block reads once, before its first sample: every current value the chain uses
+  // and what is made from them. A change from another thread during a block takes effect at
+  // the next one.
   struct BlockParameters {
     float drive;
     int32_t ringPosition;
     float ringAmount;
     float damping;       // the feedback filters' coefficient
     float feedbackGain;  // (1 - |damping|) x feedback, from the same damping
+    float cutoff;
+    float resonance;
+    float outputLevel;
+    float pan;
+    float delayMix;
+    float sampleRateStep;
+    float oscFrequency;
+    int32_t oscShape;
+    float envDecay;
+    float envAmount;
+    float lfoSpeed;
+    float lfoRiseStep;
+    float lfoFallStep;
+    float lfoDepthScaled;
+    float lfoPan;
+    float lfoOsc;
+    int32_t lfoShape;
+    int32_t lfoReset;
+    int32_t delayCross;
+    float sampleRate;
+    filtrix::DelayTaps delayTaps;
   };
 
   // The signal state, the audio thread's own. A block copies it into locals and stores it back.
   struct ChainState {
-    filtrix::StateVariableFilter filterLeft;
-    filtrix::StateVariableFilter filterRight;
+    filtrix::StateVariableFilter filter;
     filtrix::SampleAndHold hold;
     filtrix::EnvelopeFollower envelope;
     filtrix::Lfo lfo;
@@ -191,11 +212,13 @@ class CFiltrix : public AudioEffect {
 
   // Takes up the flags other threads raised: reset, quadrature, clearing the lines. [audio thread]
   void takeRequests();
+  // The current values the block reads before its first sample. [audio thread]
+  BlockParameters readBlockParameters();
   // Adding: `process` (adds into the outputs); otherwise `processReplacing`. [audio thread]
   template <bool Adding>
   void processBlock(float** inputs, float** outputs, int32_t frames);
   template <bool Adding>
-  void runBypassed(float** inputs, float** outputs, int32_t frames);
+  void runBypassed(float** inputs, float** outputs, int32_t frames, const BlockParameters& block);
   template <filtrix::FilterSlope Slope, bool Adding>
   void runActiveWithSlope(filtrix::FilterResponse response, float** inputs, float** outputs, int32_t frames,
                           const BlockParameters& block);

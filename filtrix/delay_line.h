@@ -2,8 +2,9 @@
 // the size by masking), a linearly interpolated read, one-pole damping in each feedback path and
 // an optional ping-pong cross-feed.
 //
-// DelayLines owns the two lines. StereoDelay is the part that moves every sample: the write
-// position and the two feedback states.
+// DelayLines owns the two lines, kept frame by frame (left, right) so that one frame is read or
+// written at once. StereoDelay is the part that moves every sample: the write position and the
+// two feedback states.
 //
 // Units: the length in samples (fractional; the signal comes out length - 1 samples after it
 // went in, 3 at the shortest length of 4); the damping coefficient -1.0 .. 0.9999999 (positive
@@ -16,6 +17,7 @@
 #include <memory>
 #include <new>
 
+#include "filtrix/stereo.h"
 #include "framework/numeric.h"
 
 namespace filtrix {
@@ -27,55 +29,54 @@ class DelayLines {
 
   // Makes both lines, silent. Answers false when there is no memory for them.
   bool allocate() {
-    left_.reset(new (std::nothrow) float[kSize]());
-    if (!left_) return false;
-    right_.reset(new (std::nothrow) float[kSize]());
-    return right_ != nullptr;
+    frames_.reset(new (std::nothrow) float[2 * kSize]());
+    return frames_ != nullptr;
   }
 
-  void clear() {
-    std::fill(left_.get(), left_.get() + kSize, 0.0f);
-    std::fill(right_.get(), right_.get() + kSize, 0.0f);
-  }
+  void clear() { std::fill(frames_.get(), frames_.get() + 2 * kSize, 0.0f); }
 
-  float* left() const { return left_.get(); }
-  float* right() const { return right_.get(); }
+  // The frame at a position, 0 .. 131071: its left sample, then its right one.
+  float* frame(uint32_t position) const { return frames_.get() + 2 * position; }
 
  private:
-  std::unique_ptr<float[]> left_;
-  std::unique_ptr<float[]> right_;
+  std::unique_ptr<float[]> frames_;
 };
 
 enum DelayCross : int32_t { kCrossNormal = 0, kCrossPingPong = 1 };
 
+// Where the taps are, from a delay length in samples: the whole samples back from the write
+// position and the fraction that weights the older of the two samples read. Made once per block.
+struct DelayTaps {
+  int32_t whole;
+  float fraction;
+
+  static DelayTaps of(float length) {
+    const int32_t whole = zel::floorToInt(length);
+    return {whole, length - static_cast<float>(whole)};
+  }
+};
+
 struct StereoDelay {
   int32_t writePosition = 0;  // where this sample's delay input goes, 0 .. 131071
-  float feedbackLeft = 0.0f;  // the damping filters' states
-  float feedbackRight = 0.0f;
+  Stereo feedback = {};       // the damping filters' states, left and right
 
   // One sample: reads the two taps, updates the feedback states, writes the delay inputs built
-  // from yL and yR and advances. Any other cross value than ping-pong writes as normal.
-  void step(float* lineLeft, float* lineRight, float length, float damping, float feedbackGain, int32_t cross,
-            float yL, float yR, float& tapL, float& tapR) {
-    const int32_t whole = zel::floorToInt(length);
-    const float fraction = length - static_cast<float>(whole);
+  // from the signal y and advances; answers the taps. Any other cross value than ping-pong
+  // writes as normal.
+  Stereo step(const DelayLines& lines, DelayTaps taps, float damping, float feedbackGain, int32_t cross, Stereo y) {
     // Unsigned arithmetic: a length far outside the line still reads a position inside it.
-    const uint32_t older = (static_cast<uint32_t>(writePosition) - static_cast<uint32_t>(whole)) & DelayLines::kMask;
+    const uint32_t older =
+        (static_cast<uint32_t>(writePosition) - static_cast<uint32_t>(taps.whole)) & DelayLines::kMask;
     const uint32_t newer = (older + 1) & DelayLines::kMask;
     // The fraction weights the older sample.
-    tapL = lineLeft[older] * fraction + lineLeft[newer] * (1.0f - fraction);
-    tapR = lineRight[older] * fraction + lineRight[newer] * (1.0f - fraction);
-    feedbackLeft = feedbackLeft * damping + tapL * feedbackGain;
-    feedbackRight = feedbackRight * damping + tapR * feedbackGain;
-    if (cross == kCrossPingPong) {
-      // Input and feedback change sides on every pass.
-      lineLeft[writePosition] = feedbackRight + yR;
-      lineRight[writePosition] = feedbackLeft + yL;
-    } else {
-      lineLeft[writePosition] = feedbackLeft + yL;
-      lineRight[writePosition] = feedbackRight + yR;
-    }
+    const Stereo tap =
+        loadFrame(lines.frame(older)) * taps.fraction + loadFrame(lines.frame(newer)) * (1.0f - taps.fraction);
+    feedback = feedback * damping + tap * feedbackGain;
+    const Stereo input = feedback + y;
+    // Ping-pong: input and feedback change sides on every pass.
+    storeFrame(lines.frame(static_cast<uint32_t>(writePosition)), cross == kCrossPingPong ? swapped(input) : input);
     writePosition = static_cast<int32_t>((static_cast<uint32_t>(writePosition) + 1) & DelayLines::kMask);
+    return tap;
   }
 };
 

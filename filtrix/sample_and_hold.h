@@ -4,19 +4,19 @@
 // step takes one sample per second.
 #pragma once
 
+#include "filtrix/stereo.h"
+
 namespace filtrix {
 
 struct SampleAndHold {
   float phase = 0.0f;
-  float heldLeft = 0.0f;
-  float heldRight = 0.0f;
+  Stereo held = {};  // the inputs taken last, left and right
 
-  void step(float stepSize, float left, float right) {
+  void step(float stepSize, Stereo input) {
     phase = phase + stepSize;
     if (phase >= 1.0f) {
       phase = phase - 1.0f;
-      heldLeft = left;
-      heldRight = right;
+      held = input;
     }
   }
 };

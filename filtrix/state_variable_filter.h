@@ -1,4 +1,5 @@
-// StateVariableFilter: one channel of Filtrix's two-slope, five-response state-variable filter.
+// StateVariableFilter: Filtrix's two-slope, five-response state-variable filter, both channels in
+// step (each value below is a Stereo pair; the channels share the coefficient and the damping).
 //
 // Per sample it takes the filter input x, the cutoff coefficient fc = 2 sin(pi f / sampleRate)
 // (0 .. 1.9, the top being about 0.4 of the sample rate) and the first stage's damping q
@@ -17,45 +18,45 @@
 // stage's integrators, and lowA/bandA wait, frozen, until the slope is 24 dB again.
 #pragma once
 
+#include "filtrix/stereo.h"
+
 namespace filtrix {
 
 enum class FilterResponse { kLowPass, kBandPass, kHighPass, kNotch, kResonator };
 enum class FilterSlope { k12dB, k24dB };
 
 struct StateVariableFilter {
-  float inputHistory1 = 0.0f;  // the scaled input of the previous sample
-  float inputHistory2 = 0.0f;  // the scaled input of the sample before that
-  float lowA = 0.0f;           // first stage of the 24 dB filter
-  float bandA = 0.0f;
-  float lowB = 0.0f;           // the 12 dB stage, which is also the 24 dB filter's second stage
-  float bandB = 0.0f;
+  Stereo inputHistory1 = {};  // the scaled input of the previous sample
+  Stereo inputHistory2 = {};  // the scaled input of the sample before that
+  Stereo lowA = {};           // first stage of the 24 dB filter
+  Stereo bandA = {};
+  Stereo lowB = {};           // the 12 dB stage, which is also the 24 dB filter's second stage
+  Stereo bandB = {};
 
   void reset() { *this = StateVariableFilter{}; }
 
   template <FilterResponse Response, FilterSlope Slope>
-  float step(float x, float fc, float q) {
+  Stereo step(Stereo x, float fc, float q) {
     constexpr bool kTwoStages = Slope == FilterSlope::k24dB;
     constexpr float kInputScale =
         (!kTwoStages && Response == FilterResponse::kBandPass) ? 0.75f : 0.5f;
-    const float h = x * kInputScale;
-    const float u = inputHistory1 + (h + inputHistory2) * 0.5f;
+    const Stereo h = x * kInputScale;
+    const Stereo u = inputHistory1 + (h + inputHistory2) * 0.5f;
     inputHistory2 = inputHistory1;
     inputHistory1 = h;
 
-    float& low = kTwoStages ? lowA : lowB;
-    float& band = kTwoStages ? bandA : bandB;
-    const float high = u - low - q * band;
-    band = band + fc * high;
-    if (band > 1.0f) band = 1.0f;
-    if (band < -1.0f) band = -1.0f;
+    Stereo& low = kTwoStages ? lowA : lowB;
+    Stereo& band = kTwoStages ? bandA : bandB;
+    const Stereo high = u - low - q * band;
+    band = atLeast(atMost(band + fc * high, both(1.0f)), both(-1.0f));
     low = low + fc * band;
-    const float first = response<Response>(low, band, high);
+    const Stereo first = response<Response>(low, band, high);
     if constexpr (!kTwoStages) {
       return first;
     } else {
       const float f2 = fc < 1.0f ? fc : 1.0f;
       const float k2 = 2.0f - f2;
-      const float high2 = first - lowB - k2 * bandB;
+      const Stereo high2 = first - lowB - k2 * bandB;
       bandB = bandB + f2 * high2;
       lowB = lowB + f2 * bandB;
       return response<Response>(lowB, bandB, high2);
@@ -63,7 +64,7 @@ struct StateVariableFilter {
   }
 
   template <FilterResponse Response>
-  static float response(float low, float band, float high) {
+  static Stereo response(Stereo low, Stereo band, Stereo high) {
     if constexpr (Response == FilterResponse::kLowPass) return low;
     if constexpr (Response == FilterResponse::kBandPass) return band;
     if constexpr (Response == FilterResponse::kHighPass) return high;
