@@ -225,58 +225,95 @@ void CFiltrix::runActiveWithSlope(FilterResponse response, float** inputs, float
   }
 }
 
-// The active chain for one filter variant. The signal state lives in `s` for the whole block.
-template <FilterResponse Response, FilterSlope Slope, bool Adding>
-void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const BlockParameters& block) {
+// The modulation sources for the samples first .. first + count - 1 of a block of `frames`: the
+// envelope, the LFO with its restart and the oscillator step, and what the signal path takes
+// from them. They hear only the input, never the signal path, so they run ahead of it.
+void CFiltrix::modulate(ChainState& state, const BlockParameters& block, float** inputs, int32_t first,
+                        int32_t count, int32_t frames, Modulation* run) {
   const float* inL = inputs[0];
   const float* inR = inputs[1];
-  float* outL = outputs[0];
-  float* outR = outputs[1];
-  const bool ringBeforeFilter = block.ringPosition == 0;
-  const bool ringAfterFilter = block.ringPosition == 1;
-  const float dryRing = 1.0f - block.ringAmount;
-  const bool overdriven = block.drive > 1.0f;
-
-  ChainState s = chain;
-  for (int32_t i = 0; i < frames; ++i) {
+  filtrix::EnvelopeFollower envelope = state.envelope;
+  filtrix::Lfo lfo = state.lfo;
+  filtrix::RingOscillator oscillator = state.oscillator;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t i = first + k;
     const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
     const float xL = inL[i] + d;
     const float xR = inR[i] + d;
 
-    s.envelope.decay(block.envDecay);
+    envelope.decay(block.envDecay);
     const float inputLevel = (std::fabs(xL) + std::fabs(xR)) * 0.5f;
-    s.lfo.step(block.lfoShape, block.lfoSpeed, block.lfoRiseStep, block.lfoFallStep);
+    lfo.step(block.lfoShape, block.lfoSpeed, block.lfoRiseStep, block.lfoFallStep);
     const bool onset = xL + xR > kOnsetThreshold;
-    if (block.lfoReset != 0) s.lfo.restartOnOnset(onset, block.lfoShape, block.sampleRate);
-    const float lfoValue = s.lfo.value;
+    if (block.lfoReset != 0) lfo.restartOnOnset(onset, block.lfoShape, block.sampleRate);
+    const float lfoValue = lfo.value;
 
     const float modOscFrequency = limited(lfoValue * block.lfoOsc + block.oscFrequency, 0.0f, 1.0f);
-    const float oscOutput = s.oscillator.step(block.oscShape, modOscFrequency);
-    s.envelope.follow(inputLevel);
+    const float oscOutput = oscillator.step(block.oscShape, modOscFrequency);
+    envelope.follow(inputLevel);
 
-    float modCutoff = lfoValue * block.lfoDepthScaled + block.cutoff + s.envelope.envelope * block.envAmount;
+    float modCutoff = lfoValue * block.lfoDepthScaled + block.cutoff + envelope.envelope * block.envAmount;
     float modPan = lfoValue * block.lfoPan + block.pan;
     modPan = limited(modPan, 0.0f, 1.0f);
     modCutoff = limited(modCutoff, 0.0f, kHighestCutoff);
     const float stage2Damping = 2.0f - modCutoff;
     const float modDamping = block.resonance * stage2Damping;
 
-    s.hold.step(block.sampleRateStep, filtrix::stereo(xL, xR));
-    Stereo signal = s.hold.held;
-    if (ringBeforeFilter) signal = signal * dryRing + signal * block.ringAmount * oscOutput;
-    Stereo y = s.filter.step<Response, Slope>(signal, modCutoff, modDamping);
-    if (ringAfterFilter) y = y * dryRing + y * block.ringAmount * oscOutput;
-    if (overdriven) y = filtrix::atLeast(filtrix::atMost(y * block.drive, filtrix::both(1.0f)), filtrix::both(-1.0f));
+    Modulation& m = run[k];
+    m.input = filtrix::stereo(xL, xR);
+    m.cutoff = filtrix::both(modCutoff);
+    m.damping = filtrix::both(modDamping);
     // The panning law, left and right: 1 - modPan^2 and 1 - (1 - modPan)^2.
     const Stereo position = filtrix::stereo(modPan, 1.0f - modPan);
-    y = y * (1.0f - position * position) * block.outputLevel;
+    m.panning = 1.0f - position * position;
+    m.oscillator = filtrix::both(oscOutput);
+  }
+  state.envelope = envelope;
+  state.lfo = lfo;
+  state.oscillator = oscillator;
+}
 
-    const Stereo tap =
-        s.delay.step(delayLines, block.delayTaps, block.damping, block.feedbackGain, block.delayCross, y);
-    const float mix = block.delayMix;
-    const Stereo out = y * (1.0f - mix) + tap * mix;
-    deliver<Adding>(outL[i], filtrix::left(out));
-    deliver<Adding>(outR[i], filtrix::right(out));
+// The active chain for one filter variant, a run of samples at a time: the modulation sources
+// for the run, then the signal path through it. The signal state lives in `s` for the whole
+// block.
+template <FilterResponse Response, FilterSlope Slope, bool Adding>
+void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const BlockParameters& parameters) {
+  // A copy of the block's own, which no store into the outputs can touch: its values stay in
+  // registers across the samples.
+  const BlockParameters block = parameters;
+  float* outL = outputs[0];
+  float* outR = outputs[1];
+  const bool ringBeforeFilter = block.ringPosition == 0;
+  const bool ringAfterFilter = block.ringPosition == 1;
+  const Stereo ringAmount = filtrix::both(block.ringAmount);
+  const Stereo dryRing = filtrix::both(1.0f - block.ringAmount);
+  const bool overdriven = block.drive > 1.0f;
+  const Stereo level = filtrix::both(block.outputLevel);
+  const Stereo delayShare = filtrix::both(block.delayMix);
+  const Stereo dryShare = filtrix::both(1.0f - block.delayMix);
+
+  ChainState s = chain;
+  Modulation run[kModulationRun];
+  for (int32_t first = 0; first < frames; first += kModulationRun) {
+    const int32_t count = std::min(kModulationRun, frames - first);
+    modulate(s, block, inputs, first, count, frames, run);
+    for (int32_t k = 0; k < count; ++k) {
+      const Modulation& m = run[k];
+      s.hold.step(block.sampleRateStep, m.input);
+      Stereo signal = s.hold.held;
+      if (ringBeforeFilter) signal = signal * dryRing + signal * ringAmount * m.oscillator;
+      Stereo y = s.filter.step<Response, Slope>(signal, m.cutoff, m.damping);
+      if (ringAfterFilter) y = y * dryRing + y * ringAmount * m.oscillator;
+      if (overdriven) y = filtrix::atLeast(filtrix::atMost(y * block.drive, filtrix::both(1.0f)), filtrix::both(-1.0f));
+      y = y * m.panning * level;
+
+      const Stereo tap =
+          s.delay.step(delayLines, block.delayTaps, block.damping, block.feedbackGain, block.delayCross, y);
+      const Stereo out = y * dryShare + tap * delayShare;
+      const int32_t i = first + k;
+      deliver<Adding>(outL[i], filtrix::left(out));
+      deliver<Adding>(outR[i], filtrix::right(out));
+    }
   }
   chain = s;
 }

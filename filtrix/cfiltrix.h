@@ -201,6 +201,17 @@ class CFiltrix : public AudioEffect {
     void reset();
   };
 
+  // What the modulation sources hand one sample of the signal path.
+  struct Modulation {
+    filtrix::Stereo input;       // the two inputs with the denormal offset
+    filtrix::Stereo cutoff;      // fc, the modulated cutoff coefficient, in both lanes
+    filtrix::Stereo damping;     // q = resonance x (2 - fc), in both lanes
+    filtrix::Stereo panning;     // the panning law's gains of the modulated position, left and right
+    filtrix::Stereo oscillator;  // the oscillator output, in both lanes
+  };
+  // The samples whose modulation is made ahead of the signal path at a time.
+  static constexpr int32_t kModulationRun = 64;
+
   CFiltrixProgram& program() { return programs[currentProgram]; }
   const Parameter* parameterAt(int32_t index) const;
   // The note-value synchronised forms of a delay time and an LFO speed at the present tempo.
@@ -217,6 +228,8 @@ class CFiltrix : public AudioEffect {
   // Adding: `process` (adds into the outputs); otherwise `processReplacing`. [audio thread]
   template <bool Adding>
   void processBlock(float** inputs, float** outputs, int32_t frames);
+  void modulate(ChainState& state, const BlockParameters& block, float** inputs, int32_t first, int32_t count,
+                int32_t frames, Modulation* run);
   template <bool Adding>
   void runBypassed(float** inputs, float** outputs, int32_t frames, const BlockParameters& block);
   template <filtrix::FilterSlope Slope, bool Adding>

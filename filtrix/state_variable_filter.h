@@ -36,7 +36,7 @@ struct StateVariableFilter {
   void reset() { *this = StateVariableFilter{}; }
 
   template <FilterResponse Response, FilterSlope Slope>
-  Stereo step(Stereo x, float fc, float q) {
+  Stereo step(Stereo x, Stereo fc, Stereo q) {
     constexpr bool kTwoStages = Slope == FilterSlope::k24dB;
     constexpr float kInputScale =
         (!kTwoStages && Response == FilterResponse::kBandPass) ? 0.75f : 0.5f;
@@ -54,8 +54,8 @@ struct StateVariableFilter {
     if constexpr (!kTwoStages) {
       return first;
     } else {
-      const float f2 = fc < 1.0f ? fc : 1.0f;
-      const float k2 = 2.0f - f2;
+      const Stereo f2 = lesserOf(fc, both(1.0f));
+      const Stereo k2 = 2.0f - f2;
       const Stereo high2 = first - lowB - k2 * bandB;
       bandB = bandB + f2 * high2;
       lowB = lowB + f2 * bandB;

@@ -2,7 +2,8 @@
 //
 // The chain runs the same steps on both channels, so it keeps each per-channel quantity (the
 // filter's integrators, the held inputs, the delay's feedback states and taps, the signal) as
-// one SSE register: left in lane 0, right in lane 1, the two other lanes held at 0. Every
+// one SSE register: left in lane 0, right in lane 1. The two other lanes only ever hold copies
+// of those or zeros, so they never slow the arithmetic down, and nothing reads them. Every
 // operation is the single-precision operation of each lane on its own, in the order written, so
 // each channel gets exactly the float results of the one-channel arithmetic; the two channels
 // cost one instruction. A float mixed into an operation stands for the same value in both
@@ -17,10 +18,8 @@ namespace filtrix {
 
 using Stereo = __m128;
 
-inline Stereo stereo(float left, float right) { return _mm_unpacklo_ps(_mm_set_ss(left), _mm_set_ss(right)); }
-// The same value in every lane, for constants of the block: a state or a signal keeps its two
-// unused lanes at 0 through every step that combines it with them.
-inline Stereo both(float value) { return _mm_set1_ps(value); }
+inline Stereo stereo(float left, float right) { return _mm_unpacklo_ps(_mm_set1_ps(left), _mm_set1_ps(right)); }
+inline Stereo both(float value) { return Stereo{value, value, value, value}; }
 inline float left(Stereo s) { return _mm_cvtss_f32(s); }
 inline float right(Stereo s) { return _mm_cvtss_f32(_mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 1, 1))); }
 // Left and right change places.
@@ -30,6 +29,10 @@ inline Stereo swapped(Stereo s) { return _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 2, 
 inline Stereo atMost(Stereo s, Stereo high) { return _mm_min_ps(high, s); }
 // Each channel below `low` becomes `low`, as `if (x < low) x = low` does: a NaN stays.
 inline Stereo atLeast(Stereo s, Stereo low) { return _mm_max_ps(low, s); }
+
+// Each channel of `a` that is below `b`'s, else `b`'s, as `a < b ? a : b` does: a NaN in `a`
+// gives `b`.
+inline Stereo lesserOf(Stereo a, Stereo b) { return _mm_min_ps(a, b); }
 
 // A frame kept as two consecutive floats, left first.
 inline Stereo loadFrame(const float* frame) {
