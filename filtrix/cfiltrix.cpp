@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "filtrix/cfiltrixeditorbase.h"
@@ -22,8 +23,27 @@ constexpr float kDenormalOffset = 1e-10f;
 // A signal onset for the LFO restart: the signed sum of the two inputs above 1/512.
 constexpr float kOnsetThreshold = 0.001953125f;
 constexpr float kHighestCutoff = 1.9f;
+// Input below this magnitude is silence as far as the filter's state goes (isSilent).
+constexpr float kSilence = 1e-30f;
+
+// The input as the chain takes it: a subnormal sample (below the smallest normal float, about
+// 1.2e-38, in magnitude) counts as 0, and the denormal offset of the sample is added. Arithmetic
+// on subnormal numbers is many times slower than on any other, and a decaying tail fed in can
+// hold nothing else; every sample of a larger magnitude passes unchanged.
+inline float takenInput(float sample, float offset) {
+  return (std::fabs(sample) < std::numeric_limits<float>::min() ? 0.0f : sample) + offset;
+}
 
 // Clamps without touching a value that is not a number, as the chain's comparisons do.
+// Whether every sample of the block is within 1e-30 of 0: digital silence, or the quiet end of
+// a tail.
+bool isSilent(float** inputs, int32_t frames) {
+  for (int32_t channel = 0; channel < 2; ++channel)
+    for (int32_t i = 0; i < frames; ++i)
+      if (!(std::fabs(inputs[channel][i]) <= kSilence)) return false;
+  return true;
+}
+
 inline float limited(float value, float low, float high) {
   if (value > high) value = high;
   if (value < low) value = low;
@@ -46,6 +66,15 @@ void CFiltrix::ChainState::reset() {
   oscillator.output = 0.0f;
   envelope.envelope = 0.0f;
   lfo.reset();
+}
+
+void CFiltrix::ChainState::clearNonFinite() {
+  filter.clearNonFinite();
+  hold.clearNonFinite();
+  envelope.clearNonFinite();
+  lfo.clearNonFinite();
+  oscillator.clearNonFinite();
+  delay.clearNonFinite();
 }
 
 CFiltrix::CFiltrix(HostCallback hostCallback) : AudioEffect(hostCallback, kProgramCount, kParameterCount) {
@@ -85,6 +114,12 @@ void CFiltrix::getProgramName(char* name) {
 }
 
 void CFiltrix::suspend() { clearLinesPending = 1; }
+
+// An impossible rate would make the delay length, the shortest delay time and the slowest
+// sample-and-hold step infinite or NaN, and those stay when the rate comes back.
+void CFiltrix::setSampleRate(float rate) {
+  if (std::isnormal(rate) && rate > 0.0f) AudioEffect::setSampleRate(rate);
+}
 
 // A block loads the signal state into locals when it starts and stores it back when it ends. A
 // reset that another thread asks for while a block runs would be undone by that store if it
@@ -201,8 +236,8 @@ void CFiltrix::runBypassed(float** inputs, float** outputs, int32_t frames, cons
   const float gainRight = (1.0f - toRight * toRight) * level;
   for (int32_t i = 0; i < frames; ++i) {
     const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
-    const float xL = inL[i] + d;
-    const float xR = inR[i] + d;
+    const float xL = takenInput(inL[i], d);
+    const float xR = takenInput(inR[i], d);
     deliver<Adding>(outL[i], xL * gainLeft);
     deliver<Adding>(outR[i], xR * gainRight);
   }
@@ -238,8 +273,8 @@ void CFiltrix::modulate(ChainState& state, const BlockParameters& block, float**
   for (int32_t k = 0; k < count; ++k) {
     const int32_t i = first + k;
     const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
-    const float xL = inL[i] + d;
-    const float xR = inR[i] + d;
+    const float xL = takenInput(inL[i], d);
+    const float xR = takenInput(inR[i], d);
 
     envelope.decay(block.envDecay);
     const float inputLevel = (std::fabs(xL) + std::fabs(xR)) * 0.5f;
@@ -293,6 +328,12 @@ void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const 
   const Stereo dryShare = filtrix::both(1.0f - block.delayMix);
 
   ChainState s = chain;
+  // On a constant input, silence with its offsets included, the filter's band integrators decay
+  // towards 0 and come to rest on a subnormal value, where every sample costs several times as
+  // much. While the input is silent they are set to 0 at the start of each block; on any other
+  // input they are left as they are.
+  if (s.filter.holdsSubnormal() && isSilent(inputs, frames)) s.filter.clearSubnormal();
+  const uint32_t firstWritten = static_cast<uint32_t>(s.delay.writePosition);
   Modulation run[kModulationRun];
   for (int32_t first = 0; first < frames; first += kModulationRun) {
     const int32_t count = std::min(kModulationRun, frames - first);
@@ -315,5 +356,9 @@ void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const 
       deliver<Adding>(outR[i], filtrix::right(out));
     }
   }
+  // A sample or a value that is not a finite number would keep the chain from ever sounding
+  // again: whatever became one in this block is cleared before the next.
+  s.clearNonFinite();
+  delayLines.clearNonFinite(firstWritten, frames);
   chain = s;
 }

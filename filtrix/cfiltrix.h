@@ -128,6 +128,10 @@ class CFiltrix : public AudioEffect {
   // Clears both delay lines (at the start of the next block); write position and feedback
   // states stay. [any thread]
   void suspend() override;
+  // Takes a rate that is a positive, normal, finite number; any other (0, negative, subnormal,
+  // infinite, NaN) is ignored, and everything made from the rate keeps the previous one.
+  // [ui thread]
+  void setSampleRate(float rate) override;
 
   // Filtrix's own operations, in the order of their slots.
   // Returns the signal state to rest: filter, sample-and-hold phase, oscillator output,
@@ -199,6 +203,10 @@ class CFiltrix : public AudioEffect {
     filtrix::StereoDelay delay;
 
     void reset();
+    // Whatever holds a value that is not a finite number returns to rest: a channel of the
+    // filter, the held inputs and the phase of the sample-and-hold, the envelope, the LFO, the
+    // oscillator, the delay's feedback states. Sound values stay as they are.
+    void clearNonFinite();
   };
 
   // What the modulation sources hand one sample of the signal path.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -35,10 +36,35 @@ class DelayLines {
 
   void clear() { std::fill(frames_.get(), frames_.get() + 2 * kSize, 0.0f); }
 
+  // Every sample that is not a finite number, in the `count` frames from `first` on (taken
+  // modulo the size), becomes 0. Only a block that wrote such a sample pays more than one
+  // quick look at what it wrote.
+  void clearNonFinite(uint32_t first, int32_t count) {
+    const int32_t frames = std::min(count, kSize);
+    const int32_t beforeEnd = std::min(frames, static_cast<int32_t>(kSize - (first & kMask)));
+    clearNonFiniteIn(frame(first & kMask), 2 * beforeEnd);
+    clearNonFiniteIn(frame(0), 2 * (frames - beforeEnd));
+  }
+
   // The frame at a position, 0 .. 131071: its left sample, then its right one.
   float* frame(uint32_t position) const { return frames_.get() + 2 * position; }
 
  private:
+  static void clearNonFiniteIn(float* samples, int32_t count) {
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128i found = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+      found = _mm_or_si128(found, _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent));
+    }
+    bool any = _mm_movemask_epi8(found) != 0;
+    for (; i < count; ++i) any = any || !std::isfinite(samples[i]);
+    if (!any) return;
+    for (i = 0; i < count; ++i)
+      if (!std::isfinite(samples[i])) samples[i] = 0.0f;
+  }
+
   std::unique_ptr<float[]> frames_;
 };
 
@@ -63,6 +89,9 @@ struct StereoDelay {
   // One sample: reads the two taps, updates the feedback states, writes the delay inputs built
   // from the signal y and advances; answers the taps. Any other cross value than ping-pong
   // writes as normal.
+  // Feedback states that are not a finite number become 0.
+  void clearNonFinite() { feedback = clearedIn(feedback, notFinite(feedback)); }
+
   Stereo step(const DelayLines& lines, DelayTaps taps, float damping, float feedbackGain, int32_t cross, Stereo y) {
     // Unsigned arithmetic: a length far outside the line still reads a position inside it.
     const uint32_t older =

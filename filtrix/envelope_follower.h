@@ -6,10 +6,17 @@
 // 0.5^(1/500) halves it in 500 samples.
 #pragma once
 
+#include <cmath>
+
 namespace filtrix {
 
 struct EnvelopeFollower {
   float envelope = 0.0f;
+
+  // An envelope that is not a finite number falls to 0.
+  void clearNonFinite() {
+    if (!std::isfinite(envelope)) envelope = 0.0f;
+  }
 
   void decay(float factor) { envelope = envelope * factor; }
   void follow(float level) {

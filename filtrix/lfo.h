@@ -34,6 +34,11 @@ struct Lfo {
     quadrature = 1.0f;
   }
 
+  // A value or quadrature that is not a finite number puts the LFO back to its rest position.
+  void clearNonFinite() {
+    if (!std::isfinite(value) || !std::isfinite(quadrature)) reset();
+  }
+
   // The sine's second state for the present value. The coupled sine overshoots 1 slightly, so
   // the square root is taken of no less than 0.
   void rederiveQuadrature() { quadrature = std::sqrt(std::max(0.0f, 1.0f - value * value)); }

@@ -24,6 +24,12 @@ struct RingOscillator {
   float output = 0.0f;
   float direction = 1.0f;  // the triangle's ramp direction, +1 or -1
 
+  // A phase or output that is not a finite number becomes 0.
+  void clearNonFinite() {
+    if (!std::isfinite(phase)) phase = 0.0f;
+    if (!std::isfinite(output)) output = 0.0f;
+  }
+
   float step(int32_t shape, float frequency) {
     switch (shape) {
       case kShapeSine:

@@ -4,6 +4,8 @@
 // step takes one sample per second.
 #pragma once
 
+#include <cmath>
+
 #include "filtrix/stereo.h"
 
 namespace filtrix {
@@ -11,6 +13,12 @@ namespace filtrix {
 struct SampleAndHold {
   float phase = 0.0f;
   Stereo held = {};  // the inputs taken last, left and right
+
+  // A phase or a held input that is not a finite number becomes 0.
+  void clearNonFinite() {
+    if (!std::isfinite(phase)) phase = 0.0f;
+    held = clearedIn(held, notFinite(held));
+  }
 
   void step(float stepSize, Stereo input) {
     phase = phase + stepSize;

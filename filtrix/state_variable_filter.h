@@ -35,6 +35,19 @@ struct StateVariableFilter {
 
   void reset() { *this = StateVariableFilter{}; }
 
+  // Each channel whose state holds a value that is not a finite number starts again from rest.
+  void clearNonFinite() {
+    const Stereo broken = channelsWhere(notFinite);
+    if (!anyChannel(broken)) return;
+    forEachValue([broken](Stereo& value) { value = clearedIn(value, broken); });
+  }
+
+  bool holdsSubnormal() const { return anyChannel(channelsWhere(subnormal)); }
+  // Every subnormal value becomes 0.
+  void clearSubnormal() {
+    forEachValue([](Stereo& value) { value = clearedIn(value, subnormal(value)); });
+  }
+
   template <FilterResponse Response, FilterSlope Slope>
   Stereo step(Stereo x, Stereo fc, Stereo q) {
     constexpr bool kTwoStages = Slope == FilterSlope::k24dB;
@@ -61,6 +74,21 @@ struct StateVariableFilter {
       lowB = lowB + f2 * bandB;
       return response<Response>(lowB, bandB, high2);
     }
+  }
+
+  // The channels in which some value of the state passes the test.
+  Stereo channelsWhere(Stereo (*test)(Stereo)) const {
+    return either(either(either(test(inputHistory1), test(inputHistory2)), either(test(lowA), test(bandA))),
+                  either(test(lowB), test(bandB)));
+  }
+  template <typename Change>
+  void forEachValue(Change change) {
+    change(inputHistory1);
+    change(inputHistory2);
+    change(lowA);
+    change(bandA);
+    change(lowB);
+    change(bandB);
   }
 
   template <FilterResponse Response>

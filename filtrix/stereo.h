@@ -34,6 +34,27 @@ inline Stereo atLeast(Stereo s, Stereo low) { return _mm_max_ps(low, s); }
 // gives `b`.
 inline Stereo lesserOf(Stereo a, Stereo b) { return _mm_min_ps(a, b); }
 
+// Channel masks: all bits set in the lanes of the channels that have the property, 0 elsewhere.
+// A value that is not a finite number (an infinity or a NaN).
+inline Stereo notFinite(Stereo s) {
+  const __m128i exponent = _mm_set1_epi32(0x7f800000);
+  return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(s), exponent), exponent));
+}
+// A subnormal value: below the smallest normal float in magnitude, and not 0.
+inline Stereo subnormal(Stereo s) {
+  const __m128i bits = _mm_castps_si128(s);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i noExponent = _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7f800000)), zero);
+  const __m128i notZero = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7fffffff)), zero),
+                                        _mm_set1_epi32(-1));
+  return _mm_castsi128_ps(_mm_and_si128(noExponent, notZero));
+}
+inline Stereo either(Stereo a, Stereo b) { return _mm_or_ps(a, b); }
+// Whether the mask holds the left or the right channel.
+inline bool anyChannel(Stereo mask) { return (_mm_movemask_ps(mask) & 3) != 0; }
+// The value with the channels of the mask set to 0.
+inline Stereo clearedIn(Stereo s, Stereo mask) { return _mm_andnot_ps(mask, s); }
+
 // A frame kept as two consecutive floats, left first.
 inline Stereo loadFrame(const float* frame) {
   return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(frame)));
