@@ -148,9 +148,9 @@ class CFiltrix : public AudioEffect {
   virtual void updateDelayLength();
 
  protected:
-  // Whether setting `value` would change a stored value of the parameter (its program slot or
-  // its current value). [any thread]
-  bool wouldChangeStoredValue(int32_t index, float value);
+  // Whether setting `value` would store something else in the parameter's program slot.
+  // [any thread]
+  bool wouldChangeProgramSlot(int32_t index, float value);
   // Marks the control of one parameter (0 .. 26) for redraw and asks the editor for an update,
   // when an editor that knows controls is attached. [any thread]
   void refreshEditorControl(int32_t index);

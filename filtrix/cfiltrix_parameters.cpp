@@ -42,6 +42,10 @@ float signedSquareInverse(float x, Extended scale) {
 
 bool isZero(float v) { return v == 0.0f; }  // either sign
 
+// A note value that is not a finite number (from a tempo far beyond its range) is none: the
+// value stays as mapped.
+float finiteOr(float synchronised, float mapped) { return std::isfinite(synchronised) ? synchronised : mapped; }
+
 void copyText(char* text, const char* source) { std::strcpy(text, source); }
 
 // Two shares in percent, each right-aligned in three places: " 70: 30".
@@ -598,12 +602,10 @@ float CFiltrix::getParameter(int32_t index) {
   return parameter ? parameter->normalise(*this) : 0.0f;
 }
 
-bool CFiltrix::wouldChangeStoredValue(int32_t index, float value) {
+bool CFiltrix::wouldChangeProgramSlot(int32_t index, float value) {
   const Parameter* parameter = parameterAt(index);
   if (parameter == nullptr) return false;
-  const float stored = parameter->map(*this, value);
-  const float settled = parameter->settle ? parameter->settle(*this, stored) : stored;
-  return !(program().*parameter->slot == stored) || !(parameter->current(*this) == settled);
+  return !(program().*parameter->slot == parameter->map(*this, value));
 }
 
 void CFiltrix::getParameterName(int32_t index, char* text) {
@@ -625,7 +627,7 @@ float CFiltrix::synchronisedDelayTime(float time) const {
   const float bpm = tempo;
   if (!(bpm > 0.0f && time > 0.0f)) return time;
   const double ticks = filtrix::notes::wholeTicks(filtrix::notes::delayTicks(time, bpm));
-  return ticks >= 1.0 ? filtrix::notes::delayTimeOfTicks(ticks, bpm) : time;
+  return ticks >= 1.0 ? finiteOr(filtrix::notes::delayTimeOfTicks(ticks, bpm), time) : time;
 }
 
 float CFiltrix::synchronisedLfoSpeed(float speed) const {
@@ -633,7 +635,7 @@ float CFiltrix::synchronisedLfoSpeed(float speed) const {
   if (!(bpm > 0.0f && speed > 0.0f)) return speed;
   const double rate = sampleRate;
   const double ticks = filtrix::notes::wholeTicks(filtrix::notes::lfoTicks(speed, bpm, rate));
-  return ticks >= 1.0 ? filtrix::notes::lfoSpeedOfTicks(ticks, bpm, rate) : speed;
+  return ticks >= 1.0 ? finiteOr(filtrix::notes::lfoSpeedOfTicks(ticks, bpm, rate), speed) : speed;
 }
 
 // The displays measure with the sample rate as this build's getSampleRate answers it.

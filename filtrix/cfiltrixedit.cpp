@@ -16,11 +16,12 @@ CFiltrixEdit::CFiltrixEdit(HostCallback hostCallback) : CFiltrix(hostCallback) {
 CFiltrixEdit::~CFiltrixEdit() = default;
 
 // A value the parameter already reports is normally a repetition (a host re-sending what it
-// read, or Bypass sent again, which must not reset the state once more) and is ignored. It is
-// applied all the same when it would store something else: Tempo at 30.0 BPM reports 0.0, and
-// 0.0 is the value that turns the tempo off.
+// read, or Bypass sent again, which must not reset the state once more) and is ignored; so is a
+// repeated Dly Time or LFOSpeed after a tempo change, which keeps the note value it has. It is
+// applied all the same when it would store something else in the program: Tempo at 30.0 BPM
+// reports 0.0, and 0.0 is the value that turns the tempo off.
 void CFiltrixEdit::setParameter(int32_t index, float value) {
-  if (getParameter(index) == value && !wouldChangeStoredValue(index, value)) return;
+  if (getParameter(index) == value && !wouldChangeProgramSlot(index, value)) return;
   CFiltrix::setParameter(index, value);
   if (editor == nullptr) return;
   if (index >= 0 && index < kControlCount) refreshEditorControl(index);

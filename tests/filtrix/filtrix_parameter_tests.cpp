@@ -230,6 +230,28 @@ TEST(FiltrixMappings, ZeroTurnsTheTempoOffEvenWhenThirtyReportsZero) {
   EXPECT_LT(instance->getParameter(kTempo), 0.0f);
 }
 
+// The other side of the same rule: a Dly Time or LFOSpeed value sent again after a tempo change
+// stores nothing new in the program, so it is a repetition and keeps the length it has; a new
+// value takes the new tempo's note value.
+TEST(FiltrixMappings, ARepeatedDelayTimeOrLfoSpeedKeepsItsLengthAfterATempoChange) {
+  for (const int32_t index : {kDelayTime, kLfoSpeed}) {
+    SCOPED_TRACE(index == kDelayTime ? "Dly Time" : "LFOSpeed");
+    auto instance = openFiltrix();
+    const float value = index == kDelayTime ? 0.6f : 0.2f;
+    instance->setParameter(index, value);
+    ASSERT_EQ(instance->getParameter(index), value);
+    const std::string unsynchronised = instance->parameterDisplay(index);
+    instance->setParameter(kTempo, tempoValue(120.0f));
+    instance->setParameter(index, value);
+    EXPECT_EQ(instance->getParameter(index), value);
+    instance->setParameter(kTempo, 0.0f);
+    EXPECT_EQ(instance->parameterDisplay(index), unsynchronised);
+    instance->setParameter(kTempo, tempoValue(120.0f));
+    instance->setParameter(index, value * 0.999f);
+    EXPECT_NE(instance->getParameter(index), value * 0.999f);
+  }
+}
+
 TEST(FiltrixMappings, TheVersionIsKeptUnmapped) {
   auto instance = openFiltrix();
   EXPECT_EQ(instance->getParameter(kVersion), 110.0f);
