@@ -30,11 +30,17 @@ constexpr float kSilence = 1e-30f;
 // 1.2e-38, in magnitude) counts as 0, and the denormal offset of the sample is added. Arithmetic
 // on subnormal numbers is many times slower than on any other, and a decaying tail fed in can
 // hold nothing else; every sample of a larger magnitude passes unchanged.
-inline float takenInput(float sample, float offset) {
-  return (std::fabs(sample) < std::numeric_limits<float>::min() ? 0.0f : sample) + offset;
+inline Stereo takenInput(Stereo samples, Stereo offset) {
+  return filtrix::clearedIn(samples, filtrix::belowNormal(samples)) + offset;
 }
 
-// Clamps without touching a value that is not a number, as the chain's comparisons do.
+// The denormal offset of the first of `count` samples that end a block, in both channels: it is
+// there on every other sample counted from the block's end, and flipOffset moves it on by one.
+// Only the two channels get it: the other lanes of a signal stay 0.
+constexpr Stereo kStereoOffset = {kDenormalOffset, kDenormalOffset, 0.0f, 0.0f};
+inline Stereo firstOffset(int32_t count) { return count % 2 == 0 ? kStereoOffset : Stereo{}; }
+inline Stereo flipOffset(Stereo offset) { return _mm_xor_ps(offset, kStereoOffset); }
+
 // Whether every sample of the block is within 1e-30 of 0: digital silence, or the quiet end of
 // a tail.
 bool isSilent(float** inputs, int32_t frames) {
@@ -44,6 +50,7 @@ bool isSilent(float** inputs, int32_t frames) {
   return true;
 }
 
+// Clamps without touching a value that is not a number, as the chain's comparisons do.
 inline float limited(float value, float low, float high) {
   if (value > high) value = high;
   if (value < low) value = low;
@@ -234,12 +241,13 @@ void CFiltrix::runBypassed(float** inputs, float** outputs, int32_t frames, cons
   const float toRight = 1.0f - position;
   const float gainLeft = (1.0f - position * position) * level;
   const float gainRight = (1.0f - toRight * toRight) * level;
+  const Stereo gains = filtrix::stereo(gainLeft, gainRight);
+  Stereo offset = firstOffset(frames);
   for (int32_t i = 0; i < frames; ++i) {
-    const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
-    const float xL = takenInput(inL[i], d);
-    const float xR = takenInput(inR[i], d);
-    deliver<Adding>(outL[i], xL * gainLeft);
-    deliver<Adding>(outR[i], xR * gainRight);
+    const Stereo out = takenInput(filtrix::loadStereo(inL + i, inR + i), offset) * gains;
+    offset = flipOffset(offset);
+    deliver<Adding>(outL[i], filtrix::left(out));
+    deliver<Adding>(outR[i], filtrix::right(out));
   }
 }
 
@@ -270,14 +278,17 @@ void CFiltrix::modulate(ChainState& state, const BlockParameters& block, float**
   filtrix::EnvelopeFollower envelope = state.envelope;
   filtrix::Lfo lfo = state.lfo;
   filtrix::RingOscillator oscillator = state.oscillator;
+  Stereo offset = firstOffset(frames - first);
   for (int32_t k = 0; k < count; ++k) {
     const int32_t i = first + k;
-    const float d = ((frames - 1 - i) & 1) != 0 ? kDenormalOffset : 0.0f;
-    const float xL = takenInput(inL[i], d);
-    const float xR = takenInput(inR[i], d);
+    const Stereo x = takenInput(filtrix::loadStereo(inL + i, inR + i), offset);
+    offset = flipOffset(offset);
+    const float xL = filtrix::left(x);
+    const float xR = filtrix::right(x);
 
     envelope.decay(block.envDecay);
-    const float inputLevel = (std::fabs(xL) + std::fabs(xR)) * 0.5f;
+    const Stereo size = filtrix::magnitude(x);
+    const float inputLevel = (filtrix::left(size) + filtrix::right(size)) * 0.5f;
     lfo.step(block.lfoShape, block.lfoSpeed, block.lfoRiseStep, block.lfoFallStep);
     const bool onset = xL + xR > kOnsetThreshold;
     if (block.lfoReset != 0) lfo.restartOnOnset(onset, block.lfoShape, block.sampleRate);
@@ -295,7 +306,7 @@ void CFiltrix::modulate(ChainState& state, const BlockParameters& block, float**
     const float modDamping = block.resonance * stage2Damping;
 
     Modulation& m = run[k];
-    m.input = filtrix::stereo(xL, xR);
+    m.input = x;
     m.cutoff = filtrix::both(modCutoff);
     m.damping = filtrix::both(modDamping);
     // The panning law, left and right: 1 - modPan^2 and 1 - (1 - modPan)^2.

@@ -2,8 +2,10 @@
 //
 // The chain runs the same steps on both channels, so it keeps each per-channel quantity (the
 // filter's integrators, the held inputs, the delay's feedback states and taps, the signal) as
-// one SSE register: left in lane 0, right in lane 1. The two other lanes only ever hold copies
-// of those or zeros, so they never slow the arithmetic down, and nothing reads them. Every
+// one SSE register: left in lane 0, right in lane 1. In a signal or a state the two other lanes
+// hold 0 and stay there through every step (nothing reads them); a signal that ran in them
+// would come to rest on subnormal numbers like a silent channel. stereo() repeats its pair in
+// them, which suits a gain or a position, never a signal. Every
 // operation is the single-precision operation of each lane on its own, in the order written, so
 // each channel gets exactly the float results of the one-channel arithmetic; the two channels
 // cost one instruction. A float mixed into an operation stands for the same value in both
@@ -20,6 +22,10 @@ using Stereo = __m128;
 
 inline Stereo stereo(float left, float right) { return _mm_unpacklo_ps(_mm_set1_ps(left), _mm_set1_ps(right)); }
 inline Stereo both(float value) { return Stereo{value, value, value, value}; }
+// Two samples from where they are kept, the other lanes 0.
+inline Stereo loadStereo(const float* left, const float* right) {
+  return _mm_unpacklo_ps(_mm_load_ss(left), _mm_load_ss(right));
+}
 inline float left(Stereo s) { return _mm_cvtss_f32(s); }
 inline float right(Stereo s) { return _mm_cvtss_f32(_mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 1, 1))); }
 // Left and right change places.
@@ -49,6 +55,12 @@ inline Stereo subnormal(Stereo s) {
                                         _mm_set1_epi32(-1));
   return _mm_castsi128_ps(_mm_and_si128(noExponent, notZero));
 }
+// A value without an exponent: 0 of either sign, or subnormal.
+inline Stereo belowNormal(Stereo s) {
+  const __m128i exponent = _mm_and_si128(_mm_castps_si128(s), _mm_set1_epi32(0x7f800000));
+  return _mm_castsi128_ps(_mm_cmpeq_epi32(exponent, _mm_setzero_si128()));
+}
+inline Stereo magnitude(Stereo s) { return _mm_andnot_ps(both(-0.0f), s); }
 inline Stereo either(Stereo a, Stereo b) { return _mm_or_ps(a, b); }
 // Whether the mask holds the left or the right channel.
 inline bool anyChannel(Stereo mask) { return (_mm_movemask_ps(mask) & 3) != 0; }
