@@ -2,7 +2,8 @@
 // work: LFO on cutoff, panning and oscillator, the envelope follower, rate reduction, ring
 // modulation before the filter, overdrive, and the ping-pong delay with damped feedback in the
 // mix. Through the built library's replacing entry, as a host drives it, at blocks of 64 and
-// 512 frames.
+// 512 frames. Then the cost of quiet input beside that of ordinary input: a tail whose samples
+// are all subnormal (about 1e-39) and silence, active and bypassed.
 #include <cstdint>
 
 #include "bench/bench_support.h"
@@ -30,6 +31,7 @@ enum : int32_t {
   kType = 20,
   kOscShape = 21,
   kDelayCross = 23,
+  kBypass = 26,
 };
 
 void runFiltrix(benchmark::State& state, float slope, float type) {
@@ -73,6 +75,29 @@ void Filtrix24dbHighPass(benchmark::State& state) { runFiltrix(state, 1.0f, 0.5f
 void Filtrix24dbNotch(benchmark::State& state) { runFiltrix(state, 1.0f, 0.75f); }
 void Filtrix24dbResonator(benchmark::State& state) { runFiltrix(state, 1.0f, 1.0f); }
 
+// Init with its 24 dB low pass at Cutoff 0.5 and Resnance 0.5, on noise of the given level.
+void runQuiet(benchmark::State& state, float level, bool bypassed) {
+  constexpr int kFrames = 512;
+  auto instance = zel::test::openInstance(zel::test::pluginPath("filtrix"));
+  instance->setSampleRate(44100.0f);
+  instance->setBlockSize(kFrames);
+  instance->resume();
+  instance->setParameter(kCutoff, 0.5f);
+  instance->setParameter(kResonance, 0.5f);
+  if (bypassed) instance->setParameter(kBypass, 1.0f);
+  zel::test::AudioBlock in(2, kFrames), out(2, kFrames);
+  zel::bench::fillNoise(in, 2, kFrames, 0.5f, 5);
+  for (int block = 0; block < 100; ++block) instance->processReplacing(in.pointers(), out.pointers(), kFrames);
+  zel::bench::fillNoise(in, 2, kFrames, level, 5);
+  zel::bench::measureBlocks(state, *instance, in, out, kFrames, zel::bench::Entry::replacing);
+}
+
+void FiltrixOnOrdinaryInput(benchmark::State& state) { runQuiet(state, 0.5f, false); }
+void FiltrixOnASubnormalTail(benchmark::State& state) { runQuiet(state, 2e-39f, false); }
+void FiltrixOnSilence(benchmark::State& state) { runQuiet(state, 0.0f, false); }
+void FiltrixBypassedOnOrdinaryInput(benchmark::State& state) { runQuiet(state, 0.5f, true); }
+void FiltrixBypassedOnASubnormalTail(benchmark::State& state) { runQuiet(state, 2e-39f, true); }
+
 }  // namespace
 
 BENCHMARK(Filtrix12dbLowPass)->Arg(64)->Arg(512);
@@ -85,3 +110,8 @@ BENCHMARK(Filtrix24dbBandPass)->Arg(64)->Arg(512);
 BENCHMARK(Filtrix24dbHighPass)->Arg(64)->Arg(512);
 BENCHMARK(Filtrix24dbNotch)->Arg(64)->Arg(512);
 BENCHMARK(Filtrix24dbResonator)->Arg(64)->Arg(512);
+BENCHMARK(FiltrixOnOrdinaryInput);
+BENCHMARK(FiltrixOnASubnormalTail);
+BENCHMARK(FiltrixOnSilence);
+BENCHMARK(FiltrixBypassedOnOrdinaryInput);
+BENCHMARK(FiltrixBypassedOnASubnormalTail);

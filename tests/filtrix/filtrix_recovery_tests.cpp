@@ -80,7 +80,7 @@ TEST(FiltrixRecovery, OneNonFiniteSampleIsForgottenFromTheNextBlockOn) {
       for (const bool suspended : {false, true}) {
         SCOPED_TRACE(describe(bad) + (busy ? " busy" : " Init") + (suspended ? " with suspend" : ""));
         auto instance = busy ? busyFiltrix() : openFiltrix();
-        render(*instance, noise(4096));
+        render(*instance, noise(4096, 0.5f));
         Stereo poisoned = noise(512, 0.5f, 5);
         poisoned.left[100] = bad;
         render(*instance, poisoned);
@@ -105,7 +105,7 @@ TEST(FiltrixRecovery, ValuesOutsideTheRangeAreForgottenOnceSetBack) {
         SCOPED_TRACE("parameter " + std::to_string(index) + " at " + describe(bad) +
                      (backwards ? ", set back from the last" : ""));
         auto instance = busyFiltrix();
-        render(*instance, noise(2048));
+        render(*instance, noise(2048, 0.5f));
         instance->setParameter(index, bad);
         render(*instance, noise(2048, 0.5f, 7));
         setAll(*instance, backwards);
@@ -127,7 +127,7 @@ TEST(FiltrixRecovery, ImpossibleSampleRatesAreIgnored) {
   auto reference = openFiltrix();
   reference->setSampleRate(44100.0f);
   configure(*reference);
-  const Stereo expected = render(*reference, noise(20000));
+  const Stereo expected = render(*reference, noise(20000, 0.5f));
   const int32_t kTexts[] = {kCutoff, kOscFreq, kLfoSpeed, kSampleRate, kDelayTime};
 
   for (const float rate : {0.0f, -0.0f, 1e-40f, -44100.0f, kNaN, kInfinity, -kInfinity}) {
@@ -140,7 +140,7 @@ TEST(FiltrixRecovery, ImpossibleSampleRatesAreIgnored) {
       EXPECT_EQ(instance->parameterDisplay(index), reference->parameterDisplay(index)) << "parameter " << index;
     instance->setSampleRate(44100.0f);
     configure(*instance);
-    const Stereo out = render(*instance, noise(20000));
+    const Stereo out = render(*instance, noise(20000, 0.5f));
     EXPECT_EQ(out.left, expected.left);
     EXPECT_EQ(out.right, expected.right);
   }
@@ -163,7 +163,7 @@ TEST(FiltrixRecovery, QuietInputComesToRestOnZeroInsteadOfSubnormalNumbers) {
         instance->setParameter(kType, type);
         instance->setParameter(kCutoff, 0.5f);
         instance->setParameter(kResonance, 0.5f);
-        render(*instance, noise(4096));
+        render(*instance, noise(4096, 0.5f));
         const Stereo out = render(*instance, *quiet);
         EXPECT_FALSE(anySubnormal(out.left, 22050));
         EXPECT_FALSE(anySubnormal(out.right, 22050));
