@@ -1,3 +1,4 @@
+// Reading audio files through libsndfile, for the native build.
 #include <sndfile.h>
 
 #include "host/audio_file.h"
@@ -5,34 +6,63 @@
 
 namespace zel::host {
 
-AudioData readAudioFile(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) throw HostError(path + ": cannot read the audio file: " + sf_strerror(nullptr));
-  AudioData audio;
-  audio.sampleRate = info.samplerate;
-  audio.channels = info.channels;
-  if (info.channels <= 0 || info.samplerate <= 0) {
-    sf_close(file);
-    throw HostError(path + ": the audio file has no channels or no sample rate");
+struct AudioReader::Source {
+  SNDFILE* file = nullptr;
+  ~Source() {
+    if (file) sf_close(file);
   }
-  audio.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  const sf_count_t got = sf_readf_float(file, audio.samples.data(), info.frames);
-  sf_close(file);
-  if (got != info.frames) throw HostError(path + ": the audio file ends early");
-  return audio;
+};
+
+namespace {
+
+// What a WAV file's header announces. libsndfile answers the frames the file holds, so a file
+// cut short is told from its header.
+int64_t announcedWavFrames(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return -1;
+  int64_t frames = -1;
+  try {
+    const WavLayout layout = readWavHeader(file, path);
+    if (!layout.dataToEnd && layout.bytesPerFrame() > 0) frames = layout.dataBytes / layout.bytesPerFrame();
+  } catch (const HostError&) {
+    // A header libsndfile takes and this reader does not (another encoding): no announcement.
+  }
+  std::fclose(file);
+  return frames;
 }
 
-void writeAudioFile(const std::string& path, const AudioData& audio) {
+}  // namespace
+
+AudioReader::AudioReader(const std::string& path) : path_(path), source_(std::make_unique<Source>()) {
   SF_INFO info{};
-  info.samplerate = audio.sampleRate;
-  info.channels = audio.channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) throw HostError(path + ": cannot write the audio file: " + sf_strerror(nullptr));
-  const sf_count_t written = sf_writef_float(file, audio.samples.data(), audio.frames());
-  const int closed = sf_close(file);
-  if (written != audio.frames() || closed != 0) throw HostError(path + ": cannot write the whole audio file");
+  source_->file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!source_->file) throw HostError(path + ": cannot read the audio file: " + sf_strerror(nullptr));
+  if (info.channels <= 0 || info.samplerate <= 0)
+    throw HostError(path + ": the audio file has no channels or no sample rate");
+  sampleRate_ = info.samplerate;
+  channels_ = info.channels;
+  const int type = info.format & SF_FORMAT_TYPEMASK;
+  announcedFrames_ = type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX ? announcedWavFrames(path) : info.frames;
+}
+
+AudioReader::~AudioReader() = default;
+
+int64_t AudioReader::read(float* samples, int64_t frames) {
+  if (!source_->file) return 0;
+  int64_t total = 0;
+  while (total < frames) {
+    const sf_count_t got = sf_readf_float(source_->file, samples + total * channels_, frames - total);
+    if (got <= 0) break;
+    total += got;
+  }
+  if (total < frames && sf_error(source_->file) != SF_ERR_NO_ERROR)
+    throw HostError(path_ + ": cannot read the audio file: " + sf_strerror(source_->file));
+  return total;
+}
+
+void AudioReader::close() {
+  if (source_->file) sf_close(source_->file);
+  source_->file = nullptr;
 }
 
 }  // namespace zel::host

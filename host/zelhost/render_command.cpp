@@ -1,3 +1,6 @@
+// zelhost render: an audio file through a plug-in, block by block, into a WAV file.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -9,12 +12,15 @@
 namespace zelhost {
 
 const Command kRenderCommand = {
-    "render", "PLUGIN IN.wav OUT.wav [--program N] [--set PARAM=VALUE]... [--block FRAMES] [--adding]",
+    "render",
+    "PLUGIN IN.wav OUT.wav [--program N] [--set PARAM=VALUE]... [--block FRAMES] [--adding] [--format 16|24|float]",
     "Stream an audio file through a plug-in and write what comes out.",
-    "The file is read whole and handed to the effect in blocks, with the sample rate set from the\n"
-    "file; the effect is resumed before the first block and suspended after the last. The output\n"
-    "has the effect's output channels, at the input's sample rate, as 32-bit float WAV. It\n"
-    "appears only when complete.\n"
+    "The file is read, handed to the effect and written in blocks, so that a long file needs no\n"
+    "more memory than a short one; the sample rate is set from the file, the effect is resumed\n"
+    "before the first block and suspended after the last. The output has the effect's output\n"
+    "channels, at the input's sample rate, as WAV. It appears only when complete, so OUT.wav may\n"
+    "be IN.wav itself. A file that holds fewer frames than its header announces is rendered as far\n"
+    "as it goes, with a warning.\n"
     "\n"
     "Channels: a mono file into a stereo-input effect feeds both inputs; a file with more\n"
     "channels than the effect has inputs gives it the first ones (a stereo file into a mono\n"
@@ -25,32 +31,98 @@ const Command kRenderCommand = {
     "  --set PARAM=VALUE  set a parameter (after --program); PARAM is an index or a name as the\n"
     "                     plug-in reports it (without padding blanks); may be repeated\n"
     "  --block FRAMES     frames per block, default 512\n"
-    "  --adding           use the adding entry into cleared buffers instead of the replacing one\n",
+    "  --adding           use the adding entry into cleared buffers instead of the replacing one\n"
+    "  --format F         the output's samples: 16 or 24 (PCM, rounded to the nearest step and\n"
+    "                     clipped at full scale, without dither) or float (32-bit, the default)\n",
     runRender};
 
 namespace {
 
 constexpr double kProgressAfterSeconds = 5.0;
 
+// Frames read, processed and written at a time: a whole number of blocks, few system calls, and
+// buffers that stay in the cache.
+constexpr int64_t kChunkFrames = 16384;
+
 class ProgressBar {
  public:
-  explicit ProgressBar(bool shown) : shown_(shown) {}
-  void show(int64_t done, int64_t total) {
-    if (!shown_ || total <= 0) return;
-    const int percent = static_cast<int>(done * 100 / total);
+  ProgressBar(bool shown, int64_t total) : shown_(shown && total > 0), total_(total) {}
+  void show(int64_t done) {
+    if (!shown_) return;
+    const int percent = static_cast<int>(std::min(done, total_) * 100 / total_);
     if (percent == last_) return;
     last_ = percent;
     const int filled = percent * 30 / 100;
     std::fprintf(stderr, "\rrendering [%.*s%.*s] %3d%%", filled, "##############################", 30 - filled,
                  "..............................", percent);
-    if (done >= total) std::fprintf(stderr, "\n");
     std::fflush(stderr);
+  }
+  // Ends the bar's line, also when the file ended before the frames it announced.
+  void finish() {
+    if (shown_ && last_ >= 0) std::fprintf(stderr, "\n");
   }
 
  private:
   bool shown_;
+  int64_t total_;
   int last_ = -1;
 };
+
+zel::host::SampleFormat parseFormat(const std::string& text) {
+  if (text == "16") return zel::host::SampleFormat::pcm16;
+  if (text == "24") return zel::host::SampleFormat::pcm24;
+  if (text == "float") return zel::host::SampleFormat::float32;
+  throw UsageError("--format must be 16, 24 or float");
+}
+
+// One channel of interleaved frames into a block buffer. Every second sample of stereo frames, the
+// common case, four at a time with SSE2 (both builds have it).
+void gatherChannel(const float* frames, int stride, float* channel, int32_t count) {
+  int32_t i = 0;
+  if (stride == 1) {
+    std::copy(frames, frames + count, channel);
+    return;
+  }
+  if (stride == 2)
+    for (; i + 4 <= count; i += 4) {
+      const __m128 first = _mm_loadu_ps(frames + 2 * i), second = _mm_loadu_ps(frames + 2 * i + 4);
+      _mm_storeu_ps(channel + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+  for (; i < count; ++i) channel[i] = frames[static_cast<size_t>(i) * stride];
+}
+
+// The output blocks into interleaved frames; a stereo pair four frames at a time.
+void interleaveChannels(const std::vector<float*>& blocks, float* frames, int32_t count) {
+  const int channels = static_cast<int>(blocks.size());
+  if (channels == 2) {
+    const float* left = blocks[0];
+    const float* right = blocks[1];
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+      _mm_storeu_ps(frames + 2 * i, _mm_unpacklo_ps(l, r));
+      _mm_storeu_ps(frames + 2 * i + 4, _mm_unpackhi_ps(l, r));
+    }
+    for (; i < count; ++i) {
+      frames[2 * i] = left[i];
+      frames[2 * i + 1] = right[i];
+    }
+    return;
+  }
+  for (int channel = 0; channel < channels; ++channel)
+    for (int32_t i = 0; i < count; ++i) frames[static_cast<size_t>(i) * channels + channel] = blocks[channel][i];
+}
+
+// Reads until `frames` frames are there or the file ends.
+int64_t readChunk(zel::host::AudioReader& reader, float* samples, int64_t frames) {
+  int64_t total = 0;
+  while (total < frames) {
+    const int64_t got = reader.read(samples + total * reader.channels(), frames - total);
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
 
 }  // namespace
 
@@ -60,6 +132,7 @@ int runRender(Arguments& arguments) {
   std::vector<ParameterSetting> settings;
   int32_t block = 512;
   bool adding = false;
+  zel::host::SampleFormat format = zel::host::SampleFormat::float32;
   while (!arguments.empty()) {
     const std::string item = arguments.take();
     if (item == "--program")
@@ -70,6 +143,8 @@ int runRender(Arguments& arguments) {
       block = parseInteger(arguments.valueOf(item), "--block");
     else if (item == "--adding")
       adding = true;
+    else if (item == "--format")
+      format = parseFormat(arguments.valueOf(item));
     else if (item.size() > 1 && item[0] == '-')
       throw UsageError("unknown option '" + item + "'");
     else
@@ -82,22 +157,32 @@ int runRender(Arguments& arguments) {
   const std::string& outputPath = positional[2];
 
   auto instance = zel::host::PluginInstance::create(zel::host::PluginLibrary::open(pluginPath));
-  const zel::host::AudioData input = zel::host::readAudioFile(inputPath);
+  zel::host::AudioReader reader(inputPath);
+  const int rate = reader.sampleRate();
+  const int channels = reader.channels();
+  const int64_t announced = reader.announcedFrames();
 
-  instance->setSampleRate(static_cast<float>(input.sampleRate));
+  instance->setSampleRate(static_cast<float>(rate));
   instance->setBlockSize(block);
   applySettings(*instance, program, settings);
 
   const int inputs = std::max(0, instance->numInputs());
   const int outputs = std::max(0, instance->numOutputs());
   if (outputs == 0) throw zel::host::HostError(pluginPath + ": the plug-in has no outputs");
-  if (input.channels > inputs && inputs > 0)
+  if (announced > static_cast<int64_t>(zel::host::maximumWavFrames(format, outputs)))
+    throw zel::host::HostError(inputPath + ": " + std::to_string(announced) + " frames of " + std::to_string(outputs) +
+                               " channels are too long for a WAV file in this format");
+  // The result's file is made before any work, so that an output that cannot be written fails
+  // at once.
+  zel::host::OutputFile file(outputPath);
+  zel::host::AudioWriter writer(file, rate, outputs, format);
+  if (channels > inputs && inputs > 0)
     std::fprintf(stderr, "zelhost render: %s has %d channels, the plug-in %d input%s: taking the %s\n",
-                 inputPath.c_str(), input.channels, inputs, inputs == 1 ? "" : "s",
+                 inputPath.c_str(), channels, inputs, inputs == 1 ? "" : "s",
                  inputs == 1 ? "left channel" : "first channels");
-  if (input.channels > 1 && input.channels < inputs)
+  if (channels > 1 && channels < inputs)
     std::fprintf(stderr, "zelhost render: %s has %d channels, the plug-in %d inputs: the others get silence\n",
-                 inputPath.c_str(), input.channels, inputs);
+                 inputPath.c_str(), channels, inputs);
   if (!adding && !(instance->record().capabilityFlags & zel::kCanProcessReplacing)) {
     std::fprintf(stderr, "zelhost render: the plug-in has no replacing entry: using the adding one\n");
     adding = true;
@@ -105,8 +190,8 @@ int runRender(Arguments& arguments) {
 
   // The source channel for each input: a mono file feeds every input.
   auto sourceChannel = [&](int channel) -> int {
-    if (input.channels == 1) return 0;
-    return channel < input.channels ? channel : -1;
+    if (channels == 1) return 0;
+    return channel < channels ? channel : -1;
   };
 
   std::vector<std::vector<float>> inputBuffers(inputs, std::vector<float>(block));
@@ -114,43 +199,54 @@ int runRender(Arguments& arguments) {
   std::vector<float*> inputPointers, outputPointers;
   for (auto& buffer : inputBuffers) inputPointers.push_back(buffer.data());
   for (auto& buffer : outputBuffers) outputPointers.push_back(buffer.data());
+  const int64_t chunk = std::max<int64_t>(1, kChunkFrames / block) * block;
+  std::vector<float> fileFrames(static_cast<size_t>(chunk * channels));
+  std::vector<float> renderedFrames(static_cast<size_t>(chunk * outputs));
 
-  zel::host::AudioData output;
-  output.sampleRate = input.sampleRate;
-  output.channels = outputs;
-  const int64_t frames = input.frames();
-  output.samples.resize(static_cast<size_t>(frames) * outputs);
-
-  ProgressBar progress(zel::platform::stderrIsTerminal() &&
-                       static_cast<double>(frames) / input.sampleRate > kProgressAfterSeconds);
+  ProgressBar progress(zel::platform::stderrIsTerminal() && static_cast<double>(announced) / rate > kProgressAfterSeconds,
+                       announced);
   instance->resume();
-  for (int64_t start = 0; start < frames; start += block) {
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(block, frames - start));
-    for (int channel = 0; channel < inputs; ++channel) {
-      const int source = sourceChannel(channel);
-      for (int32_t i = 0; i < count; ++i)
-        inputBuffers[channel][i] =
-            source < 0 ? 0.0f : input.samples[static_cast<size_t>(start + i) * input.channels + source];
+  int64_t frames = 0;
+  for (;;) {
+    const int64_t got = readChunk(reader, fileFrames.data(), chunk);
+    // The blocks start at whole multiples of the block size from the file's start, as if the
+    // file had been read whole: a chunk is a whole number of blocks and only the last is short.
+    for (int64_t start = 0; start < got; start += block) {
+      const int32_t count = static_cast<int32_t>(std::min<int64_t>(block, got - start));
+      for (int channel = 0; channel < inputs; ++channel) {
+        const int source = sourceChannel(channel);
+        float* buffer = inputBuffers[channel].data();
+        if (source < 0) {
+          std::fill(buffer, buffer + count, 0.0f);
+          continue;
+        }
+        gatherChannel(fileFrames.data() + start * channels + source, channels, buffer, count);
+      }
+      if (adding) {
+        for (auto& buffer : outputBuffers) std::fill(buffer.begin(), buffer.end(), 0.0f);
+        instance->process(inputPointers.data(), outputPointers.data(), count);
+      } else {
+        instance->processReplacing(inputPointers.data(), outputPointers.data(), count);
+      }
+      interleaveChannels(outputPointers, renderedFrames.data() + start * outputs, count);
     }
-    if (adding) {
-      for (auto& buffer : outputBuffers) std::fill(buffer.begin(), buffer.end(), 0.0f);
-      instance->process(inputPointers.data(), outputPointers.data(), count);
-    } else {
-      instance->processReplacing(inputPointers.data(), outputPointers.data(), count);
-    }
-    for (int channel = 0; channel < outputs; ++channel)
-      for (int32_t i = 0; i < count; ++i)
-        output.samples[static_cast<size_t>(start + i) * outputs + channel] = outputBuffers[channel][i];
-    progress.show(start + count, frames);
+    writer.write(renderedFrames.data(), got);
+    frames += got;
+    progress.show(frames);
+    if (got < chunk) break;
   }
+  progress.finish();
   instance->suspend();
   instance->close();
-
-  zel::host::OutputFile file(outputPath);
-  zel::host::writeAudioFile(file.temporaryPath(), output);
+  // The input is let go of before the result takes its place, which it may.
+  reader.close();
+  writer.finish();
   file.commit();
+  if (announced > frames)
+    std::fprintf(stderr, "zelhost render: %s ends after %lld frames, its header announces %lld: rendered what is there\n",
+                 inputPath.c_str(), static_cast<long long>(frames), static_cast<long long>(announced));
   std::printf("wrote %s: %lld frames, %d channel%s, %d Hz\n", outputPath.c_str(), static_cast<long long>(frames),
-              outputs, outputs == 1 ? "" : "s", input.sampleRate);
+              outputs, outputs == 1 ? "" : "s", rate);
   return 0;
 }
 

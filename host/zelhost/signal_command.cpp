@@ -1,3 +1,4 @@
+// zelhost signal: the built-in test signal into a WAV file.
 #include <cstdio>
 
 #include "host/test_signal.h"
@@ -37,7 +38,9 @@ int runSignal(Arguments& arguments) {
   if (rate < 8000 || rate > 384000) throw UsageError("--rate must be 8000 to 384000");
   const zel::host::AudioData signal = zel::host::makeTestSignal(seconds, rate);
   zel::host::OutputFile file(path);
-  zel::host::writeAudioFile(file.temporaryPath(), signal);
+  zel::host::AudioWriter writer(file, signal.sampleRate, signal.channels, zel::host::SampleFormat::float32);
+  writer.write(signal.samples.data(), signal.frames());
+  writer.finish();
   file.commit();
   std::printf("wrote %s: %lld frames, 2 channels, %d Hz\n", path.c_str(), static_cast<long long>(signal.frames()),
               rate);

@@ -1,6 +1,7 @@
 // The Windows DLLs and the native libraries give the same audio: every demo render of every
 // effect is rendered by zelhost with the .so and by zelhost.exe (under Wine) with the .dll, and
-// the two outputs are compared sample by sample.
+// the two outputs are compared sample by sample. The two hosts also write the same files, with
+// headers that sox reads without a warning.
 //
 // Tolerance: 1e-5 absolute. Both builds compute in SSE single and double precision with no
 // contraction, so the signal chains agree bit for bit; what may differ is the last bit of a
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 #include "host/test_signal.h"
 #include "tests/support/test_support.h"
@@ -124,5 +127,42 @@ INSTANTIATE_TEST_SUITE_P(Demo, CrossBuild, ::testing::ValuesIn(demoScenarios()),
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(CrossBuildFiles, BothHostsWriteTheSameFileInEveryFormatAndSoxTakesIt) {
+  const fs::path win32 = ZEL_WIN32_BUILD_DIR;
+  const fs::path exe = win32 / "bin" / "zelhost.exe";
+  ASSERT_TRUE(fs::exists(exe)) << "the win32 build is missing " << exe << ": build it first (make build)";
+  const fs::path folder = fs::path(zel::test::scratchDirectory());
+  const std::string input = (folder / "in.wav").string();
+  zel::host::writeAudioFile(input, zel::host::makeTestSignal(0.5, 44100));
+  for (const char* format : {"16", "24", "float"}) {
+    // Panswirl with Range 0 is a plain copy in both builds, so the files are equal to the byte.
+    const std::vector<std::string> options = {"--program", "3", "--set", "Range=0", "--format", format};
+    const std::string nativeOut = (folder / ("native-" + std::string(format) + ".wav")).string();
+    const std::string windowsOut = (folder / ("win32-" + std::string(format) + ".wav")).string();
+    std::vector<std::string> native{zel::test::zelhostPath(), "render", zel::test::pluginPath("panswirl"), input,
+                                    nativeOut};
+    std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run", exe.string(), "render",
+                                     (win32 / "plugins" / "panswirl.dll").string(), input, windowsOut};
+    native.insert(native.end(), options.begin(), options.end());
+    windows.insert(windows.end(), options.begin(), options.end());
+    const auto nativeRun = zel::platform::runProcess(native, 300);
+    ASSERT_EQ(nativeRun.exitCode, 0) << nativeRun.output;
+    const auto windowsRun = zel::platform::runProcess(windows, 300);
+    ASSERT_EQ(windowsRun.exitCode, 0) << windowsRun.output;
+    EXPECT_EQ(readBytes(nativeOut), readBytes(windowsOut)) << format << ": the two hosts' files differ";
+    for (const std::string& file : {nativeOut, windowsOut}) {
+      const auto soxi = zel::platform::runProcess({"soxi", file}, 60);
+      ASSERT_TRUE(soxi.started) << "soxi (Debian's sox) is not installed";
+      EXPECT_EQ(soxi.exitCode, 0) << file << ": " << soxi.output;
+      EXPECT_EQ(soxi.output.find("WARN"), std::string::npos) << file << ": " << soxi.output;
+    }
+  }
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "host/audio_file.h"
@@ -46,7 +48,7 @@ TEST(Zelhost, HelpDocumentsEveryCommandAndOption) {
   for (const char* command : {"info", "render", "signal"}) EXPECT_TRUE(contains(overview.output, command)) << command;
   const auto render = runZelhost({"render", "--help"});
   EXPECT_EQ(render.exitCode, 0);
-  for (const char* option : {"--program", "--set", "--block", "--adding"})
+  for (const char* option : {"--program", "--set", "--block", "--adding", "--format"})
     EXPECT_TRUE(contains(render.output, option)) << option;
   const auto unknown = runZelhost({"frobnicate"});
   EXPECT_EQ(unknown.exitCode, 2);
@@ -107,6 +109,142 @@ TEST(Zelhost, RenderAddingIntoClearedBuffersMatchesReplacingAtTheCentre) {
   EXPECT_EQ(zel::test::readAudio(replaced).samples, zel::test::readAudio(added).samples);
 }
 
+// Panswirl with Range 0 copies its (left) input to both outputs unchanged: what it renders is what
+// the host read and wrote.
+std::vector<std::string> plainCopy(const std::string& in, const std::string& out) {
+  return {"render", panswirl(), in, out, "--program", "3", "--set", "Range=0"};
+}
+
+// The encoding a WAV file's header declares.
+zel::host::WavLayout headerOf(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) throw std::runtime_error(path + ": cannot open");
+  return zel::host::readWavHeader(file.get(), path);
+}
+
+TEST(Zelhost, RenderWritesEachFormatAndAudioInItComesBackUnchanged) {
+  struct FormatCase {
+    const char* option;
+    zel::host::SampleFormat format;
+    uint16_t wavFormat, bits;
+  };
+  const FormatCase cases[] = {{"16", zel::host::SampleFormat::pcm16, zel::host::kWavFormatPcm, 16},
+                              {"24", zel::host::SampleFormat::pcm24, zel::host::kWavFormatPcm, 24},
+                              {"float", zel::host::SampleFormat::float32, zel::host::kWavFormatFloat, 32}};
+  for (const FormatCase& c : cases) {
+    Workspace work;
+    // Mono audio already on the format's steps: the plain copy must give back every sample.
+    zel::host::AudioData mono = zel::host::makeTestSignal(0.5, 44100);
+    for (size_t i = 0; i < mono.samples.size() / 2; ++i) mono.samples[i] = mono.samples[2 * i];
+    mono.samples.resize(mono.samples.size() / 2);
+    mono.channels = 1;
+    const std::string in = work.file("in-" + std::string(c.option) + ".wav"), out = work.file("out.wav");
+    zel::host::writeAudioFile(in, mono, c.format);
+    std::vector<std::string> arguments = plainCopy(in, out);
+    arguments.insert(arguments.end(), {"--format", c.option});
+    const auto result = runZelhost(arguments);
+    ASSERT_EQ(result.exitCode, 0) << c.option << ": " << result.output;
+    const zel::host::WavLayout layout = headerOf(out);
+    EXPECT_EQ(layout.format, c.wavFormat) << c.option;
+    EXPECT_EQ(layout.bitsPerSample, c.bits) << c.option;
+    EXPECT_EQ(layout.channels, 2) << c.option;
+    const zel::host::AudioData source = zel::test::readAudio(in), copy = zel::test::readAudio(out);
+    ASSERT_EQ(copy.frames(), source.frames()) << c.option;
+    for (int64_t i = 0; i < copy.frames(); ++i) {
+      ASSERT_EQ(copy.samples[2 * i], source.samples[i]) << c.option << " frame " << i;
+      ASSERT_EQ(copy.samples[2 * i + 1], source.samples[i]) << c.option << " frame " << i;
+    }
+  }
+}
+
+TEST(Zelhost, RenderRoundsPcmToTheNearestStepAndClipsAtFullScale) {
+  // Input samples and the steps each becomes in 16 and 24 bits: halves go up, full scale and
+  // beyond clip instead of wrapping round.
+  struct Step {
+    float sample;
+    int32_t at16, at24;
+  };
+  const Step steps[] = {
+      {0.0f, 0, 0},
+      {0.25f, 8192, 2097152},
+      {-0.25f, -8192, -2097152},
+      {1.4f / 32768, 1, 358},
+      {-1.6f / 32768, -2, -410},
+      {0.5f / 32768, 1, 128},
+      {-0.5f / 32768, 0, -128},
+      {1.5f / 32768, 2, 384},
+      {0.5f / 8388608, 0, 1},
+      {-0.5f / 8388608, 0, 0},
+      {1.0f, 32767, 8388607},
+      {-1.0f, -32768, -8388608},
+      {1.5f, 32767, 8388607},
+      {-3.0f, -32768, -8388608},
+  };
+  Workspace work;
+  zel::host::AudioData input;
+  input.channels = 1;
+  for (const Step& step : steps) input.samples.push_back(step.sample);
+  const std::string in = work.file("steps.wav");
+  zel::host::writeAudioFile(in, input);
+  for (int bits : {16, 24}) {
+    const std::string out = work.file("steps-" + std::to_string(bits) + ".wav");
+    std::vector<std::string> arguments = plainCopy(in, out);
+    arguments.insert(arguments.end(), {"--format", std::to_string(bits)});
+    const auto result = runZelhost(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const zel::host::AudioData rendered = zel::test::readAudio(out);
+    ASSERT_EQ(rendered.frames(), static_cast<int64_t>(std::size(steps)));
+    const double fullScale = bits == 16 ? 32768.0 : 8388608.0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const int32_t expected = bits == 16 ? steps[i].at16 : steps[i].at24;
+      EXPECT_EQ(rendered.samples[2 * i] * fullScale, expected) << bits << " bits, sample " << steps[i].sample;
+    }
+  }
+}
+
+TEST(Zelhost, RenderInPlaceReplacesTheInputWithTheResult) {
+  Workspace work;
+  const std::string elsewhere = work.file("out.wav");
+  const std::vector<std::string> vibrato = {"--set", "SweepTime=0.05", "--set", "Range=0.6"};
+  auto render = [&](const std::string& out) {
+    std::vector<std::string> arguments = {"render", panswirl(), work.input, out};
+    arguments.insert(arguments.end(), vibrato.begin(), vibrato.end());
+    return runZelhost(arguments);
+  };
+  ASSERT_EQ(render(elsewhere).exitCode, 0);
+  // Over an existing output, and over the input itself.
+  const auto again = render(elsewhere);
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  const auto inPlace = render(work.input);
+  ASSERT_EQ(inPlace.exitCode, 0) << inPlace.output;
+  const zel::host::AudioData expected = zel::test::readAudio(elsewhere), result = zel::test::readAudio(work.input);
+  EXPECT_EQ(result.channels, 2);
+  EXPECT_EQ(result.frames(), 44100);
+  EXPECT_EQ(result.samples, expected.samples);
+  EXPECT_EQ(work.others(), std::vector<std::string>{"out.wav"}) << "no temporary file is left";
+}
+
+TEST(Zelhost, RenderOfAFileShorterThanItsHeaderWarnsAndRendersWhatIsThere) {
+  Workspace work;
+  const std::string whole = work.file("whole.wav"), cut = work.file("cut.wav"), cutIn = work.file("cut-in.wav");
+  ASSERT_EQ(runZelhost({"render", panswirl(), work.input, whole}).exitCode, 0);
+  // 1000 frames and half of the next one survive.
+  fs::copy_file(work.input, cutIn);
+  const uint64_t header = fs::file_size(work.input) - 44100 * 8;
+  fs::resize_file(cutIn, header + 1000 * 8 + 4);
+  const auto result = runZelhost({"render", panswirl(), cutIn, cut});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  int warnings = 0;
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);)
+    if (contains(line, "ends after 1000 frames") && contains(line, "announces 44100")) ++warnings;
+  EXPECT_EQ(warnings, 1) << result.output;
+  const zel::host::AudioData rendered = zel::test::readAudio(cut), complete = zel::test::readAudio(whole);
+  ASSERT_EQ(rendered.frames(), 1000);
+  EXPECT_TRUE(std::equal(rendered.samples.begin(), rendered.samples.end(), complete.samples.begin()))
+      << "the frames that are there render as in the whole file";
+}
+
 struct ErrorCase {
   const char* what;
   std::vector<std::string> arguments;  // PLUGIN, IN and OUT stand for the workspace's files
@@ -131,6 +269,8 @@ TEST(Zelhost, ErrorsAreOneLineWithAStatusAndNoOutputFile) {
       {"missing audio", {"render", "PLUGIN", "/nonexistent/in.wav", "OUT"}, 1, "/nonexistent/in.wav"},
       {"missing argument", {"render", "PLUGIN", "IN"}, 2, "render takes"},
       {"bad block size", {"render", "PLUGIN", "IN", "OUT", "--block", "0"}, 2, "--block"},
+      {"bad format", {"render", "PLUGIN", "IN", "OUT", "--format", "8"}, 2, "--format must be 16, 24 or float"},
+      {"output folder missing", {"render", "PLUGIN", "IN", "/nonexistent/out.wav"}, 1, "/nonexistent/"},
       {"info without plug-in", {"info"}, 2, "PLUGIN is missing"},
   };
   for (const ErrorCase& c : cases) {
