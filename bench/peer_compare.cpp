@@ -5,8 +5,12 @@
 // and the ratio ours / peer of each round. Instructions per frame come from callgrind (this
 // program runs itself under valgrind), the figure that does not drift with the machine.
 //
-//   peer_compare [--plugins DIR] [--rounds N] [--seconds S] [--block FRAMES] [--no-instructions]
+//   peer_compare [--plugins DIR] [--baseline DIR] [--rounds N] [--seconds S] [--block FRAMES]
+//                [--no-instructions]
 //   peer_compare --check     every side loads and sounds; exit status 1 when one does not
+//
+// --baseline DIR adds our plug-ins from another build (an earlier commit's, say) as a third side
+// of every round, so that a change is measured against what it changed in the same run.
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
@@ -36,7 +40,8 @@ using zel::bench::Setting;
 constexpr float kSampleRate = 44100.0f;
 
 struct Options {
-  std::string plugins;  // our plug-in folder
+  std::string plugins;   // our plug-in folder
+  std::string baseline;  // another build's plug-in folder, or empty
   int rounds = 101;
   double seconds = 1.0;
   int block = 512;
@@ -193,7 +198,8 @@ double median(std::vector<double> values) {
 
 // The rounds of one row: each side's seconds per run, and their ratio in each round.
 struct Rounds {
-  std::vector<double> ours, peer, ratios;
+  std::vector<double> ours, peer, before;  // seconds per run
+  std::vector<double> oursOverPeer, beforeOverPeer, oursOverBefore;
 };
 
 double quantile(std::vector<double> values, double share) {
@@ -201,20 +207,24 @@ double quantile(std::vector<double> values, double share) {
   return values[static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-// One round of a row: both sides, one right after the other, in the order the round's parity
-// gives, so that neither always runs first.
-void runRound(Signal& signal, Processor& ours, Processor& peer, int round, Rounds& rounds) {
-  double a, b;
-  if (round % 2 == 0) {
-    a = secondsOf(signal, ours);
-    b = secondsOf(signal, peer);
-  } else {
-    b = secondsOf(signal, peer);
-    a = secondsOf(signal, ours);
+// One round of a row: its sides one right after the other, in an order that turns with the round
+// so that none always runs first.
+void runRound(Signal& signal, Processor& ours, Processor& peer, Processor* before, int round, Rounds& rounds) {
+  Processor* sides[3] = {&ours, &peer, before};
+  const int count = before ? 3 : 2;
+  double seconds[3] = {0.0, 0.0, 0.0};
+  const int first = (round % count + count) % count;
+  for (int k = 0; k < count; ++k) {
+    const int side = (first + k) % count;
+    seconds[side] = secondsOf(signal, *sides[side]);
   }
-  rounds.ours.push_back(a);
-  rounds.peer.push_back(b);
-  rounds.ratios.push_back(a / b);
+  rounds.ours.push_back(seconds[0]);
+  rounds.peer.push_back(seconds[1]);
+  rounds.oursOverPeer.push_back(seconds[0] / seconds[1]);
+  if (!before) return;
+  rounds.before.push_back(seconds[2]);
+  rounds.beforeOverPeer.push_back(seconds[2] / seconds[1]);
+  rounds.oursOverBefore.push_back(seconds[0] / seconds[2]);
 }
 
 // ---- callgrind
@@ -226,8 +236,7 @@ std::string dumpName(size_t row, char side) { return "row" + std::to_string(row)
 int countInstructions(const Options& options) {
   Signal signal(options.seconds, options.block);
   const std::vector<Comparison> rows = comparisons();
-  auto count = [&](const Side& side, const std::string& name) {
-    auto processor = side.open(options);
+  auto count = [&](std::unique_ptr<Processor> processor, const std::string& name) {
     signal.run(*processor);
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_TOGGLE_COLLECT;
@@ -236,11 +245,14 @@ int countInstructions(const Options& options) {
     CALLGRIND_DUMP_STATS_AT(name.c_str());
     CALLGRIND_STOP_INSTRUMENTATION;
   };
+  Options baseline = options;
+  baseline.plugins = options.baseline;
   for (size_t row = 0; row < rows.size(); ++row) {
-    count(rows[row].ours, dumpName(row, 'a'));
-    count(rows[row].peer, dumpName(row, 'b'));
+    count(rows[row].ours.open(options), dumpName(row, 'a'));
+    count(rows[row].peer.open(options), dumpName(row, 'b'));
+    if (!options.baseline.empty()) count(rows[row].ours.open(baseline), dumpName(row, 'c'));
   }
-  count(copyFloor(), "floor");
+  count(copyFloor().open(options), "floor");
   return 0;
 }
 
@@ -250,11 +262,12 @@ std::map<std::string, double> instructionsPerFrame(const Options& options, int f
   std::map<std::string, double> result;
   const fs::path folder = fs::temp_directory_path() / ("peer_compare_callgrind." + std::to_string(getpid()));
   fs::create_directories(folder);
-  const std::vector<std::string> command = {
+  std::vector<std::string> command = {
       "valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
       "--callgrind-out-file=" + (folder / "callgrind.out").string(), zel::platform::executablePath(),
       "--plugins", options.plugins, "--seconds", std::to_string(options.seconds), "--block",
       std::to_string(options.block), "--callgrind-child", folder.string()};
+  if (!options.baseline.empty()) command.insert(command.end(), {"--baseline", options.baseline});
   const zel::platform::ProcessResult run = zel::platform::runProcess(command, 1800);
   if (!run.started || run.exitCode != 0) {
     std::printf("(no instruction counts: valgrind %s)\n", run.started ? "failed" : "is not installed");
@@ -336,8 +349,8 @@ int compareAll(const Options& options) {
     std::snprintf(text, sizeof text, "%.1f", found->second);
     return text;
   };
-  auto instrRatio = [&](size_t row) -> std::string {
-    auto a = counts.find(dumpName(row, 'a')), b = counts.find(dumpName(row, 'b'));
+  auto instrRatio = [&](size_t row, char side, char other) -> std::string {
+    auto a = counts.find(dumpName(row, side)), b = counts.find(dumpName(row, other));
     if (a == counts.end() || b == counts.end()) return "-";
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", a->second / b->second);
@@ -351,10 +364,13 @@ int compareAll(const Options& options) {
   // Every side is open from the start and the rows take turns round by round, so that each
   // row's rounds spread over the whole run: a stretch of time in which the machine is busy with
   // something else falls on every row alike, and within a round on both sides alike.
-  std::vector<std::unique_ptr<Processor>> ours, peers;
+  Options baseline = options;
+  baseline.plugins = options.baseline;
+  std::vector<std::unique_ptr<Processor>> ours, peers, befores;
   for (const Comparison& row : rows) {
     ours.push_back(row.ours.open(options));
     peers.push_back(row.peer.open(options));
+    if (!options.baseline.empty()) befores.push_back(row.ours.open(baseline));
   }
   auto floor = copyFloor().open(options);
   // Two rounds to settle (tables built, caches and branch history warm), then the counted ones.
@@ -363,7 +379,8 @@ int compareAll(const Options& options) {
   for (int round = -2; round < options.rounds; ++round) {
     Rounds settling;
     for (size_t row = 0; row < rows.size(); ++row)
-      runRound(signal, *ours[row], *peers[row], round, round < 0 ? settling : results[row]);
+      runRound(signal, *ours[row], *peers[row], befores.empty() ? nullptr : befores[row].get(), round,
+               round < 0 ? settling : results[row]);
     const double copy = secondsOf(signal, *floor);
     if (round >= 0) floorTimes.push_back(copy);
   }
@@ -374,12 +391,27 @@ int compareAll(const Options& options) {
   for (size_t row = 0; row < rows.size(); ++row) {
     const Rounds& r = results[row];
     std::printf("%-24s %-22s %8.2f %8.2f %6.2f %5.2f-%-5.2f %9s %9s %6s\n", rows[row].ours.name.c_str(),
-                rows[row].peer.name.c_str(), median(r.ours) * perFrame, median(r.peer) * perFrame, median(r.ratios),
-                quantile(r.ratios, 0.25), quantile(r.ratios, 0.75), instr(dumpName(row, 'a')).c_str(),
-                instr(dumpName(row, 'b')).c_str(), instrRatio(row).c_str());
+                rows[row].peer.name.c_str(), median(r.ours) * perFrame, median(r.peer) * perFrame,
+                median(r.oursOverPeer), quantile(r.oursOverPeer, 0.25), quantile(r.oursOverPeer, 0.75),
+                instr(dumpName(row, 'a')).c_str(), instr(dumpName(row, 'b')).c_str(), instrRatio(row, 'a', 'b').c_str());
   }
   std::printf("%-24s %-22s %8.2f %8s %6s %11s %9s\n", "memcpy floor", "(2 channels)",
               median(floorTimes) * perFrame, "", "", "", instr("floor").c_str());
+  if (!options.baseline.empty()) {
+    std::printf("\nagainst the plug-ins of %s (before), in the same rounds: ns per frame and ratios\n"
+                "(medians), instructions per frame\n\n",
+                options.baseline.c_str());
+    std::printf("%-24s %-22s %9s %8s %8s %11s %9s %11s %10s %8s %6s\n", "ours", "peer", "before ns", "ours ns",
+                "peer ns", "before/peer", "ours/peer", "ours/before", "before ins", "ours ins", "ratio");
+    for (size_t row = 0; row < rows.size(); ++row) {
+      const Rounds& r = results[row];
+      std::printf("%-24s %-22s %9.2f %8.2f %8.2f %11.2f %9.2f %11.2f %10s %8s %6s\n", rows[row].ours.name.c_str(),
+                  rows[row].peer.name.c_str(), median(r.before) * perFrame, median(r.ours) * perFrame,
+                  median(r.peer) * perFrame, median(r.beforeOverPeer), median(r.oursOverPeer),
+                  median(r.oursOverBefore), instr(dumpName(row, 'c')).c_str(), instr(dumpName(row, 'a')).c_str(),
+                  instrRatio(row, 'a', 'c').c_str());
+    }
+  }
   std::printf("\nsettings:\n");
   std::vector<std::string> described;
   for (const Comparison& row : rows)
@@ -402,6 +434,7 @@ Options parse(int argc, char** argv) {
       return argv[++i];
     };
     if (item == "--plugins") options.plugins = value();
+    else if (item == "--baseline") options.baseline = value();
     else if (item == "--rounds") options.rounds = std::max(1, std::stoi(value()));
     else if (item == "--seconds") options.seconds = std::stod(value());
     else if (item == "--block") options.block = std::max(1, std::stoi(value()));

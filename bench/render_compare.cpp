@@ -7,7 +7,10 @@
 // resource use.
 //
 //   render_compare [--zelhost PATH] [--plugins DIR] [--rounds N] [--seconds S] [--long-minutes M]
-//                  [--work DIR]
+//                  [--work DIR] [--baseline-zelhost PATH --baseline-plugins DIR]
+//
+// The baseline options add another build's zelhost and plug-ins (an earlier commit's, say) as a
+// third side of every round.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,9 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Options {
-  std::string zelhost;  // the one measured
-  std::string signalMaker;  // this build's zelhost, which writes the input
+  std::string zelhost;          // the one measured
   std::string plugins;
+  std::string baselineZelhost;  // another build's, or empty
+  std::string baselinePlugins;
+  std::string signalMaker;  // this build's zelhost, which writes the input
   std::string work;
   int rounds = 9;
   double seconds = 60.0;
@@ -77,98 +82,131 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// One row: our render and the sox command it is held against, each writing its own file.
-struct Pair {
-  std::string ours;
-  std::string peer;
-  std::vector<std::string> oursCommand;
-  std::vector<std::string> peerCommand;
-  std::string oursOutput;
-  std::string peerOutput;
+// A process to run and the file it writes.
+struct Job {
+  std::vector<std::string> command;
+  std::string output;
 };
 
-Run runFresh(const std::vector<std::string>& command, const std::string& output) {
-  // Each run writes a new file: neither side pays for freeing the previous run's output.
-  fs::remove(output);
-  return runMeasured(command);
+Run runFresh(const Job& job) {
+  // Each run writes a new file: no side pays for freeing the previous run's output.
+  fs::remove(job.output);
+  return runMeasured(job.command);
+}
+
+// One row: our render, the sox command it is held against and, with a baseline, the baseline's
+// render, each writing its own file.
+struct Row {
+  std::string ours;
+  std::string peer;
+  Job oursJob, peerJob, beforeJob;
+};
+
+struct Side {
+  std::vector<double> seconds;
+  double peakMegabytes = 0.0;
+  void add(const Run& run) {
+    seconds.push_back(run.seconds);
+    peakMegabytes = std::max(peakMegabytes, run.peakMegabytes);
+  }
+};
+
+std::vector<double> ratiosOf(const Side& a, const Side& b) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < a.seconds.size(); ++i) ratios.push_back(a.seconds[i] / b.seconds[i]);
+  return ratios;
 }
 
 int compareRenders(const Options& options) {
   fs::create_directories(options.work);
   const std::string input = (fs::path(options.work) / "in.wav").string();
   auto out = [&](const std::string& name) { return (fs::path(options.work) / name).string(); };
-  auto plugin = [&](const std::string& name) { return (fs::path(options.plugins) / (name + ".so")).string(); };
+  const bool baseline = !options.baselineZelhost.empty();
+  auto render = [&](bool before, const std::string& effect, const std::string& in, const std::string& output,
+                    std::vector<std::string> extra) {
+    const std::string& folder = before ? options.baselinePlugins : options.plugins;
+    std::vector<std::string> command = {before ? options.baselineZelhost : options.zelhost, "render",
+                                        (fs::path(folder) / (effect + ".so")).string(), in, output};
+    command.insert(command.end(), extra.begin(), extra.end());
+    return Job{command, output};
+  };
   runMeasured({options.signalMaker, "signal", input, "--seconds", std::to_string(options.seconds)});
 
-  const std::vector<std::string> soxCopy = {"sox", input, out("sox.wav")};
+  const Job soxCopy = {{"sox", input, out("sox.wav")}, out("sox.wav")};
   // Filtrix Init is fully open: 17592 Hz at 44.1 kHz.
-  const std::vector<std::string> soxBiquads = {"sox", input, out("sox-lp.wav"), "lowpass", "17592", "lowpass", "17592"};
-  std::vector<Pair> pairs;
-  for (const char* effect : {"panswirl", "ringwarp", "pulsegate"})
-    pairs.push_back({std::string(effect) + " (program 0)", "sox copy",
-                     {options.zelhost, "render", plugin(effect), input, out(std::string(effect) + ".wav")}, soxCopy,
-                     out(std::string(effect) + ".wav"), out("sox.wav")});
-  pairs.push_back({"filtrix (Init)", "sox lowpass x2",
-                   {options.zelhost, "render", plugin("filtrix"), input, out("filtrix.wav"), "--program", "0"},
-                   soxBiquads, out("filtrix.wav"), out("sox-lp.wav")});
+  const Job soxBiquads = {{"sox", input, out("sox-lp.wav"), "lowpass", "17592", "lowpass", "17592"},
+                          out("sox-lp.wav")};
+  std::vector<Row> rows;
+  for (const std::string effect : {"panswirl", "ringwarp", "pulsegate"})
+    rows.push_back({effect + " (program 0)", "sox copy", render(false, effect, input, out(effect + ".wav"), {}),
+                    soxCopy, render(true, effect, input, out(effect + "-before.wav"), {})});
+  rows.push_back({"filtrix (Init)", "sox lowpass x2", render(false, "filtrix", input, out("filtrix.wav"), {"--program", "0"}),
+                  soxBiquads, render(true, "filtrix", input, out("filtrix-before.wav"), {"--program", "0"})});
 
-  std::printf("whole process: %g s stereo float WAV at 44.1 kHz, %d rounds alternating zelhost render and sox;\n"
-              "wall-clock ms (median), ratio zelhost / sox (median of the rounds), peak resident memory\n\n",
+  std::printf("whole process: %g s stereo float WAV at 44.1 kHz, %d rounds, each running zelhost render and sox\n"
+              "one right after the other; wall-clock ms (median), ratio zelhost / sox (median of the rounds' ratios),\n"
+              "peak resident memory\n\n",
               options.seconds, options.rounds);
+  std::vector<Side> ours(rows.size()), peers(rows.size()), befores(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const Row& row = rows[r];
+    std::vector<const Job*> jobs = {&row.oursJob, &row.peerJob};
+    if (baseline) jobs.push_back(&row.beforeJob);
+    Side* sides[3] = {&ours[r], &peers[r], &befores[r]};
+    // One run of each first, so that all find the programs and the input in the page cache. Then
+    // the order turns with the round, so that no side always runs first.
+    for (const Job* job : jobs) runFresh(*job);
+    const int count = static_cast<int>(jobs.size());
+    for (int round = 0; round < options.rounds; ++round)
+      for (int k = 0; k < count; ++k) {
+        const int side = (round + k) % count;
+        sides[side]->add(runFresh(*jobs[side]));
+      }
+    for (const Job* job : jobs) fs::remove(job->output);
+  }
   std::printf("%-22s %-16s %9s %9s %7s %10s %10s\n", "zelhost render", "against", "ours ms", "sox ms", "ratio",
               "ours MB", "sox MB");
-  for (const Pair& pair : pairs) {
-    // One run of each first, so that both find the programs and the input in the page cache.
-    runFresh(pair.oursCommand, pair.oursOutput);
-    runFresh(pair.peerCommand, pair.peerOutput);
-    std::vector<double> a, b, ratios;
-    double peakA = 0, peakB = 0;
-    for (int round = 0; round < options.rounds; ++round) {
-      Run ra, rb;
-      if (round % 2 == 0) {
-        ra = runFresh(pair.oursCommand, pair.oursOutput);
-        rb = runFresh(pair.peerCommand, pair.peerOutput);
-      } else {
-        rb = runFresh(pair.peerCommand, pair.peerOutput);
-        ra = runFresh(pair.oursCommand, pair.oursOutput);
-      }
-      a.push_back(ra.seconds);
-      b.push_back(rb.seconds);
-      ratios.push_back(ra.seconds / rb.seconds);
-      peakA = std::max(peakA, ra.peakMegabytes);
-      peakB = std::max(peakB, rb.peakMegabytes);
-    }
-    std::printf("%-22s %-16s %9.1f %9.1f %7.2f %10.1f %10.1f\n", pair.ours.c_str(), pair.peer.c_str(),
-                median(a) * 1e3, median(b) * 1e3, median(ratios), peakA, peakB);
-    std::fflush(stdout);
-    fs::remove(pair.oursOutput);
-    fs::remove(pair.peerOutput);
+  for (size_t r = 0; r < rows.size(); ++r)
+    std::printf("%-22s %-16s %9.1f %9.1f %7.2f %10.1f %10.1f\n", rows[r].ours.c_str(), rows[r].peer.c_str(),
+                median(ours[r].seconds) * 1e3, median(peers[r].seconds) * 1e3, median(ratiosOf(ours[r], peers[r])),
+                ours[r].peakMegabytes, peers[r].peakMegabytes);
+  if (baseline) {
+    std::printf("\nagainst %s (before), in the same rounds\n\n", options.baselineZelhost.c_str());
+    std::printf("%-22s %-16s %10s %9s %9s %11s %9s %11s %10s\n", "zelhost render", "against", "before ms", "ours ms",
+                "sox ms", "before/sox", "ours/sox", "ours/before", "before MB");
+    for (size_t r = 0; r < rows.size(); ++r)
+      std::printf("%-22s %-16s %10.1f %9.1f %9.1f %11.2f %9.2f %11.2f %10.1f\n", rows[r].ours.c_str(),
+                  rows[r].peer.c_str(), median(befores[r].seconds) * 1e3, median(ours[r].seconds) * 1e3,
+                  median(peers[r].seconds) * 1e3, median(ratiosOf(befores[r], peers[r])),
+                  median(ratiosOf(ours[r], peers[r])), median(ratiosOf(ours[r], befores[r])),
+                  befores[r].peakMegabytes);
   }
 
   if (options.longMinutes > 0) {
-    // The long file is the same minute over and over, joined by sox.
+    // The long file is the same stretch over and over, joined by sox.
     const std::string longInput = out("long.wav");
     std::vector<std::string> join = {"sox"};
     const int copies = std::max(1, static_cast<int>(options.longMinutes * 60 / options.seconds));
     for (int i = 0; i < copies; ++i) join.push_back(input);
     join.push_back(longInput);
     runMeasured(join);
-    const std::vector<std::string> shortRender = {options.zelhost, "render", plugin("panswirl"), input, out("p.wav")};
-    const std::vector<std::string> longRender = {options.zelhost, "render", plugin("panswirl"), longInput, out("p.wav")};
-    const Run shortOurs = runFresh(shortRender, out("p.wav"));
-    const Run longOurs = runFresh(longRender, out("p.wav"));
-    fs::remove(out("p.wav"));
-    const Run shortSox = runFresh({"sox", input, out("s.wav")}, out("s.wav"));
-    const Run longSox = runFresh({"sox", longInput, out("s.wav")}, out("s.wav"));
-    fs::remove(out("s.wav"));
+    std::printf("\npeak memory against the file's length (one run each; the long file %d times the short one)\n",
+                copies);
+    std::printf("%-26s %10s %10s %10s %8s\n", "", "short MB", "long MB", "growth MB", "long s");
+    auto lengths = [&](const char* name, const Job& shortJob, const Job& longJob) {
+      const Run shortRun = runFresh(shortJob);
+      const Run longRun = runFresh(longJob);
+      fs::remove(longJob.output);
+      std::printf("%-26s %10.1f %10.1f %10.1f %8.2f\n", name, shortRun.peakMegabytes, longRun.peakMegabytes,
+                  longRun.peakMegabytes - shortRun.peakMegabytes, longRun.seconds);
+    };
+    lengths("zelhost render panswirl", render(false, "panswirl", input, out("p.wav"), {}),
+            render(false, "panswirl", longInput, out("p.wav"), {}));
+    if (baseline)
+      lengths("before: render panswirl", render(true, "panswirl", input, out("p.wav"), {}),
+              render(true, "panswirl", longInput, out("p.wav"), {}));
+    lengths("sox copy", {{"sox", input, out("s.wav")}, out("s.wav")}, {{"sox", longInput, out("s.wav")}, out("s.wav")});
     fs::remove(longInput);
-    std::printf("\npeak memory against the file's length (one run each):\n");
-    std::printf("%-22s %12s %12s %12s %12s\n", "", "short MB", "long MB", "growth MB", "long s");
-    std::printf("%-22s %12.1f %12.1f %12.1f %12.2f\n", "zelhost render panswirl", shortOurs.peakMegabytes,
-                longOurs.peakMegabytes, longOurs.peakMegabytes - shortOurs.peakMegabytes, longOurs.seconds);
-    std::printf("%-22s %12.1f %12.1f %12.1f %12.2f\n", "sox copy", shortSox.peakMegabytes, longSox.peakMegabytes,
-                longSox.peakMegabytes - shortSox.peakMegabytes, longSox.seconds);
-    std::printf("(the short file lasts %g s, the long one %d times as long)\n", options.seconds, copies);
   }
   fs::remove(input);
   return 0;
@@ -189,12 +227,16 @@ Options parse(int argc, char** argv) {
     };
     if (item == "--zelhost") options.zelhost = value();
     else if (item == "--plugins") options.plugins = value();
+    else if (item == "--baseline-zelhost") options.baselineZelhost = value();
+    else if (item == "--baseline-plugins") options.baselinePlugins = value();
     else if (item == "--work") options.work = value();
     else if (item == "--rounds") options.rounds = std::max(1, std::stoi(value()));
     else if (item == "--seconds") options.seconds = std::stod(value());
     else if (item == "--long-minutes") options.longMinutes = std::max(0, std::stoi(value()));
     else throw std::runtime_error("unknown option '" + item + "'");
   }
+  if (options.baselineZelhost.empty() != options.baselinePlugins.empty())
+    throw std::runtime_error("--baseline-zelhost and --baseline-plugins go together");
   return options;
 }
 
