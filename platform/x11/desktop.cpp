@@ -419,7 +419,8 @@ void X11Desktop::releasePointer() {
   if (!grabbed_) return;
   grabbed_ = false;
   XUngrabPointer(display_, CurrentTime);
-  XFlush(display_);
+  // Done on the server before anyone else reaches for the pointer.
+  settle();
 }
 
 void X11Desktop::beep() {
