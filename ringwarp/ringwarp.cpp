@@ -269,7 +269,8 @@ void Ringwarp::processBlock(float** inputs, float** outputs, int32_t sampleFrame
                             DegreePhase::staysInTwoPeriods(block.dcoStep) && lfoPhase.isInTwoPeriods() &&
                             leftPhase.isInTwoPeriods() && rightPhase.isInTwoPeriods();
   // Carriers on the same bits stay on the same bits: both take the same steps.
-  const bool oneCarrier = std::bit_cast<uint32_t>(leftPhase.degrees()) == std::bit_cast<uint32_t>(rightPhase.degrees());
+  const bool oneCarrier =
+      std::bit_cast<uint32_t>(leftPhase.degrees()) == std::bit_cast<uint32_t>(rightPhase.degrees());
   if (!inTwoPeriods)
     runSamples<Adding, Phases::kAnywhere>(block, inputs, outputs, sampleFrames);
   else if (oneCarrier)

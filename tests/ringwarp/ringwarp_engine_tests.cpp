@@ -11,7 +11,6 @@
 #include <new>
 #include <numbers>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/plugin_entry.h"
@@ -19,6 +18,7 @@
 #include "ringwarp/degree_phase.h"
 #include "ringwarp/ringwarp.h"
 #include "ringwarp/wave_tables.h"
+#include "tests/support/plain_model.h"
 
 // The effect's own editor comes with the engine; this program is the module it would load its
 // bitmaps from.
@@ -193,7 +193,7 @@ class PlainRingwarp {
       lfoStep = static_cast<float>(360.0 / sampleRate * lfoHz);
       dcoStep = static_cast<float>(360.0 / sampleRate * (dcoHz + lfoOffset));
     }
-    lfo = wrapped(lfo);
+    lfo = zel::test::plainWrappedDegrees(lfo);
     if (lastMode != mode) {
       lastMode = mode;
       right = mode > 0.5f ? left + 90.0f : left;
@@ -205,9 +205,9 @@ class PlainRingwarp {
       const float offset = (frames - 1 - i) % 2 == 1 ? -1e-7f : 1e-7f;
       const float xLeft = (inputs[0][i] + offset) * inLevel;
       const float xRight = (inputs[1][i] + offset) * inLevel;
-      lfo = wrapped(lfo);
-      left = wrapped(left);
-      right = wrapped(right);
+      lfo = zel::test::plainWrappedDegrees(lfo);
+      left = zel::test::plainWrappedDegrees(left);
+      right = zel::test::plainWrappedDegrees(right);
       const float ringLeft = xLeft * ((sine.at(left) - 0.5f) * 2.0f + offset);
       const float ringRight = xRight * ((sine.at(right) - 0.5f) * 2.0f + offset);
       lfo += lfoStep;
@@ -224,15 +224,6 @@ class PlainRingwarp {
   }
 
  private:
-  static float wrapped(float degrees) {
-    if (degrees >= 360.0f) degrees -= 360.0f;
-    if (degrees >= 0.0f && degrees < 360.0f) return degrees;
-    double rest = std::fmod(static_cast<double>(degrees), 360.0);
-    if (std::isnan(rest)) return 0.0f;
-    if (rest < 0.0) rest += 360.0;
-    return static_cast<float>(rest) < 360.0f ? static_cast<float>(rest) : 0.0f;
-  }
-
   float left = 0.0f;
   float right = 0.0f;
   float lastMode = -1.0f;
@@ -240,19 +231,11 @@ class PlainRingwarp {
   float lfoOffset = 0.0f;
 };
 
-struct ModelCase {
-  const char* what;
-  float sampleRate;
-  std::vector<std::pair<int32_t, float>> settings;
-  // Applied before the given block: a Mode switch in the middle of the run.
-  int modeSwitchBlock = -1;
-};
-
 // The block loops choose per block how much of that they can leave out (one carrier for both
 // channels in mono, one subtraction for each wrap while the steps stay below a period): whatever
 // they choose, every sample must come out as the plain algorithm has it.
 TEST(RingwarpBlocks, EverySampleIsThePlainAlgorithms) {
-  const std::vector<ModelCase> cases = {
+  const std::vector<zel::test::PlainCase> cases = {
       {"the fastest factory program", 44100.0f, {}},
       {"stereo on a triangle at half effect", 44100.0f, {{Ringwarp::kMode, 1.0f}, {Ringwarp::kLfoWaveform, 1.0f},
                                                          {Ringwarp::kEffect, 0.5f}}},
@@ -265,42 +248,17 @@ TEST(RingwarpBlocks, EverySampleIsThePlainAlgorithms) {
                                                               {Ringwarp::kLfoWaveform, 0.5f}}},
       {"no usable sample rate", 0.0f, {{Ringwarp::kMode, 1.0f}}},
   };
-  const int32_t blockSizes[] = {512, 1, 3, 77, 0, 256, 511, 64, 1000, 2};
-  for (const ModelCase& c : cases)
+  for (const zel::test::PlainCase& c : cases)
     for (const bool adding : {false, true}) {
       Ringwarp effect(nullptr);
       effect.setSampleRate(c.sampleRate);
       effect.setProgram(4);
       for (const auto& [index, value] : c.settings) effect.setParameter(index, value);
       PlainRingwarp plain;
-      uint32_t seed = 21;
-      for (int block = 0; block < 30; ++block) {
-        if (block == c.modeSwitchBlock || block == 2 * c.modeSwitchBlock)
-          effect.setParameter(Ringwarp::kMode, block == c.modeSwitchBlock ? 1.0f : 0.0f);
-        const int32_t frames = blockSizes[block % 10];
-        std::vector<float> in[2], out[2], expected[2];
-        for (int channel = 0; channel < 2; ++channel) {
-          for (int32_t i = 0; i < frames; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            in[channel].push_back(static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f);
-          }
-          out[channel].assign(frames, 0.25f);
-          expected[channel].assign(frames, 0.25f);
-        }
-        float* inputs[2] = {in[0].data(), in[1].data()};
-        float* outputs[2] = {out[0].data(), out[1].data()};
-        float* expectedOutputs[2] = {expected[0].data(), expected[1].data()};
-        if (adding)
-          effect.process(inputs, outputs, frames);
-        else
-          effect.processReplacing(inputs, outputs, frames);
-        plain.run(effect, inputs, expectedOutputs, frames, adding);
-        for (int channel = 0; channel < 2; ++channel)
-          for (int32_t i = 0; i < frames; ++i)
-            ASSERT_EQ(std::bit_cast<uint32_t>(out[channel][i]), std::bit_cast<uint32_t>(expected[channel][i]))
-                << c.what << (adding ? ", adding" : ", replacing") << ": block " << block << ", channel " << channel
-                << ", frame " << i << ": " << out[channel][i] << " for " << expected[channel][i];
-      }
+      const auto plainBlock = [&](float** inputs, float** outputs, int32_t frames) {
+        plain.run(effect, inputs, outputs, frames, adding);
+      };
+      zel::test::expectBlocksAsPlain(effect, c, Ringwarp::kMode, adding, plainBlock);
     }
 }
 
