@@ -195,7 +195,11 @@ int compareRenders(const Options& options) {
     std::printf("%-26s %10s %10s %10s %8s\n", "", "short MB", "long MB", "growth MB", "long s");
     auto lengths = [&](const char* name, const Job& shortJob, const Job& longJob) {
       const Run shortRun = runFresh(shortJob);
-      const Run longRun = runFresh(longJob);
+      // Written data of earlier runs goes to the disk first: a gigabyte still to be written back
+      // would slow whichever run comes next.
+      fs::remove(longJob.output);
+      sync();
+      const Run longRun = runMeasured(longJob.command);
       fs::remove(longJob.output);
       std::printf("%-26s %10.1f %10.1f %10.1f %8.2f\n", name, shortRun.peakMegabytes, longRun.peakMegabytes,
                   longRun.peakMegabytes - shortRun.peakMegabytes, longRun.seconds);
