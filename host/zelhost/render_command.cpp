@@ -113,17 +113,6 @@ void interleaveChannels(const std::vector<float*>& blocks, float* frames, int32_
     for (int32_t i = 0; i < count; ++i) frames[static_cast<size_t>(i) * channels + channel] = blocks[channel][i];
 }
 
-// Reads until `frames` frames are there or the file ends.
-int64_t readChunk(zel::host::AudioReader& reader, float* samples, int64_t frames) {
-  int64_t total = 0;
-  while (total < frames) {
-    const int64_t got = reader.read(samples + total * reader.channels(), frames - total);
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
-}
-
 }  // namespace
 
 int runRender(Arguments& arguments) {
@@ -208,9 +197,10 @@ int runRender(Arguments& arguments) {
   instance->resume();
   int64_t frames = 0;
   for (;;) {
-    const int64_t got = readChunk(reader, fileFrames.data(), chunk);
+    const int64_t got = reader.read(fileFrames.data(), chunk);
     // The blocks start at whole multiples of the block size from the file's start, as if the
-    // file had been read whole: a chunk is a whole number of blocks and only the last is short.
+    // file had been read whole: a chunk is a whole number of blocks, and only the last chunk,
+    // at the end of the file, is short.
     for (int64_t start = 0; start < got; start += block) {
       const int32_t count = static_cast<int32_t>(std::min<int64_t>(block, got - start));
       for (int channel = 0; channel < inputs; ++channel) {
