@@ -1,0 +1,363 @@
+// One bridge instance: instantiation, the ports, and the block that run performs.
+#include "lv2/bridge_instance.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace zel::lv2 {
+
+namespace {
+
+constexpr size_t kNoControl = SIZE_MAX;
+// The copies of inputs that share a buffer with an output hold this many frames when the host
+// names no block length; a longer block is then handed on in parts of this size.
+constexpr uint32_t kDefaultCopyFrames = 4096;
+
+// Exact comparison, with NaN counting as unchanged so that a port left at NaN is handed once.
+bool sameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// A number atom of the types hosts send a tempo in.
+bool numberOf(const LV2_Atom* atom, LV2_URID floatType, LV2_URID doubleType, LV2_URID intType, LV2_URID longType,
+              double& value) {
+  if (atom == nullptr) return false;
+  if (atom->type == floatType && atom->size >= sizeof(float))
+    value = reinterpret_cast<const LV2_Atom_Float*>(atom)->body;
+  else if (atom->type == doubleType && atom->size >= sizeof(double))
+    value = reinterpret_cast<const LV2_Atom_Double*>(atom)->body;
+  else if (atom->type == intType && atom->size >= sizeof(int32_t))
+    value = reinterpret_cast<const LV2_Atom_Int*>(atom)->body;
+  else if (atom->type == longType && atom->size >= sizeof(int64_t))
+    value = static_cast<double>(reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
+  else
+    return false;
+  return true;
+}
+
+std::string countsText(int32_t parameters, int32_t inputs, int32_t outputs) {
+  return std::to_string(parameters) + " parameters, " + std::to_string(inputs) + " inputs and " +
+         std::to_string(outputs) + " outputs";
+}
+
+}  // namespace
+
+// The record carries its instance once `main` has returned; the version query in `main`, and
+// whatever the constructor asks, come before that and get the answers of a host alone.
+int32_t ZEL_CALL bridgeHostCallback(AEffect* effect, int32_t opcode, int32_t index, int32_t, void*, float opt) {
+  BridgeInstance* instance = effect ? static_cast<BridgeInstance*>(effect->userData) : nullptr;
+  const host::HostAnswers answers;
+  switch (opcode) {
+    case kHostAutomate:
+      if (instance) instance->mailbox_->post(index, opt);
+      return 0;
+    case kHostVersion:
+      return answers.version;
+    case kHostCurrentId:
+      return answers.currentUniqueId;
+    case kHostPinConnected:
+      return answers.pinAnswer;
+    default:
+      return 0;
+  }
+}
+
+std::unique_ptr<BridgeInstance> BridgeInstance::create(const std::string& bundlePath, double sampleRate,
+                                                       const LV2_Feature* const* features, std::string& error) {
+  std::unique_ptr<BridgeInstance> instance(new BridgeInstance());
+  if (!instance->open(bundlePath, sampleRate, features, error)) return nullptr;
+  return instance;
+}
+
+bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, const LV2_Feature* const* features,
+                          std::string& error) {
+  auto table = readBundleTable(bundlePath, error);
+  if (!table) return false;
+  table_ = std::move(*table);
+
+  const std::string libraryPath = bundleFile(bundlePath, table_.library);
+  try {
+    library_ = host::PluginLibrary::open(libraryPath);
+  } catch (const host::HostError& failure) {
+    error = failure.what();
+    return false;
+  }
+  AEffect* record = library_->entry()(bridgeHostCallback);
+  if (record == nullptr) {
+    error = libraryPath + ": the plug-in refused to start ('main' answered no record)";
+    return false;
+  }
+  if (record->recordTag != kRecordTag) {
+    error = libraryPath + ": not a plug-in record: the tag is not 'ZelP'";
+    return false;
+  }
+  record_ = record;
+  if (record_->parameterCount != table_.parameters || record_->numInputs != table_.inputs ||
+      record_->numOutputs != table_.outputs) {
+    error = libraryPath + ": the bundle was made for a plug-in with " +
+            countsText(table_.parameters, table_.inputs, table_.outputs) + "; this one declares " +
+            countsText(record_->parameterCount, record_->numInputs, record_->numOutputs);
+    return false;
+  }
+  record_->userData = this;
+  adding_ = !(record_->capabilityFlags & kCanProcessReplacing);
+  mailbox_ = std::make_unique<AutomationMailbox>(record_->parameterCount);
+
+  const LV2_Options_Option* options = nullptr;
+  for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
+    if (std::strcmp((*feature)->URI, LV2_URID__map) == 0) map_ = static_cast<LV2_URID_Map*>((*feature)->data);
+    if (std::strcmp((*feature)->URI, LV2_OPTIONS__options) == 0)
+      options = static_cast<const LV2_Options_Option*>((*feature)->data);
+  }
+  auto map = [this](const char* uri) { return map_->map(map_->handle, uri); };
+
+  // The block size is the longest block the host will hand, else its usual one.
+  int32_t longestBlock = 0, usualBlock = 0;
+  if (map_ && options) {
+    const LV2_URID intType = map(LV2_ATOM__Int);
+    const LV2_URID longest = map(LV2_BUF_SIZE__maxBlockLength), usual = map(LV2_BUF_SIZE__nominalBlockLength);
+    for (const LV2_Options_Option* option = options; option->key != 0; ++option) {
+      if (option->type != intType || option->size != sizeof(int32_t) || option->value == nullptr) continue;
+      const int32_t frames = *static_cast<const int32_t*>(option->value);
+      if (option->key == longest) longestBlock = frames;
+      if (option->key == usual) usualBlock = frames;
+    }
+  }
+  const int32_t blockSize = longestBlock > 0 ? longestBlock : usualBlock;
+  record_->dispatcher(record_, kRequestSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+  if (blockSize > 0) record_->dispatcher(record_, kRequestBlockSize, 0, blockSize, nullptr, 0.0f);
+
+  controlOfParameter_.assign(static_cast<size_t>(record_->parameterCount), kNoControl);
+  inputs_.assign(static_cast<size_t>(record_->numInputs), nullptr);
+  outputs_.assign(static_cast<size_t>(record_->numOutputs), nullptr);
+  for (uint32_t index = 0; index < table_.ports.size(); ++index) {
+    const PortEntry& port = table_.ports[index];
+    const auto outside = [&](int32_t count) { return port.number < 0 || port.number >= count; };
+    if ((port.role == PortRole::kParameter && outside(record_->parameterCount)) ||
+        (port.role == PortRole::kAudioInput && outside(record_->numInputs)) ||
+        (port.role == PortRole::kAudioOutput && outside(record_->numOutputs))) {
+      error = libraryPath + ": port " + std::to_string(index) + " of the bridge table names " +
+              std::to_string(port.number) + ", which the record does not have";
+      return false;
+    }
+    if (port.role != PortRole::kParameter) continue;
+    // What the effect reports counts as handed: a host that leaves a port at the default the
+    // bundle took from the same report changes nothing.
+    controlOfParameter_[static_cast<size_t>(port.number)] = controls_.size();
+    controls_.push_back({port.number, nullptr, record_->getParameter(record_, port.number)});
+    portOfControl_.push_back(index);
+  }
+
+  if (table_.tempo) {
+    const TempoEncoding& encoding = *table_.tempo;
+    const auto controlOf = [&](int32_t parameter) {
+      return parameter >= 0 && parameter < record_->parameterCount ? controlOfParameter_[static_cast<size_t>(parameter)]
+                                                                   : kNoControl;
+    };
+    if (controlOf(encoding.parameter) == kNoControl) {
+      error = libraryPath + ": the tempo parameter " + std::to_string(encoding.parameter) + " has no port";
+      return false;
+    }
+    TempoFollow follow{encoding, controlOf(encoding.parameter), {}};
+    for (int32_t parameter : encoding.reapply)
+      if (controlOf(parameter) != kNoControl) follow.reapply.push_back(controlOf(parameter));
+    tempo_ = std::move(follow);
+  }
+
+  if (map_) {
+    urids_ = {map(LV2_ATOM__Object),         map(LV2_ATOM__Blank),    map(LV2_ATOM__Float),
+              map(LV2_ATOM__Double),         map(LV2_ATOM__Int),      map(LV2_ATOM__Long),
+              map(LV2_TIME__Position),       map(LV2_TIME__beatsPerMinute), map(LV2_PATCH__Set),
+              map(LV2_PATCH__property),      map(LV2_PATCH__value)};
+    for (uint32_t port : portOfControl_)
+      propertyOfControl_.push_back(map((table_.uri + "#" + table_.ports[port].symbol).c_str()));
+    lv2_atom_forge_init(&forge_, map_);
+  }
+
+  const uint32_t copyFrames = blockSize > 0 ? static_cast<uint32_t>(blockSize) : kDefaultCopyFrames;
+  inputCopies_.assign(inputs_.size(), std::vector<float>(copyFrames));
+  inputsHanded_.assign(inputs_.size(), nullptr);
+  outputsHanded_.assign(outputs_.size(), nullptr);
+  notices_.resize(controls_.size());
+  return true;
+}
+
+BridgeInstance::~BridgeInstance() {
+  if (record_) record_->dispatcher(record_, kRequestClose, 0, 0, nullptr, 0.0f);
+}
+
+void BridgeInstance::connectPort(uint32_t port, void* data) {
+  if (port >= table_.ports.size()) return;
+  const PortEntry& entry = table_.ports[port];
+  const size_t number = static_cast<size_t>(entry.number);
+  switch (entry.role) {
+    case PortRole::kParameter:
+      controls_[controlOfParameter_[number]].port = static_cast<const float*>(data);
+      break;
+    case PortRole::kAudioInput:
+      inputs_[number] = static_cast<float*>(data);
+      break;
+    case PortRole::kAudioOutput:
+      outputs_[number] = static_cast<float*>(data);
+      break;
+    case PortRole::kLatency:
+      latency_ = static_cast<float*>(data);
+      break;
+    case PortRole::kNotify:
+      notify_ = static_cast<LV2_Atom_Sequence*>(data);
+      break;
+    case PortRole::kFollowTempo:
+      if (tempo_) tempo_->toggle = static_cast<const float*>(data);
+      break;
+    case PortRole::kTime:
+      time_ = static_cast<const LV2_Atom_Sequence*>(data);
+      break;
+  }
+}
+
+void BridgeInstance::activate() { record_->dispatcher(record_, kRequestSuspendResume, 0, 1, nullptr, 0.0f); }
+
+void BridgeInstance::deactivate() { record_->dispatcher(record_, kRequestSuspendResume, 0, 0, nullptr, 0.0f); }
+
+uint32_t BridgeInstance::portOfParameter(int32_t parameter) const {
+  if (parameter < 0 || parameter >= static_cast<int32_t>(controlOfParameter_.size())) return UINT32_MAX;
+  const size_t control = controlOfParameter_[static_cast<size_t>(parameter)];
+  return control == kNoControl ? UINT32_MAX : portOfControl_[control];
+}
+
+uint32_t BridgeInstance::takeAutomations(ZelLv2Automation* automations, uint32_t capacity) {
+  uint32_t written = 0;
+  for (size_t control = 0; control < controls_.size() && written < capacity; ++control) {
+    float value;
+    if (mailbox_->take(AutomationMailbox::kUiReader, controls_[control].parameter, value))
+      automations[written++] = {portOfControl_[control], value};
+  }
+  return written;
+}
+
+void BridgeInstance::run(uint32_t frames) {
+  readHostTempo();
+  handChangedControls();
+  processAudio(frames);
+  if (latency_) *latency_ = static_cast<float>(record_->initialDelay);
+  writeNotifications();
+}
+
+// The last tempo of the block's time:Position objects; the parameter value is worked out only
+// when it changes.
+void BridgeInstance::readHostTempo() {
+  if (!tempo_ || !time_ || !map_) return;
+  double latest = 0.0;
+  LV2_ATOM_SEQUENCE_FOREACH(time_, event) {
+    const LV2_Atom* body = &event->body;
+    if (body->type != urids_.atomObject && body->type != urids_.atomBlank) continue;
+    const auto* object = reinterpret_cast<const LV2_Atom_Object*>(body);
+    if (object->body.otype != urids_.timePosition) continue;
+    const LV2_Atom* bpm = nullptr;
+    lv2_atom_object_get(object, urids_.timeBeatsPerMinute, &bpm, 0);
+    double value;
+    if (numberOf(bpm, urids_.atomFloat, urids_.atomDouble, urids_.atomInt, urids_.atomLong, value) &&
+        std::isfinite(value) && value > 0.0)
+      latest = value;
+  }
+  if (latest > 0.0 && latest != tempo_->hostBpm) {
+    tempo_->hostBpm = latest;
+    tempo_->hostValue = tempo_->encoding.valueFor(latest);
+  }
+}
+
+bool BridgeInstance::following() const {
+  return tempo_ && tempo_->hostBpm > 0.0 && (tempo_->toggle == nullptr || *tempo_->toggle > 0.0f);
+}
+
+float BridgeInstance::wantedValue(size_t control) const {
+  if (following() && control == tempo_->control) return tempo_->hostValue;
+  return *controls_[control].port;
+}
+
+void BridgeInstance::hand(size_t control, float value) {
+  record_->setParameter(record_, controls_[control].parameter, value);
+  controls_[control].lastHanded = value;
+}
+
+void BridgeInstance::handChangedControls() {
+  noticeCount_ = 0;
+  bool newTempo = false;
+  for (size_t control = 0; control < controls_.size(); ++control) {
+    if (controls_[control].port == nullptr) continue;
+    const float wanted = wantedValue(control);
+    float automated;
+    if (mailbox_->take(AutomationMailbox::kAudioReader, controls_[control].parameter, automated)) {
+      // The effect holds the editor's value; the port's value counts as handed until the host
+      // changes it (to the editor's value, when a UI passed the move on).
+      controls_[control].lastHanded = wanted;
+      notices_[noticeCount_++] = {control, automated};
+      continue;
+    }
+    if (sameValue(wanted, controls_[control].lastHanded)) continue;
+    hand(control, wanted);
+    if (tempo_ && control == tempo_->control) newTempo = true;
+  }
+  if (newTempo)
+    for (size_t control : tempo_->reapply) hand(control, controls_[control].lastHanded);
+}
+
+void BridgeInstance::processAudio(uint32_t frames) {
+  for (float* output : outputs_)
+    if (output == nullptr) return;
+  bool shared = false;
+  for (float* input : inputs_) {
+    if (input == nullptr) return;
+    shared = shared || std::find(outputs_.begin(), outputs_.end(), input) != outputs_.end();
+  }
+  // An input on an output's buffer is copied first: the effect writes outputs while it still
+  // reads inputs, and the adding entry needs its outputs cleared.
+  const uint32_t part = shared ? static_cast<uint32_t>(inputCopies_.empty() ? frames : inputCopies_[0].size()) : frames;
+  uint32_t done = 0;
+  do {
+    const uint32_t count = std::min(part, frames - done);
+    for (size_t channel = 0; channel < inputs_.size(); ++channel) {
+      if (shared) {
+        std::copy(inputs_[channel] + done, inputs_[channel] + done + count, inputCopies_[channel].data());
+        inputsHanded_[channel] = inputCopies_[channel].data();
+      } else {
+        inputsHanded_[channel] = inputs_[channel] + done;
+      }
+    }
+    for (size_t channel = 0; channel < outputs_.size(); ++channel) outputsHanded_[channel] = outputs_[channel] + done;
+    if (adding_) {
+      for (float* output : outputsHanded_) std::fill(output, output + count, 0.0f);
+      record_->process(record_, inputsHanded_.data(), outputsHanded_.data(), static_cast<int32_t>(count));
+    } else {
+      record_->processReplacing(record_, inputsHanded_.data(), outputsHanded_.data(), static_cast<int32_t>(count));
+    }
+    done += count;
+  } while (done < frames);
+}
+
+// The automations of this block as patch:Set messages, each naming the parameter's port by
+// <plug-in URI>#<symbol>. A buffer too small for all of them carries the messages that fit whole.
+void BridgeInstance::writeNotifications() {
+  if (notify_ == nullptr || map_ == nullptr) return;
+  lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<uint8_t*>(notify_), notify_->atom.size);
+  LV2_Atom_Forge_Frame sequence;
+  if (!lv2_atom_forge_sequence_head(&forge_, &sequence, 0)) return;
+  for (size_t i = 0; i < noticeCount_ && forge_.size - forge_.offset >= kNotificationBytes; ++i) {
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_frame_time(&forge_, 0);
+    lv2_atom_forge_object(&forge_, &object, 0, urids_.patchSet);
+    lv2_atom_forge_key(&forge_, urids_.patchProperty);
+    lv2_atom_forge_urid(&forge_, propertyOfControl_[notices_[i].control]);
+    lv2_atom_forge_key(&forge_, urids_.patchValue);
+    lv2_atom_forge_float(&forge_, notices_[i].value);
+    lv2_atom_forge_pop(&forge_, &object);
+  }
+  lv2_atom_forge_pop(&forge_, &sequence);
+}
+
+}  // namespace zel::lv2

@@ -1,0 +1,122 @@
+// One instance of the bridge: the Zel effect of a bundle behind the LV2 ports that the bundle
+// generator described, driven through its record the way zelhost drives one.
+//
+// Instantiation loads the bundle's Zel library, calls `main` with the bridge's host callback,
+// sets the sample rate and the block size (options/buf-size) and takes what the effect reports
+// for each parameter as the value last handed to it. Every block then hands the control ports
+// whose value differs from the last one handed (exact comparison) to setParameter, in port
+// order, with the host's tempo in place of a tempo parameter while that follows the host, and
+// runs processReplacing, or process into cleared outputs where the record declares only that.
+// Activation is resume, deactivation suspend. Automations from the effect's editor reach the
+// host on the notification port and the UI through the access interface.
+#pragma once
+
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/plugin_host.h"
+#include "lv2/automation_mailbox.h"
+#include "lv2/bridge_access.h"
+#include "lv2/bridge_table.h"
+
+namespace zel::lv2 {
+
+class BridgeInstance {
+ public:
+  // Makes an instance of the plug-in in the bundle at `bundlePath`; null with `error` set (one
+  // line) when the bundle, its library or the effect cannot be used. [instantiation thread]
+  static std::unique_ptr<BridgeInstance> create(const std::string& bundlePath, double sampleRate,
+                                                const LV2_Feature* const* features, std::string& error);
+  // Sends the close request. [instantiation thread]
+  ~BridgeInstance();
+  BridgeInstance(const BridgeInstance&) = delete;
+  BridgeInstance& operator=(const BridgeInstance&) = delete;
+
+  void connectPort(uint32_t port, void* data);  // [audio thread]
+  void activate();                              // resume [instantiation thread]
+  void deactivate();                            // suspend [instantiation thread]
+  void run(uint32_t frames);                    // [audio thread]
+
+  AEffect* record() const { return record_; }
+  uint32_t portOfParameter(int32_t parameter) const;                             // [any thread]
+  uint32_t takeAutomations(ZelLv2Automation* automations, uint32_t capacity);  // [ui thread]
+
+ private:
+  friend int32_t ZEL_CALL bridgeHostCallback(AEffect*, int32_t, int32_t, int32_t, void*, float);
+
+  // A control port that carries a parameter.
+  struct Control {
+    int32_t parameter;
+    const float* port = nullptr;
+    float lastHanded;  // the value the effect last took, from this port or from its editor
+  };
+
+  // A tempo parameter that follows the host's tempo.
+  struct TempoFollow {
+    TempoEncoding encoding;
+    size_t control;                       // the Control of the tempo parameter
+    std::vector<size_t> reapply;          // the Controls handed again after a new tempo
+    const float* toggle = nullptr;        // the follow-host-tempo port
+    double hostBpm = 0.0;                 // the host's latest tempo; 0 before the first
+    float hostValue = 0.0f;               // the parameter value for it
+  };
+
+  // The URIDs of what the bridge reads and writes on its atom ports.
+  struct Urids {
+    LV2_URID atomObject, atomBlank, atomFloat, atomDouble, atomInt, atomLong;
+    LV2_URID timePosition, timeBeatsPerMinute;
+    LV2_URID patchSet, patchProperty, patchValue;
+  };
+
+  // An automation waiting for the notification port.
+  struct Notice {
+    size_t control;
+    float value;
+  };
+
+  BridgeInstance() = default;
+  bool open(const std::string& bundlePath, double sampleRate, const LV2_Feature* const* features, std::string& error);
+
+  void readHostTempo();
+  bool following() const;
+  float wantedValue(size_t control) const;
+  void hand(size_t control, float value);
+  void handChangedControls();
+  void processAudio(uint32_t frames);
+  void writeNotifications();
+
+  BridgeTable table_;
+  std::shared_ptr<host::PluginLibrary> library_;
+  AEffect* record_ = nullptr;
+  bool adding_ = false;  // the record declares no replacing entry
+
+  std::vector<Control> controls_;
+  std::vector<size_t> controlOfParameter_;  // SIZE_MAX where a parameter has no port
+  std::vector<uint32_t> portOfControl_;
+  std::vector<float*> inputs_, outputs_;     // as connected
+  std::vector<float*> inputsHanded_, outputsHanded_;  // what the entry gets for one part of a block
+  std::vector<std::vector<float>> inputCopies_;  // for inputs that share a buffer with an output
+  float* latency_ = nullptr;
+  const LV2_Atom_Sequence* time_ = nullptr;
+  LV2_Atom_Sequence* notify_ = nullptr;
+  std::optional<TempoFollow> tempo_;
+
+  LV2_URID_Map* map_ = nullptr;
+  Urids urids_{};
+  std::vector<LV2_URID> propertyOfControl_;  // patch:property of each control's notification
+  LV2_Atom_Forge forge_{};
+
+  std::unique_ptr<AutomationMailbox> mailbox_;
+  std::vector<Notice> notices_;
+  size_t noticeCount_ = 0;
+};
+
+}  // namespace zel::lv2

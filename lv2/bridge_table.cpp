@@ -1,0 +1,184 @@
+// The bridge table's file: one statement a line, a key and its values, '#' starting a comment.
+//
+//   uri urn:zel:filtrix
+//   library filtrix.so
+//   record 29 2 2                     parameters, inputs, outputs
+//   port parameter 0 cutoff           one line per LV2 port, in index order: role, number, symbol
+//   port audio-in 0 in_left
+//   port latency latency
+//   tempo 10 scale 270 offset 30 step 0.1 bpm 30 300 reapply 12 17
+#include "lv2/bridge_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace zel::lv2 {
+
+namespace {
+
+struct RoleName {
+  PortRole role;
+  const char* name;
+  bool numbered;
+};
+
+constexpr RoleName kRoleNames[] = {
+    {PortRole::kParameter, "parameter", true},   {PortRole::kAudioInput, "audio-in", true},
+    {PortRole::kAudioOutput, "audio-out", true}, {PortRole::kLatency, "latency", false},
+    {PortRole::kNotify, "notify", false},        {PortRole::kFollowTempo, "follow-tempo", false},
+    {PortRole::kTime, "time", false},
+};
+
+const RoleName& roleName(PortRole role) {
+  for (const RoleName& entry : kRoleNames)
+    if (entry.role == role) return entry;
+  return kRoleNames[0];
+}
+
+// Every digit a double needs to come back unchanged.
+std::string exactNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+}  // namespace
+
+float TempoEncoding::valueFor(double bpm) const {
+  const double kept = std::fmin(std::fmax(bpm, minBpm), maxBpm);
+  const double steps = std::round(kept / step);
+  return static_cast<float>(((steps + 0.5) * step - offset) / scale);
+}
+
+std::string writeTempoEncoding(const TempoEncoding& tempo) {
+  std::string text = std::to_string(tempo.parameter) + " scale " + exactNumber(tempo.scale) + " offset " +
+                     exactNumber(tempo.offset) + " step " + exactNumber(tempo.step) + " bpm " +
+                     exactNumber(tempo.minBpm) + " " + exactNumber(tempo.maxBpm);
+  if (!tempo.reapply.empty()) {
+    text += " reapply";
+    for (int32_t parameter : tempo.reapply) text += " " + std::to_string(parameter);
+  }
+  return text;
+}
+
+std::optional<TempoEncoding> readTempoEncoding(const std::string& text, std::string& error) {
+  std::istringstream words(text);
+  TempoEncoding tempo;
+  std::string scale, offset, step, bpm;
+  if (!(words >> tempo.parameter >> scale >> tempo.scale >> offset >> tempo.offset >> step >> tempo.step >> bpm >>
+        tempo.minBpm >> tempo.maxBpm) ||
+      scale != "scale" || offset != "offset" || step != "step" || bpm != "bpm") {
+    error = "a tempo reads: tempo PARAMETER scale S offset O step S bpm MIN MAX [reapply P...]";
+    return std::nullopt;
+  }
+  if (!(tempo.scale != 0.0 && tempo.step > 0.0 && tempo.minBpm > 0.0 && tempo.minBpm <= tempo.maxBpm)) {
+    error = "a tempo's scale must not be 0, its step must be positive and its bpm range positive and in order";
+    return std::nullopt;
+  }
+  std::string reapply;
+  if (words >> reapply) {
+    if (reapply != "reapply") {
+      error = "unexpected '" + reapply + "' in a tempo";
+      return std::nullopt;
+    }
+    int32_t parameter;
+    while (words >> parameter) tempo.reapply.push_back(parameter);
+    if (!words.eof()) {
+      error = "a tempo's reapply list takes parameter numbers";
+      return std::nullopt;
+    }
+  }
+  return tempo;
+}
+
+std::string writeBridgeTable(const BridgeTable& table) {
+  std::ostringstream out;
+  out << "# Made by the LV2 bundle generator: what the bridge needs of this bundle's plug-in.\n";
+  out << "uri " << table.uri << "\n";
+  out << "library " << table.library << "\n";
+  out << "record " << table.parameters << " " << table.inputs << " " << table.outputs << "\n";
+  for (const PortEntry& port : table.ports) {
+    const RoleName& name = roleName(port.role);
+    out << "port " << name.name;
+    if (name.numbered) out << " " << port.number;
+    out << " " << port.symbol << "\n";
+  }
+  if (table.tempo) out << "tempo " << writeTempoEncoding(*table.tempo) << "\n";
+  return out.str();
+}
+
+std::optional<BridgeTable> readBridgeTable(const std::string& text, std::string& error) {
+  BridgeTable table;
+  bool haveRecord = false;
+  std::istringstream lines(text);
+  std::string line;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(lineNumber) + ": " + what;
+    return std::nullopt;
+  };
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    const size_t comment = line.find('#');
+    if (comment != std::string::npos) line.erase(comment);
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key)) continue;
+    if (key == "uri") {
+      if (!(words >> table.uri)) return fail("a uri line needs the URI");
+    } else if (key == "library") {
+      if (!(words >> table.library)) return fail("a library line needs the file name");
+    } else if (key == "record") {
+      if (!(words >> table.parameters >> table.inputs >> table.outputs))
+        return fail("a record line needs the counts of parameters, inputs and outputs");
+      haveRecord = true;
+    } else if (key == "port") {
+      std::string role;
+      words >> role;
+      const RoleName* found = nullptr;
+      for (const RoleName& entry : kRoleNames)
+        if (role == entry.name) found = &entry;
+      if (found == nullptr) return fail("unknown port role '" + role + "'");
+      PortEntry port{found->role, 0, {}};
+      if (found->numbered && !(words >> port.number)) return fail("a " + role + " port needs its number");
+      if (!(words >> port.symbol)) return fail("a " + role + " port needs its symbol");
+      table.ports.push_back(port);
+    } else if (key == "tempo") {
+      std::string rest, fault;
+      std::getline(words, rest);
+      table.tempo = readTempoEncoding(rest, fault);
+      if (!table.tempo) return fail(fault);
+    } else {
+      return fail("unknown key '" + key + "'");
+    }
+  }
+  if (table.uri.empty() || table.library.empty() || !haveRecord) {
+    error = "the table needs its uri, library and record lines";
+    return std::nullopt;
+  }
+  return table;
+}
+
+std::string bundleFile(const std::string& bundlePath, const std::string& name) {
+  if (!bundlePath.empty() && bundlePath.back() == '/') return bundlePath + name;
+  return bundlePath + "/" + name;
+}
+
+std::optional<BridgeTable> readBundleTable(const std::string& bundlePath, std::string& error) {
+  const std::string path = bundleFile(bundlePath, kBridgeTableFile);
+  std::ifstream file(path);
+  if (!file) {
+    error = path + ": cannot read the bridge table";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string fault;
+  auto table = readBridgeTable(text.str(), fault);
+  if (!table) error = path + ": " + fault;
+  return table;
+}
+
+}  // namespace zel::lv2

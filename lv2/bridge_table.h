@@ -1,0 +1,88 @@
+// The bridge table: what the bundle generator tells the bridge about the plug-in of its bundle.
+//
+// The generator writes it into every bundle (zel-bridge.txt) beside the Turtle it makes from the
+// same model, and the bridge reads it when a host loads the bundle: the plug-in's URI, the Zel
+// library to load, what the record declared when the bundle was made, the role of every LV2
+// port, and how a host tempo becomes the value of a tempo parameter. Reading and writing live
+// side by side in bridge_table.cpp, so that the two ends cannot drift apart.
+#pragma once
+
+#include <lv2/atom/atom.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zel::lv2 {
+
+// What an LV2 port of the bundle carries.
+enum class PortRole {
+  kParameter,   // control input: the value of parameter `number`, handed to setParameter
+  kAudioInput,  // audio input channel `number`
+  kAudioOutput, // audio output channel `number`
+  kLatency,     // control output: the record's initial delay, in frames
+  kNotify,      // atom output: the automations the effect's editor reports, as patch:Set
+  kFollowTempo, // control input: a toggle, on while the tempo parameter follows the host's
+  kTime,        // atom input: the host's time:Position, for its tempo
+};
+
+struct PortEntry {
+  PortRole role;
+  int32_t number = 0;  // the parameter or channel; 0 for the other roles
+  std::string symbol;  // the port's lv2:symbol
+};
+
+// How a host tempo in BPM becomes the value of a tempo parameter. The effect maps a value v to
+// floor((scale * v + offset) / step) * step BPM; the bridge hands the v in the middle of the
+// step that holds the host's tempo rounded to the step, kept within minBpm .. maxBpm.
+struct TempoEncoding {
+  int32_t parameter = 0;
+  double scale = 1.0;
+  double offset = 0.0;
+  double step = 1.0;
+  double minBpm = 0.0;
+  double maxBpm = 0.0;
+  // Parameters that take a new tempo only when they are set next: handed again after it.
+  std::vector<int32_t> reapply;
+
+  // The parameter value whose mapping lands on `bpm` to the step. [any thread]
+  float valueFor(double bpm) const;
+};
+
+// A tempo encoding as the words after the key "tempo" of a line (the bridge table and the
+// effects' descriptions write it alike): PARAMETER scale S offset O step S bpm MIN MAX
+// [reapply P...]. Reading answers nothing and sets `error` on a fault.
+std::string writeTempoEncoding(const TempoEncoding& tempo);
+std::optional<TempoEncoding> readTempoEncoding(const std::string& words, std::string& error);
+
+struct BridgeTable {
+  std::string uri;       // the plug-in's URI
+  std::string library;   // the Zel library's file name in the bundle
+  int32_t parameters = 0;  // the record's counts when the bundle was made
+  int32_t inputs = 0;
+  int32_t outputs = 0;
+  std::vector<PortEntry> ports;  // by LV2 port index
+  std::optional<TempoEncoding> tempo;
+};
+
+// One automation on the notification port: the event's time and an object of two properties,
+// a URID and a float, each padded to 8 bytes; and the sequence's own header.
+inline constexpr uint32_t kNotificationBytes =
+    sizeof(LV2_Atom_Event) + sizeof(LV2_Atom_Object) + 2 * (sizeof(LV2_Atom_Property_Body) + 8);
+inline constexpr uint32_t kSequenceHeaderBytes = sizeof(LV2_Atom_Sequence);
+
+// The file's name in a bundle.
+inline constexpr const char* kBridgeTableFile = "zel-bridge.txt";
+
+// The table as the file holds it.
+std::string writeBridgeTable(const BridgeTable& table);
+// Reads the text of a table; on a fault answers nothing and says what is wrong in `error`.
+std::optional<BridgeTable> readBridgeTable(const std::string& text, std::string& error);
+// Reads the table of the bundle at `bundlePath` (a folder, with or without the final '/').
+std::optional<BridgeTable> readBundleTable(const std::string& bundlePath, std::string& error);
+
+// A bundle path with the file name appended.
+std::string bundleFile(const std::string& bundlePath, const std::string& name);
+
+}  // namespace zel::lv2

@@ -1,0 +1,82 @@
+// The model of one LV2 bundle, built from an effect's description and from what its library
+// reports through the record, and the documents made from it: the Turtle a host reads
+// (manifest, plug-in, presets) and the bridge table the bridge reads. Every file of a bundle
+// but the binaries comes from this one model, so the two readers see the same ports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lv2/bridge_table.h"
+#include "lv2/description.h"
+#include "lv2/turtle.h"
+
+namespace zel::lv2 {
+
+struct ScalePoint {
+  float value;
+  std::string label;  // the effect's own display text at `value`
+};
+
+struct PortModel {
+  PortRole role;
+  int32_t number = 0;   // the parameter or channel
+  std::string symbol;   // lv2:symbol, unique in the plug-in
+  std::string name;     // lv2:name
+  std::string comment;  // rdfs:comment; empty for none
+  // Control inputs (parameters and the follow toggle):
+  float defaultValue = 0.0f;
+  float minimum = 0.0f;
+  float maximum = 1.0f;
+  bool integer = false;
+  bool toggled = false;
+  std::vector<ScalePoint> choices;  // an enumeration when not empty
+};
+
+struct PresetModel {
+  std::string uri;
+  std::string name;                                  // the program's name
+  std::vector<std::pair<std::string, float>> values; // port symbol, value
+};
+
+struct PluginModel {
+  std::string uri;
+  std::string name;
+  std::string lv2Class;
+  std::string comment;
+  std::string binary;      // the bridge's file name in the bundle
+  std::string library;     // the Zel library's file name in the bundle
+  std::string pluginFile;  // the plug-in's Turtle file
+  int32_t parameters = 0;  // the record's declarations
+  int32_t inputs = 0;
+  int32_t outputs = 0;
+  int32_t initialDelay = 0;
+  int32_t version = 0;
+  bool hardRealTime = false;  // run allocates, locks and calls the system for nothing
+  uint32_t notifyBytes = 0;   // room for the automations of one block
+  std::vector<PortModel> ports;  // by port index
+  std::vector<PresetModel> presets;
+  std::optional<TempoEncoding> tempo;
+};
+
+// The model of the library at `libraryPath` as `description` completes it, with the bridge as
+// `binary`. Throws host::HostError saying what does not fit.
+PluginModel buildPluginModel(const EffectDescription& description, const std::string& libraryPath,
+                             const std::string& binary);
+
+// The file name of the presets' Turtle.
+inline constexpr const char* kPresetsFile = "presets.ttl";
+
+BridgeTable bridgeTableOf(const PluginModel& model);
+turtle::Document manifestOf(const PluginModel& model);
+turtle::Document pluginDocumentOf(const PluginModel& model);
+turtle::Document presetsDocumentOf(const PluginModel& model);
+
+// A port symbol from a parameter name: lower case, words joined by '_' ("DelayMix" and
+// "Delay mix" give delay_mix), never starting with a digit.
+std::string symbolOf(const std::string& name);
+
+}  // namespace zel::lv2

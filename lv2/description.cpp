@@ -1,0 +1,102 @@
+// Reading an effect's description for its LV2 bundle.
+#include "lv2/description.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace zel::lv2 {
+
+namespace {
+
+// The rest of a line without its surrounding blanks.
+std::string restOf(std::istringstream& words) {
+  std::string rest;
+  std::getline(words, rest);
+  const size_t first = rest.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
+}
+
+// A whole word as a float, rounded once from its decimal text.
+bool floatOf(const std::string& word, float& value) {
+  char* end = nullptr;
+  value = std::strtof(word.c_str(), &end);
+  return end != word.c_str() && *end == '\0';
+}
+
+bool readFloat(std::istringstream& words, float& value) {
+  std::string word;
+  return words >> word && floatOf(word, value);
+}
+
+}  // namespace
+
+std::optional<EffectDescription> readEffectDescription(const std::string& text, std::string& error) {
+  EffectDescription description;
+  std::istringstream lines(text);
+  std::string line;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& what) {
+    error = "line " + std::to_string(lineNumber) + ": " + what;
+    return std::nullopt;
+  };
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    const size_t comment = line.find('#');
+    if (comment != std::string::npos) line.erase(comment);
+    std::istringstream words(line);
+    std::string key;
+    if (!(words >> key)) continue;
+    if (key == "uri" || key == "name" || key == "class" || key == "comment") {
+      std::string value = restOf(words);
+      if (value.empty()) return fail("'" + key + "' needs a value");
+      (key == "uri" ? description.uri : key == "name" ? description.name
+                                      : key == "class" ? description.lv2Class
+                                                       : description.comment) = value;
+      continue;
+    }
+    if (key == "tempo") {
+      std::string fault;
+      description.tempo = readTempoEncoding(restOf(words), fault);
+      if (!description.tempo) return fail(fault);
+      continue;
+    }
+    int32_t parameter;
+    if (!(words >> parameter) || parameter < 0) return fail("'" + key + "' needs a parameter number first");
+    if (key == "parameter-name" || key == "parameter-comment") {
+      const std::string text = restOf(words);
+      if (text.empty()) return fail(key + " needs its text");
+      (key == "parameter-name" ? description.parameterNames : description.parameterComments)[parameter] = text;
+      continue;
+    }
+    if (key == "hidden") {
+      description.hidden.insert(parameter);
+    } else if (key == "integer") {
+      description.integers.insert(parameter);
+    } else if (key == "range") {
+      ValueRange range;
+      if (!readFloat(words, range.minimum) || !readFloat(words, range.maximum) || !(range.minimum < range.maximum))
+        return fail("range needs a minimum and a larger maximum");
+      description.ranges[parameter] = range;
+    } else if (key == "choices") {
+      std::vector<float> values;
+      std::string word;
+      while (words >> word) {
+        float value;
+        if (!floatOf(word, value)) return fail("'" + word + "' is not a number");
+        if (!values.empty() && !(value > values.back())) return fail("the choices must rise");
+        values.push_back(value);
+      }
+      if (values.size() < 2) return fail("choices needs two positions or more");
+      description.choices[parameter] = values;
+    } else {
+      return fail("unknown key '" + key + "'");
+    }
+    if (!restOf(words).empty()) return fail("more than '" + key + "' takes");
+  }
+  if (description.uri.empty() || description.name.empty() || description.lv2Class.empty())
+    return fail("the description needs its uri, name and class");
+  return description;
+}
+
+}  // namespace zel::lv2
