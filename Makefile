@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
 	|| { cat build/$(1).configure.log; exit 1; }
 
-.PHONY: all setup build native win32 asan tsan test check demo bench clean
+.PHONY: all setup build native win32 asan tsan test check demo bench install-lv2 clean
 
 all: build
 
@@ -47,6 +47,10 @@ demo: native
 
 bench: native
 	@scripts/bench.sh
+
+# The four effects as LV2 plug-ins, into ~/.lv2 (or LV2_INSTALL_DIR).
+install-lv2: native
+	@scripts/install-lv2.sh
 
 clean:
 	rm -rf build demo-out

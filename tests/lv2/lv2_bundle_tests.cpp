@@ -1,0 +1,332 @@
+// The generated bundles as hosts read them: sord_validate against the installed LV2
+// specification, lilv's listing (lv2info) beside what the record reports, and the bundles
+// installed elsewhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tests/lv2/lv2_test_support.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::lv2::PortRole;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> turtleFiles(const fs::path& bundle) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(bundle))
+    if (entry.path().extension() == ".ttl") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// What lv2_validate says of the Turtle files: a fault is any line but the summary that speaks of
+// an error or warning, or that names one of the files.
+::testing::AssertionResult validates(const std::vector<std::string>& files) {
+  std::vector<std::string> command{"lv2_validate"};
+  command.insert(command.end(), files.begin(), files.end());
+  const auto result = zel::platform::runProcess(command, 120);
+  if (!result.started) return ::testing::AssertionFailure() << "lv2_validate did not run: " << result.output;
+  bool summary = false;
+  for (const std::string& line : linesOf(result.output)) {
+    if (line.rfind("Found 0 errors among", 0) == 0) {
+      summary = true;
+      continue;
+    }
+    const bool aboutFiles = std::any_of(files.begin(), files.end(),
+                                        [&](const std::string& file) { return line.find(file) != std::string::npos; });
+    if (aboutFiles || line.find("rror") != std::string::npos || line.find("arning") != std::string::npos)
+      return ::testing::AssertionFailure() << "lv2_validate: " << line;
+  }
+  if (result.exitCode != 0 || !summary)
+    return ::testing::AssertionFailure() << "lv2_validate, exit status " << result.exitCode << ":\n" << result.output;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Validation, EveryBundlePassesSordValidateWithoutErrorOrWarning) {
+  for (const auto& effect : zel::lv2test::effects()) {
+    const auto files = turtleFiles(zel::lv2test::bundlePath(effect.name));
+    EXPECT_EQ(files.size(), 3u) << effect.name;
+    EXPECT_TRUE(validates(files)) << effect.name;
+  }
+}
+
+TEST(Validation, AFaultInAGeneratedFileIsFound) {
+  // The check itself: a port index that is not a number is what sord_validate must report.
+  const fs::path folder = zel::test::scratchDirectory();
+  const fs::path bundle = folder / "panswirl.lv2";
+  fs::copy(zel::lv2test::bundlePath("panswirl"), bundle, fs::copy_options::recursive);
+  std::ifstream in(bundle / "panswirl.ttl");
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string turtle = text.str();
+  const size_t at = turtle.find("lv2:index 0 ;");
+  ASSERT_NE(at, std::string::npos);
+  turtle.replace(at, 13, "lv2:index \"zero\" ;");
+  std::ofstream(bundle / "panswirl.ttl") << turtle;
+  EXPECT_FALSE(validates(turtleFiles(bundle)));
+}
+
+// One port as lv2info lists it.
+struct ListedPort {
+  std::string symbol, name, minimum, maximum, defaultValue;
+  std::vector<std::string> types, properties;
+  std::map<std::string, std::string> scalePoints;  // value text -> label
+};
+
+struct Listing {
+  std::string name;
+  std::string latencyLine;
+  std::vector<std::string> presets;
+  std::vector<ListedPort> ports;
+};
+
+// lv2info's listing: a header of "\tKey: value" lines and the presets, then per port
+// "\tPort N:" and "\t\tKey:   value" lines, a value going on in lines of blanks after the tabs,
+// and scale points as "\t\t\tVALUE = "LABEL"".
+Listing listingOf(const std::string& uri) {
+  const auto result = zel::lv2test::runWithLv2Path({"lv2info", uri}, zel::lv2test::bundleFolder());
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  Listing listing;
+  const std::regex keyed("^\\t\\t?([A-Za-z ]+):\\s*(.*)$");
+  const std::regex going("^\\t\\t? +(\\S.*)$");
+  const std::regex scalePoint("^\\t\\t\\t(\\S+) = \"(.*)\"$");
+  std::string key;
+  for (const std::string& line : linesOf(result.output)) {
+    std::smatch match;
+    std::string value;
+    if (std::regex_match(line, match, scalePoint)) {
+      if (!listing.ports.empty()) listing.ports.back().scalePoints[match[1]] = match[2];
+      continue;
+    }
+    if (line.rfind("\tPort ", 0) == 0) {
+      listing.ports.emplace_back();
+      key.clear();
+      continue;
+    }
+    if (std::regex_match(line, match, keyed)) {
+      key = match[1];
+      value = match[2];
+    } else if (std::regex_match(line, match, going)) {
+      value = match[1];
+    } else {
+      continue;
+    }
+    if (listing.ports.empty()) {
+      if (key == "Name") listing.name = value;
+      if (key == "Has latency") listing.latencyLine = value;
+      if (key == "Presets" && !value.empty()) listing.presets.push_back(value);
+      continue;
+    }
+    ListedPort& port = listing.ports.back();
+    if (key == "Type") port.types.push_back(value);
+    if (key == "Properties") port.properties.push_back(value);
+    if (key == "Symbol") port.symbol = value;
+    if (key == "Name") port.name = value;
+    if (key == "Minimum") port.minimum = value;
+    if (key == "Maximum") port.maximum = value;
+    if (key == "Default") port.defaultValue = value;
+  }
+  return listing;
+}
+
+std::string sixPlaces(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+  return text;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// What each effect's listing must show beyond what the record reports: the switches with their
+// number of positions, the host values that are not 0..1, the names the record does not give.
+struct Expected {
+  std::string effect;
+  std::map<int32_t, size_t> switches;
+  std::map<int32_t, std::pair<std::string, std::string>> ranges;
+  std::map<int32_t, std::string> givenNames;
+  std::set<int32_t> integers;
+  std::set<int32_t> hidden;
+  bool followsTempo;
+};
+
+const std::vector<Expected>& expectations() {
+  static const std::vector<Expected> kExpected = {
+      {"filtrix",
+       {{19, 2}, {20, 5}, {21, 3}, {22, 2}, {23, 2}, {24, 3}, {25, 2}, {26, 2}},
+       {{10, {"-0.111111", "1.000000"}}, {28, {"0.000000", "1000.000000"}}},
+       {{10, "Tempo"}, {22, "RingPos"}},
+       {},
+       {27},
+       true},
+      {"ringwarp", {{1, 6}, {3, 5}, {4, 2}, {9, 2}, {10, 2}}, {}, {}, {}, {}, false},
+      {"pulsegate", {{5, 4}, {6, 5}, {7, 2}}, {{8, {"50000.000000", "250000.000000"}}}, {}, {8}, {}, true},
+      {"panswirl", {}, {}, {}, {}, {}, false},
+  };
+  return kExpected;
+}
+
+TEST(Listing, Lv2infoShowsEveryPortRangeDefaultScalePointAndPresetAsTheRecordReportsThem) {
+  const std::regex validSymbol("[a-z_][a-z0-9_]*");
+  for (const Expected& expected : expectations()) {
+    SCOPED_TRACE(expected.effect);
+    const auto& effect = zel::lv2test::effect(expected.effect);
+    const Listing listing = listingOf(effect.uri);
+    const auto table = zel::lv2test::bundleTable(zel::lv2test::bundlePath(effect.name));
+    auto instance = zel::test::openInstance(zel::test::pluginPath(effect.name));
+    ASSERT_EQ(listing.ports.size(), table.ports.size());
+
+    std::set<std::string> symbols;
+    std::set<int32_t> parametersWithPorts;
+    for (size_t index = 0; index < listing.ports.size(); ++index) {
+      const ListedPort& port = listing.ports[index];
+      SCOPED_TRACE("port " + std::to_string(index) + " " + port.symbol);
+      EXPECT_TRUE(std::regex_match(port.symbol, validSymbol));
+      EXPECT_TRUE(symbols.insert(port.symbol).second) << "a second port with this symbol";
+      EXPECT_EQ(port.symbol, table.ports[index].symbol);
+      if (table.ports[index].role != PortRole::kParameter) continue;
+
+      const int32_t parameter = table.ports[index].number;
+      parametersWithPorts.insert(parameter);
+      const auto given = expected.givenNames.find(parameter);
+      EXPECT_EQ(port.name, given != expected.givenNames.end()
+                               ? given->second
+                               : zel::host::trimmed(zel::host::fromWesternCodePage(instance->parameterName(parameter))));
+      EXPECT_EQ(port.defaultValue, sixPlaces(instance->getParameter(parameter)));
+      const auto range = expected.ranges.find(parameter);
+      EXPECT_EQ(port.minimum, range != expected.ranges.end() ? range->second.first : "0.000000");
+      EXPECT_EQ(port.maximum, range != expected.ranges.end() ? range->second.second : "1.000000");
+      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#integer"), expected.integers.count(parameter) > 0);
+
+      const auto positions = expected.switches.find(parameter);
+      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#enumeration"), positions != expected.switches.end());
+      EXPECT_EQ(port.scalePoints.size(), positions != expected.switches.end() ? positions->second : 0u);
+      for (const auto& [valueText, label] : port.scalePoints) {
+        // The label is the effect's own display text at that position.
+        auto fresh = zel::test::openInstance(zel::test::pluginPath(effect.name));
+        fresh->setParameter(parameter, std::strtof(valueText.c_str(), nullptr));
+        EXPECT_EQ(label, zel::host::trimmed(zel::host::fromWesternCodePage(fresh->parameterDisplay(parameter))))
+            << "at " << valueText;
+      }
+    }
+    for (int32_t parameter = 0; parameter < instance->parameterCount(); ++parameter)
+      EXPECT_EQ(parametersWithPorts.count(parameter), expected.hidden.count(parameter) ? 0u : 1u) << parameter;
+
+    // The tempo toggle, on by default, where the effect has a tempo.
+    const auto toggle = std::find_if(listing.ports.begin(), listing.ports.end(),
+                                     [](const ListedPort& port) { return port.symbol == "follow_host_tempo"; });
+    EXPECT_EQ(toggle != listing.ports.end(), expected.followsTempo);
+    if (toggle != listing.ports.end()) {
+      EXPECT_EQ(toggle->defaultValue, "1.000000");
+      EXPECT_TRUE(has(toggle->properties, "http://lv2plug.in/ns/lv2core#toggled"));
+    }
+
+    // Zero latency, reported.
+    const auto latency = std::find_if(listing.ports.begin(), listing.ports.end(),
+                                      [](const ListedPort& port) { return port.symbol == "latency"; });
+    ASSERT_NE(latency, listing.ports.end());
+    EXPECT_EQ(listing.latencyLine,
+              "yes, reported by port " + std::to_string(latency - listing.ports.begin()));
+    EXPECT_EQ(latency->maximum, "0.000000");
+
+    // Every program, by its name.
+    std::multiset<std::string> programs;
+    for (int32_t program = 0; program < instance->programCount(); ++program) {
+      instance->setProgram(program);
+      programs.insert(zel::host::trimmed(zel::host::fromWesternCodePage(instance->programName())));
+    }
+    EXPECT_EQ(std::multiset<std::string>(listing.presets.begin(), listing.presets.end()), programs);
+  }
+}
+
+TEST(Listing, RingwarpsTwoParametersNamedLfoFreqGetTwoSymbols) {
+  const auto table = zel::lv2test::bundleTable(zel::lv2test::bundlePath("ringwarp"));
+  std::map<int32_t, std::string> symbolOf;
+  for (const auto& port : table.ports)
+    if (port.role == PortRole::kParameter) symbolOf[port.number] = port.symbol;
+  EXPECT_EQ(symbolOf[2], "lfo_freq");
+  EXPECT_EQ(symbolOf[3], "lfo_freq_2");
+}
+
+// The values are the effects' own 0..1 settings, not quantities in the unit of their labels, so
+// no parameter port claims a unit (a host would print "0.50 Hz" for a cutoff of 22 kHz); the
+// latency counts frames.
+TEST(Listing, NoParameterClaimsAUnitAndTheLatencyCountsFrames) {
+  std::vector<std::string> bundles;
+  for (const auto& effect : zel::lv2test::effects()) bundles.push_back(zel::lv2test::bundlePath(effect.name));
+  zel::lv2test::World world(bundles);
+  LilvNode* unit = lilv_new_uri(world.get(), "http://lv2plug.in/ns/extensions/units#unit");
+  for (const auto& effect : zel::lv2test::effects()) {
+    const LilvPlugin* plugin = world.plugin(effect.uri);
+    ASSERT_NE(plugin, nullptr) << effect.uri;
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports(plugin); ++index) {
+      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+      LilvNodes* units = lilv_port_get_value(plugin, port, unit);
+      const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+      const std::string found = units && lilv_nodes_size(units) == 1 ? lilv_node_as_uri(lilv_nodes_get_first(units)) : "";
+      EXPECT_EQ(found, symbol == "latency" ? "http://lv2plug.in/ns/extensions/units#frame" : "")
+          << effect.name << " " << symbol;
+      lilv_nodes_free(units);
+    }
+  }
+  lilv_node_free(unit);
+}
+
+TEST(Install, TheInstalledBundlesWorkWithoutTheBuild) {
+  const fs::path folder = zel::test::scratchDirectory();
+  const fs::path installed = folder / "lib" / "lv2";
+  const std::string script = std::string(ZEL_SOURCE_DIR) + "/scripts/install-lv2.sh";
+  setenv("LV2_INSTALL_DIR", installed.c_str(), 1);
+  // Twice: a second install replaces the first.
+  for (int round = 0; round < 2; ++round) {
+    const auto result = zel::platform::runProcess({script, zel::lv2test::bundleFolder()}, 120);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+  }
+  unsetenv("LV2_INSTALL_DIR");
+
+  const auto listed = zel::lv2test::runWithLv2Path({"lv2ls"}, installed.string());
+  std::set<std::string> uris;
+  for (const std::string& line : linesOf(listed.output)) uris.insert(line);
+  std::set<std::string> ours;
+  for (const auto& effect : zel::lv2test::effects()) ours.insert(effect.uri);
+  EXPECT_EQ(uris, ours) << listed.output;
+
+  // The Zel library in a bundle finds its neighbours in the bundle, not in the build.
+  const auto linked = zel::platform::runProcess({"ldd", (installed / "ringwarp.lv2" / "ringwarp.so").string()}, 60);
+  EXPECT_NE(linked.output.find("libzel_headless.so => " + (installed / "ringwarp.lv2").string()), std::string::npos)
+      << linked.output;
+
+  // An installed bundle sounds as the build's plug-in.
+  const std::string signal = (folder / "in.wav").string();
+  ASSERT_EQ(zel::test::runZelhost({"signal", signal, "--seconds", "1"}).exitCode, 0);
+  const auto rendered = zel::lv2test::runWithLv2Path(
+      {"lv2file", "-i", signal, "-o", (folder / "lv2.wav").string(), "-b", "512", "--ignore-clipping", "urn:zel:ringwarp"},
+      installed.string());
+  ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
+  ASSERT_EQ(zel::test::runZelhost({"render", zel::test::pluginPath("ringwarp"), signal, (folder / "zel.wav").string()})
+                .exitCode,
+            0);
+  EXPECT_TRUE(zel::lv2test::sameSamples(zel::test::readAudio((folder / "zel.wav").string()).samples,
+                                        zel::test::readAudio((folder / "lv2.wav").string()).samples));
+}
+
+}  // namespace

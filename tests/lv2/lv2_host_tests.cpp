@@ -1,0 +1,336 @@
+// The bridge driven by a small lilv host of our own, block by block: what it hands the Zel
+// record (sample rate, block size, resume and suspend, changed controls only), the audio entries
+// it uses, the editor's automations on the way out, the host's tempo on the way in, and bundles
+// it cannot use.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/test_signal.h"
+#include "tests/framework/probe_protocol.h"
+#include "tests/lv2/lv2_test_support.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::lv2test::Host;
+using zel::lv2test::World;
+
+constexpr int kBlock = 512;
+
+float readParameter(AEffect* record, int32_t index) { return record->getParameter(record, index); }
+
+std::string displayOf(AEffect* record, int32_t index) {
+  char text[256] = {};
+  record->dispatcher(record, zel::kRequestParameterDisplay, index, 0, text, 0.0f);
+  return text;
+}
+
+// The input through the host's instance in blocks, as interleaved frames of its outputs.
+zel::host::AudioData renderThrough(Host& host, const zel::host::AudioData& input, const std::vector<std::string>& inputs,
+                                   const std::vector<std::string>& outputs) {
+  zel::host::AudioData output;
+  output.sampleRate = input.sampleRate;
+  output.channels = static_cast<int>(outputs.size());
+  output.samples.resize(static_cast<size_t>(input.frames()) * outputs.size());
+  for (int64_t start = 0; start < input.frames(); start += kBlock) {
+    const int count = static_cast<int>(std::min<int64_t>(kBlock, input.frames() - start));
+    for (size_t channel = 0; channel < inputs.size(); ++channel)
+      for (int i = 0; i < count; ++i)
+        host.audio(inputs[channel])[i] = input.samples[static_cast<size_t>(start + i) * input.channels + channel];
+    host.run(static_cast<uint32_t>(count));
+    for (size_t channel = 0; channel < outputs.size(); ++channel)
+      for (int i = 0; i < count; ++i)
+        output.samples[static_cast<size_t>(start + i) * outputs.size() + channel] = host.audio(outputs[channel])[i];
+  }
+  return output;
+}
+
+// ---- The probe: what reaches the record ----
+
+class ProbeBridge : public ::testing::Test {
+ protected:
+  World world{{zel::lv2test::fixtureBundlePath("probe")}};
+};
+
+TEST_F(ProbeBridge, TheRecordGetsTheSampleRateTheLongestBlockAndResumeAndSuspend) {
+  auto host = Host::open(world, "urn:zel:probe", {48000.0, 256, 8192});
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(readParameter(record, probe::kReadSampleRate), 48000.0f);
+  EXPECT_EQ(readParameter(record, probe::kReadBlockSize), 256.0f);
+  EXPECT_EQ(readParameter(record, probe::kReadResumes), 0.0f);
+  host->activate();
+  EXPECT_EQ(readParameter(record, probe::kReadResumes), 1.0f);
+  host->run(64);
+  host->deactivate();
+  EXPECT_EQ(readParameter(record, probe::kReadSuspends), 1.0f);
+
+  // Without options the block size stays the framework's own.
+  auto plain = Host::open(world, "urn:zel:probe", {44100.0, 0, 8192});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(readParameter(plain->record(), probe::kReadSampleRate), 44100.0f);
+  EXPECT_EQ(readParameter(plain->record(), probe::kReadBlockSize), 1024.0f);
+}
+
+TEST_F(ProbeBridge, OnlyAControlThatChangedIsHandedToTheEffect) {
+  auto host = Host::open(world, "urn:zel:probe");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  host->activate();
+  // A value the bridge did not hand stays while the port keeps its value...
+  record->setParameter(record, 0, 0.9f);
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 0.9f);
+  // ...a new port value is handed before the block...
+  host->control("float") = 0.25f;
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 0.25f);
+  record->setParameter(record, 0, 0.9f);
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 0.9f) << "the same port value was handed again";
+  // ...and the comparison is exact.
+  host->control("float") = std::nextafter(0.25f, 1.0f);
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), std::nextafter(0.25f, 1.0f));
+}
+
+TEST_F(ProbeBridge, AnEffectWithOnlyTheAddingEntryAddsIntoClearedOutputs) {
+  auto host = Host::open(world, "urn:zel:probe");
+  ASSERT_TRUE(host);
+  host->activate();
+  for (int i = 0; i < 100; ++i) host->audio("in")[i] = 0.01f * i;
+  std::fill(host->audio("out_left").begin(), host->audio("out_left").end(), 7.0f);
+  std::fill(host->audio("out_right").begin(), host->audio("out_right").end(), 7.0f);
+  host->run(100);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(host->audio("out_left")[i], 0.01f * i) << "frame " << i;
+    ASSERT_EQ(host->audio("out_right")[i], 0.0f) << "frame " << i;
+  }
+  EXPECT_EQ(host->audio("out_left")[100], 7.0f) << "the bridge wrote past the block";
+}
+
+TEST_F(ProbeBridge, AnInputOnAnOutputsBufferIsReadBeforeTheOutputsAreCleared) {
+  struct Case {
+    int32_t maxBlock;  // 0: no options, so the copies hold 4096 frames
+    uint32_t frames;
+  };
+  for (const Case& test : {Case{256, 256}, Case{0, 5000}}) {
+    auto host = Host::open(world, "urn:zel:probe", {44100.0, test.maxBlock, 8192});
+    ASSERT_TRUE(host);
+    host->activate();
+    std::vector<float> shared(test.frames), expected(test.frames);
+    for (uint32_t i = 0; i < test.frames; ++i) shared[i] = expected[i] = std::sin(0.01f * static_cast<float>(i));
+    std::vector<float> right(test.frames, 7.0f);
+    host->connectAudio("in", shared.data());
+    host->connectAudio("out_left", shared.data());
+    host->connectAudio("out_right", right.data());
+    host->run(test.frames);
+    EXPECT_TRUE(zel::lv2test::sameSamples(expected, shared)) << test.frames << " frames";
+    EXPECT_TRUE(zel::lv2test::sameSamples(std::vector<float>(test.frames, 0.0f), right));
+  }
+}
+
+TEST_F(ProbeBridge, AnEditorsAutomationReachesTheNotificationPortAndTheUiOnce) {
+  auto host = Host::open(world, "urn:zel:probe");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  const ZelLv2Access* access = host->access();
+  ASSERT_NE(access, nullptr);
+  host->activate();
+  host->run(32);
+  EXPECT_TRUE(host->notifications().empty());
+
+  // The probe's editor moves control 0 twice before the block: setParameterAutomated(0, v).
+  record->setParameter(record, probe::kActAutomate, 0.125f);
+  record->setParameter(record, probe::kActAutomate, 0.625f);
+  host->run(32);
+  const auto notifications = host->notifications();
+  ASSERT_EQ(notifications.size(), 1u);
+  EXPECT_EQ(notifications[0].property, "urn:zel:probe#float");
+  EXPECT_EQ(notifications[0].value, 0.625f);
+  EXPECT_EQ(readParameter(record, 0), 0.625f);
+
+  ZelLv2Automation automations[8];
+  ASSERT_EQ(access->takeAutomations(host->handle(), automations, 8), 1u);
+  EXPECT_EQ(automations[0].port, host->port("float"));
+  EXPECT_EQ(automations[0].value, 0.625f);
+  EXPECT_EQ(access->takeAutomations(host->handle(), automations, 8), 0u);
+  EXPECT_EQ(access->portOfParameter(host->handle(), 0), host->port("float"));
+  EXPECT_EQ(access->portOfParameter(host->handle(), 5), UINT32_MAX);
+
+  // The port still holds the host's old value; the effect keeps the editor's until the host
+  // changes the port: to the editor's value (a UI passed the move on), then to one of its own.
+  host->run(32);
+  EXPECT_TRUE(host->notifications().empty());
+  EXPECT_EQ(readParameter(record, 0), 0.625f);
+  host->control("float") = 0.625f;
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 0.625f);
+  host->control("float") = 0.5f;
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 0.5f);
+}
+
+TEST_F(ProbeBridge, ANotificationBufferTooSmallForAMessageStaysAValidSequence) {
+  auto host = Host::open(world, "urn:zel:probe", {44100.0, 512, 64});
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  host->activate();
+  record->setParameter(record, probe::kActAutomate, 0.5f);
+  host->run(32);
+  EXPECT_TRUE(host->notifications().empty());
+  EXPECT_EQ(readParameter(record, 0), 0.5f);
+}
+
+// ---- Host tempo ----
+
+class TempoBridge : public ::testing::Test {
+ protected:
+  World world{{zel::lv2test::bundlePath("pulsegate"), zel::lv2test::bundlePath("filtrix")}};
+};
+
+// Pulsegate at 140 BPM from the host gates as zelhost renders it with its own tempo at 140 BPM;
+// with the toggle off its own tempo holds.
+TEST_F(TempoBridge, PulsegateGatesAtTheHostsTempoWhileItFollowsIt) {
+  const std::string folder = zel::test::scratchDirectory();
+  const zel::host::AudioData signal = zel::host::makeTestSignal(2.0, 44100);
+  const std::string in = folder + "/in.wav";
+  zel::host::writeAudioFile(in, signal);
+  const std::string plugin = zel::test::pluginPath("pulsegate");
+  ASSERT_EQ(zel::test::runZelhost({"render", plugin, in, folder + "/140.wav", "--set", "Digit=140000"}).exitCode, 0);
+  ASSERT_EQ(zel::test::runZelhost({"render", plugin, in, folder + "/own.wav"}).exitCode, 0);
+  const auto at140 = zel::test::readAudio(folder + "/140.wav");
+  const auto own = zel::test::readAudio(folder + "/own.wav");
+  ASSERT_FALSE(zel::lv2test::sameSamples(own.samples, at140.samples)) << "the two tempos sound alike";
+
+  for (const bool following : {true, false}) {
+    auto host = Host::open(world, "urn:zel:pulsegate");
+    ASSERT_TRUE(host);
+    host->control("follow_host_tempo") = following ? 1.0f : 0.0f;
+    host->activate();
+    host->sendTempo(140.0);
+    const auto output = renderThrough(*host, signal, {"in_left", "in_right"}, {"out_left", "out_right"});
+    EXPECT_TRUE(zel::lv2test::sameSamples(following ? at140.samples : own.samples, output.samples))
+        << (following ? "following the host" : "not following");
+  }
+}
+
+TEST_F(TempoBridge, PulsegateLandsOnTheHostsTempoToAThousandthWithinItsRange) {
+  auto host = Host::open(world, "urn:zel:pulsegate");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  host->activate();
+  const struct {
+    double bpm;
+    float digit;
+  } kCases[] = {{140.0, 140000.0f}, {123.4567, 123457.0f}, {99.9994, 99999.0f}, {300.0, 250000.0f}, {20.0, 50000.0f}};
+  for (const auto& test : kCases) {
+    host->sendTempo(test.bpm);
+    host->run(64);
+    EXPECT_EQ(readParameter(record, 8), test.digit) << test.bpm << " BPM";
+  }
+  // Off: the port's own tempo; on again: the host's latest.
+  host->control("follow_host_tempo") = 0.0f;
+  host->run(64);
+  EXPECT_EQ(readParameter(record, 8), 80000.0f);
+  host->control("follow_host_tempo") = 1.0f;
+  host->run(64);
+  EXPECT_EQ(readParameter(record, 8), 50000.0f);
+}
+
+// Filtrix's tempo takes the host's to 0.1 BPM, and the delay's note value takes the new tempo
+// although its own port did not change.
+TEST_F(TempoBridge, FiltrixsTempoAndDelayFollowTheHost) {
+  auto host = Host::open(world, "urn:zel:filtrix");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  host->activate();
+  // 0.52 is 0.2704 of two seconds: 25.96 ticks (96ths of a bar) at 120 BPM, taken down to 25;
+  // at 60 BPM 12.98 ticks, taken down to an eighth. Kept at 25 ticks of 120 BPM it would be
+  // 12.5 ticks at 60, no note value at all.
+  host->control("dly_time") = 0.52f;
+  host->sendTempo(120.0);
+  host->run(64);
+  EXPECT_EQ(displayOf(record, 17), " 25/96  ");
+  host->sendTempo(60.0);
+  host->run(64);
+  EXPECT_EQ(displayOf(record, 17), "  1/ 8  ");
+
+  // 97.26 BPM is 97.3 to the step: the value any 97.3-BPM setting of the tempo reports.
+  auto reference = zel::test::openInstance(zel::test::pluginPath("filtrix"));
+  reference->setParameter(10, (97.33f - 30.0f) / 270.0f);
+  host->sendTempo(97.26);
+  host->run(64);
+  EXPECT_EQ(readParameter(record, 10), reference->getParameter(10));
+  EXPECT_EQ(displayOf(record, 10), reference->parameterDisplay(10));
+
+  host->control("follow_host_tempo") = 0.0f;
+  host->run(64);
+  EXPECT_EQ(readParameter(record, 10), host->control("tempo")) << "the tempo port's own value";
+}
+
+// ---- Bundles the bridge cannot use ----
+
+// Everything the bridge printed to stderr while `action` ran.
+template <typename Action>
+std::string stderrOf(Action action) {
+  std::fflush(stderr);
+  const int saved = dup(2);
+  FILE* capture = std::tmpfile();
+  dup2(fileno(capture), 2);
+  action();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::rewind(capture);
+  std::string text;
+  char buffer[512];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, capture)) > 0) text.append(buffer, got);
+  std::fclose(capture);
+  return text;
+}
+
+TEST(BadBundles, ABundleWhoseLibraryIsMissingOrRefusesGivesNoInstanceAndOneLine) {
+  const fs::path folder = zel::test::scratchDirectory();
+  const struct {
+    const char* name;
+    const char* library;  // what stands in for panswirl.so; null: nothing
+    const char* said;
+  } kCases[] = {{"missing", nullptr, "cannot load the plug-in library"},
+                {"refusing", "broken_refuses", "refused to start"}};
+  for (const auto& test : kCases) {
+    const fs::path bundle = folder / test.name / "panswirl.lv2";
+    fs::create_directories(bundle.parent_path());
+    fs::copy(zel::lv2test::bundlePath("panswirl"), bundle, fs::copy_options::recursive);
+    fs::remove(bundle / "panswirl.so");
+    if (test.library) fs::copy_file(zel::test::fixturePath(test.library), bundle / "panswirl.so");
+
+    World world({bundle.string()});
+    std::unique_ptr<Host> host;
+    const std::string said = stderrOf([&] { host = Host::open(world, "urn:zel:panswirl"); });
+    EXPECT_FALSE(host) << test.name;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << test.name << ": " << said;
+    EXPECT_EQ(said.rfind("zel-lv2: ", 0), 0u) << said;
+    EXPECT_NE(said.find((bundle / "panswirl.so").string()), std::string::npos) << said;
+    EXPECT_NE(said.find(test.said), std::string::npos) << said;
+  }
+  // The host carries on with a bundle that works.
+  World world({zel::lv2test::bundlePath("panswirl")});
+  auto host = Host::open(world, "urn:zel:panswirl");
+  ASSERT_TRUE(host);
+  host->activate();
+  host->audio("in")[0] = 1.0f;
+  host->run(64);
+  EXPECT_TRUE(std::isfinite(host->audio("out_left")[0]));
+}
+
+}  // namespace

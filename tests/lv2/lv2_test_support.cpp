@@ -1,0 +1,278 @@
+#include "tests/lv2/lv2_test_support.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/support/test_support.h"
+
+namespace zel::lv2test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Test programs live in <build>/tests; the bundles in <build>/lv2, the test bundles in
+// <build>/tests/fixtures/lv2.
+fs::path testFolder() { return fs::path(platform::executablePath()).parent_path(); }
+
+constexpr uint32_t kTimeBufferBytes = 4096;
+
+}  // namespace
+
+const std::vector<Effect>& effects() {
+  static const std::vector<Effect> kEffects = {{"filtrix", "urn:zel:filtrix"},
+                                               {"ringwarp", "urn:zel:ringwarp"},
+                                               {"pulsegate", "urn:zel:pulsegate"},
+                                               {"panswirl", "urn:zel:panswirl"}};
+  return kEffects;
+}
+
+const Effect& effect(const std::string& name) {
+  for (const Effect& entry : effects())
+    if (entry.name == name) return entry;
+  ADD_FAILURE() << "no effect named " << name;
+  return effects().front();
+}
+
+std::string bundleFolder() { return (testFolder().parent_path() / "lv2").string(); }
+std::string bundlePath(const std::string& name) { return (fs::path(bundleFolder()) / (name + ".lv2")).string(); }
+std::string fixtureBundlePath(const std::string& name) {
+  return (testFolder() / "fixtures" / "lv2" / (name + ".lv2")).string();
+}
+
+lv2::BridgeTable bundleTable(const std::string& bundle) {
+  std::string error;
+  auto table = lv2::readBundleTable(bundle, error);
+  if (!table) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  return *table;
+}
+
+platform::ProcessResult runWithLv2Path(const std::vector<std::string>& argv, const std::string& lv2Path,
+                                       double timeoutSeconds) {
+  // The children inherit the variable; every LV2 test sets it before running a tool.
+  setenv("LV2_PATH", lv2Path.c_str(), 1);
+  return platform::runProcess(argv, timeoutSeconds);
+}
+
+UridMap::UridMap() {
+  map_.handle = this;
+  map_.map = [](LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*>(handle)->map(uri); };
+}
+
+LV2_URID UridMap::map(const std::string& uri) {
+  auto found = ids_.find(uri);
+  if (found != ids_.end()) return found->second;
+  uris_.push_back(uri);
+  const LV2_URID id = static_cast<LV2_URID>(uris_.size());
+  ids_[uri] = id;
+  return id;
+}
+
+const std::string& UridMap::unmap(LV2_URID urid) const {
+  static const std::string kNone;
+  return urid >= 1 && urid <= uris_.size() ? uris_[urid - 1] : kNone;
+}
+
+World::World(const std::vector<std::string>& bundles) : world_(lilv_world_new()) {
+  lilv_world_load_specifications(world_);
+  lilv_world_load_plugin_classes(world_);
+  for (const std::string& bundle : bundles) {
+    const std::string folder = bundle.back() == '/' ? bundle : bundle + "/";
+    LilvNode* uri = lilv_new_file_uri(world_, nullptr, folder.c_str());
+    lilv_world_load_bundle(world_, uri);
+    lilv_node_free(uri);
+  }
+}
+
+World::~World() { lilv_world_free(world_); }
+
+const LilvPlugin* World::plugin(const std::string& uri) const {
+  LilvNode* node = lilv_new_uri(world_, uri.c_str());
+  const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), node);
+  lilv_node_free(node);
+  return found;
+}
+
+std::unique_ptr<Host> Host::open(const World& world, const std::string& uri, Options options) {
+  const LilvPlugin* plugin = world.plugin(uri);
+  if (plugin == nullptr) {
+    ADD_FAILURE() << "lilv knows no plug-in " << uri;
+    return nullptr;
+  }
+  std::unique_ptr<Host> host(new Host());
+  host->options_ = options;
+  host->plugin_ = plugin;
+  LilvWorld* lilv = world.get();
+
+  host->blockOption_ = options.maxBlock;
+  const LV2_URID intType = host->urids_.map(LV2_ATOM__Int);
+  if (options.maxBlock > 0) {
+    for (const char* key : {LV2_BUF_SIZE__maxBlockLength, LV2_BUF_SIZE__nominalBlockLength})
+      host->optionList_.push_back(
+          {LV2_OPTIONS_INSTANCE, 0, host->urids_.map(key), sizeof(int32_t), intType, &host->blockOption_});
+  }
+  host->optionList_.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
+  host->featureStorage_ = {{LV2_URID__map, host->urids_.feature()},
+                           {LV2_OPTIONS__options, host->optionList_.data()},
+                           {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
+  for (const LV2_Feature& feature : host->featureStorage_) host->features_.push_back(&feature);
+  host->features_.push_back(nullptr);
+
+  LilvNode* audioClass = lilv_new_uri(lilv, LV2_CORE__AudioPort);
+  LilvNode* atomClass = lilv_new_uri(lilv, LV2_ATOM__AtomPort);
+  LilvNode* outputClass = lilv_new_uri(lilv, LV2_CORE__OutputPort);
+  const uint32_t count = lilv_plugin_get_num_ports(plugin);
+  host->ports_.resize(count);
+  std::vector<float> defaults(count, 0.0f);
+  lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
+  for (uint32_t index = 0; index < count; ++index) {
+    const LilvPort* lilvPort = lilv_plugin_get_port_by_index(plugin, index);
+    Port& port = host->ports_[index];
+    port.symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, lilvPort));
+    port.audio = lilv_port_is_a(plugin, lilvPort, audioClass);
+    port.atom = lilv_port_is_a(plugin, lilvPort, atomClass);
+    port.output = lilv_port_is_a(plugin, lilvPort, outputClass);
+    port.control = std::isnan(defaults[index]) ? 0.0f : defaults[index];
+    if (port.audio) port.samples.assign(static_cast<size_t>(options.maxBlock > 0 ? options.maxBlock : 4096), 0.0f);
+    if (port.atom) port.atomBuffer.assign((port.output ? options.notifyBytes : kTimeBufferBytes) / 8, 0);
+  }
+  lilv_node_free(audioClass);
+  lilv_node_free(atomClass);
+  lilv_node_free(outputClass);
+
+  host->instance_ = lilv_plugin_instantiate(plugin, options.sampleRate, host->features_.data());
+  if (host->instance_ == nullptr) return nullptr;
+  for (uint32_t index = 0; index < count; ++index) {
+    Port& port = host->ports_[index];
+    void* data = port.audio ? static_cast<void*>(port.samples.data())
+                 : port.atom ? static_cast<void*>(port.atomBuffer.data())
+                             : static_cast<void*>(&port.control);
+    lilv_instance_connect_port(host->instance_, index, data);
+  }
+  return host;
+}
+
+Host::~Host() {
+  if (instance_ == nullptr) return;
+  if (active_) lilv_instance_deactivate(instance_);
+  lilv_instance_free(instance_);
+}
+
+uint32_t Host::port(const std::string& symbol) const {
+  for (uint32_t index = 0; index < ports_.size(); ++index)
+    if (ports_[index].symbol == symbol) return index;
+  ADD_FAILURE() << "the plug-in has no port '" << symbol << "'";
+  return 0;
+}
+
+float& Host::control(const std::string& symbol) { return ports_[port(symbol)].control; }
+std::vector<float>& Host::audio(const std::string& symbol) { return ports_[port(symbol)].samples; }
+
+void Host::connectAudio(const std::string& symbol, float* buffer) {
+  lilv_instance_connect_port(instance_, port(symbol), buffer);
+}
+
+void Host::activate() {
+  lilv_instance_activate(instance_);
+  active_ = true;
+}
+
+void Host::deactivate() {
+  lilv_instance_deactivate(instance_);
+  active_ = false;
+}
+
+void Host::sendTempo(double bpm) { tempo_ = bpm; }
+
+void Host::run(uint32_t frames) {
+  for (Port& port : ports_) {
+    if (!port.atom) continue;
+    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(port.atomBuffer.data());
+    const uint32_t bytes = static_cast<uint32_t>(port.atomBuffer.size() * 8);
+    if (port.output) {
+      // An output gets the room it has, as a chunk.
+      sequence->atom.size = bytes - static_cast<uint32_t>(sizeof(LV2_Atom));
+      sequence->atom.type = urids_.map(LV2_ATOM__Chunk);
+      continue;
+    }
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, urids_.feature());
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(sequence), bytes);
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_sequence_head(&forge, &frame, 0);
+    if (tempo_) {
+      LV2_Atom_Forge_Frame object;
+      lv2_atom_forge_frame_time(&forge, 0);
+      lv2_atom_forge_object(&forge, &object, 0, urids_.map(LV2_TIME__Position));
+      lv2_atom_forge_key(&forge, urids_.map(LV2_TIME__beatsPerMinute));
+      lv2_atom_forge_float(&forge, static_cast<float>(*tempo_));
+      lv2_atom_forge_pop(&forge, &object);
+    }
+    lv2_atom_forge_pop(&forge, &frame);
+  }
+  tempo_.reset();
+  lilv_instance_run(instance_, frames);
+}
+
+std::vector<Notification> Host::notifications() const {
+  std::vector<Notification> found;
+  UridMap& urids = const_cast<UridMap&>(urids_);
+  for (const Port& port : ports_) {
+    if (!port.atom || !port.output) continue;
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*>(port.atomBuffer.data());
+    if (sequence->atom.type != urids.map(LV2_ATOM__Sequence)) {
+      ADD_FAILURE() << "the notification port holds no sequence";
+      continue;
+    }
+    LV2_ATOM_SEQUENCE_FOREACH(sequence, event) {
+      const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+      if (event->body.type != urids.map(LV2_ATOM__Object) || object->body.otype != urids.map(LV2_PATCH__Set)) {
+        ADD_FAILURE() << "the notification port holds something other than a patch:Set";
+        continue;
+      }
+      const LV2_Atom* property = nullptr;
+      const LV2_Atom* value = nullptr;
+      lv2_atom_object_get(object, urids.map(LV2_PATCH__property), &property, urids.map(LV2_PATCH__value), &value, 0);
+      if (property == nullptr || value == nullptr || property->type != urids.map(LV2_ATOM__URID) ||
+          value->type != urids.map(LV2_ATOM__Float)) {
+        ADD_FAILURE() << "a patch:Set without a URID property or a float value";
+        continue;
+      }
+      found.push_back({urids.unmap(reinterpret_cast<const LV2_Atom_URID*>(property)->body),
+                       reinterpret_cast<const LV2_Atom_Float*>(value)->body});
+    }
+  }
+  return found;
+}
+
+const ZelLv2Access* Host::access() const {
+  return static_cast<const ZelLv2Access*>(lilv_instance_get_extension_data(instance_, ZEL_LV2_ACCESS_URI));
+}
+
+LV2_Handle Host::handle() const { return lilv_instance_get_handle(instance_); }
+
+AEffect* Host::record() const {
+  const ZelLv2Access* interface = access();
+  return interface ? interface->record(handle()) : nullptr;
+}
+
+::testing::AssertionResult sameSamples(const std::vector<float>& expected, const std::vector<float>& actual) {
+  if (expected.size() != actual.size())
+    return ::testing::AssertionFailure() << actual.size() << " samples, not " << expected.size();
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (std::memcmp(&expected[i], &actual[i], sizeof(float)) != 0)
+      return ::testing::AssertionFailure() << "sample " << i << " is " << actual[i] << ", not " << expected[i];
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace zel::lv2test
