@@ -133,8 +133,9 @@ std::unique_ptr<Host> Host::open(const World& world, const std::string& uri, Opt
   LilvNode* outputClass = lilv_new_uri(lilv, LV2_CORE__OutputPort);
   const uint32_t count = lilv_plugin_get_num_ports(plugin);
   host->ports_.resize(count);
-  std::vector<float> defaults(count, 0.0f);
-  lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
+  std::vector<float> minimum(count), maximum(count), defaults(count);
+  lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), defaults.data());
+  LilvNode* controlClass = lilv_new_uri(lilv, LV2_CORE__ControlPort);
   for (uint32_t index = 0; index < count; ++index) {
     const LilvPort* lilvPort = lilv_plugin_get_port_by_index(plugin, index);
     Port& port = host->ports_[index];
@@ -145,7 +146,14 @@ std::unique_ptr<Host> Host::open(const World& world, const std::string& uri, Opt
     port.control = std::isnan(defaults[index]) ? 0.0f : defaults[index];
     if (port.audio) port.samples.assign(static_cast<size_t>(options.maxBlock > 0 ? options.maxBlock : 4096), 0.0f);
     if (port.atom) port.atomBuffer.assign((port.output ? options.notifyBytes : kTimeBufferBytes) / 8, 0);
+    if (lilv_port_is_a(plugin, lilvPort, controlClass) && !port.output)
+      host->controlInputs_.push_back({index, minimum[index], maximum[index]});
   }
+  host->chunk_ = host->urids_.map(LV2_ATOM__Chunk);
+  host->position_ = host->urids_.map(LV2_TIME__Position);
+  host->beatsPerMinute_ = host->urids_.map(LV2_TIME__beatsPerMinute);
+  lv2_atom_forge_init(&host->forge_, host->urids_.feature());
+  lilv_node_free(controlClass);
   lilv_node_free(audioClass);
   lilv_node_free(atomClass);
   lilv_node_free(outputClass);
@@ -166,6 +174,12 @@ Host::~Host() {
   if (instance_ == nullptr) return;
   if (active_) lilv_instance_deactivate(instance_);
   lilv_instance_free(instance_);
+}
+
+bool Host::hasPort(const std::string& symbol) const {
+  for (const Port& entry : ports_)
+    if (entry.symbol == symbol) return true;
+  return false;
 }
 
 uint32_t Host::port(const std::string& symbol) const {
@@ -195,6 +209,13 @@ void Host::deactivate() {
 void Host::sendTempo(double bpm) { tempo_ = bpm; }
 
 void Host::run(uint32_t frames) {
+  prepareBlock();
+  runPrepared(frames);
+}
+
+void Host::runPrepared(uint32_t frames) { lilv_instance_run(instance_, frames); }
+
+void Host::prepareBlock() {
   for (Port& port : ports_) {
     if (!port.atom) continue;
     auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(port.atomBuffer.data());
@@ -202,26 +223,24 @@ void Host::run(uint32_t frames) {
     if (port.output) {
       // An output gets the room it has, as a chunk.
       sequence->atom.size = bytes - static_cast<uint32_t>(sizeof(LV2_Atom));
-      sequence->atom.type = urids_.map(LV2_ATOM__Chunk);
+      sequence->atom.type = chunk_;
       continue;
     }
-    LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, urids_.feature());
+    LV2_Atom_Forge& forge = forge_;
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(sequence), bytes);
     LV2_Atom_Forge_Frame frame;
     lv2_atom_forge_sequence_head(&forge, &frame, 0);
     if (tempo_) {
       LV2_Atom_Forge_Frame object;
       lv2_atom_forge_frame_time(&forge, 0);
-      lv2_atom_forge_object(&forge, &object, 0, urids_.map(LV2_TIME__Position));
-      lv2_atom_forge_key(&forge, urids_.map(LV2_TIME__beatsPerMinute));
+      lv2_atom_forge_object(&forge, &object, 0, position_);
+      lv2_atom_forge_key(&forge, beatsPerMinute_);
       lv2_atom_forge_float(&forge, static_cast<float>(*tempo_));
       lv2_atom_forge_pop(&forge, &object);
     }
     lv2_atom_forge_pop(&forge, &frame);
   }
   tempo_.reset();
-  lilv_instance_run(instance_, frames);
 }
 
 std::vector<Notification> Host::notifications() const {

@@ -94,6 +94,7 @@ class Host {
   Host& operator=(const Host&) = delete;
 
   uint32_t portCount() const { return static_cast<uint32_t>(ports_.size()); }
+  bool hasPort(const std::string& symbol) const;
   // The index of a port by symbol; fails the test when there is none.
   uint32_t port(const std::string& symbol) const;
   float& control(const std::string& symbol);
@@ -101,12 +102,24 @@ class Host {
   // Points an audio port at a buffer of the caller's (the host's own, e.g. shared with another).
   void connectAudio(const std::string& symbol, float* buffer);
 
+  // The control inputs: port index, range.
+  struct ControlInput {
+    uint32_t port;
+    float minimum, maximum;
+  };
+  const std::vector<ControlInput>& controlInputs() const { return controlInputs_; }
+  float& controlAt(uint32_t port) { return ports_[port].control; }
+
   void activate();
   void deactivate();
   // The next block carries a time:Position with this tempo.
   void sendTempo(double bpm);
   // One block of `frames`, after which the notifications of the block can be read.
   void run(uint32_t frames);
+  // The two halves of run: the atom ports made ready (no allocation, no system call), then the
+  // plug-in's run alone.
+  void prepareBlock();
+  void runPrepared(uint32_t frames);
   std::vector<Notification> notifications() const;
 
   const ZelLv2Access* access() const;
@@ -129,6 +142,10 @@ class Host {
     std::vector<uint64_t> atomBuffer;  // 8-byte aligned
   };
   std::vector<Port> ports_;
+  std::vector<ControlInput> controlInputs_;
+  // Mapped once, so that preparing a block maps nothing.
+  LV2_URID chunk_ = 0, position_ = 0, beatsPerMinute_ = 0;
+  LV2_Atom_Forge forge_{};
   std::vector<LV2_Options_Option> optionList_;
   int32_t blockOption_ = 0;
   std::vector<LV2_Feature> featureStorage_;

@@ -1,0 +1,253 @@
+// Real time in a host we did not write: a JACK server of the test's own (the dummy backend,
+// under a private name, so that tests side by side do not meet), jalv running each of the four
+// effects in it, and a client of the test that sends a tone through every effect and takes what
+// comes back. For ten seconds at a period of 64 and of 256 frames, JACK must report no xrun and
+// every effect must give audio.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/lv2/lv2_test_support.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRate = 48000;
+constexpr double kSeconds = 10.0;
+
+// A program the test started, its output in a file, its input a pipe held open (jalv ends at
+// the end of its input).
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const std::string& log)
+      : log_(log) {
+    int input[2];
+    if (pipe(input) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> variables = environment;
+    for (char** entry = environ; *entry; ++entry) variables.push_back(*entry);
+    std::vector<char*> arguments, environmentPointers;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    for (const std::string& variable : variables) environmentPointers.push_back(const_cast<char*>(variable.c_str()));
+    environmentPointers.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0].c_str(), &actions, nullptr, arguments.data(), environmentPointers.data()) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    input_ = input[1];
+  }
+  ~Child() { stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    return true;
+  }
+  // Asks it to end, and ends it after five seconds if it does not.
+  void stop() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+    if (!running()) return;
+    kill(pid_, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (running() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (running()) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  std::string output() const {
+    std::ifstream file(log_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::string log_;
+};
+
+// The test's own client: one port sends a tone to every effect, one port per effect output
+// takes it back; it counts the frames, the xruns JACK reports and the loudest sample returned.
+class Monitor {
+ public:
+  explicit Monitor(const std::string& server) {
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (!client_ && Clock::now() < deadline) {
+      jack_status_t status;
+      client_ = jack_client_open("zel-monitor", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                 &status, server.c_str());
+      if (!client_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!client_) return;
+    send_ = jack_port_register(client_, "send", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    jack_set_process_callback(client_, process, this);
+    jack_set_xrun_callback(client_, onXrun, this);
+  }
+  ~Monitor() {
+    if (client_) jack_client_close(client_);
+  }
+
+  bool connected() const { return client_ != nullptr; }
+  jack_client_t* client() const { return client_; }
+  const char* sendName() const { return jack_port_name(send_); }
+
+  // A return port for an effect output, before activation.
+  std::string addReturn() {
+    const int index = static_cast<int>(returns_.size());
+    returns_.push_back(
+        jack_port_register(client_, ("return_" + std::to_string(index)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
+    peaks_[index] = 0.0f;
+    return jack_port_name(returns_.back());
+  }
+  bool activate() { return jack_activate(client_) == 0; }
+
+  void restart() {
+    xruns_ = 0;
+    frames_ = 0;
+    for (size_t i = 0; i < returns_.size(); ++i) peaks_[i] = 0.0f;
+  }
+  int xruns() const { return xruns_; }
+  int64_t frames() const { return frames_; }
+  float peak(size_t index) const { return peaks_[index]; }
+
+ private:
+  static int process(jack_nframes_t frames, void* argument) {
+    auto* self = static_cast<Monitor*>(argument);
+    auto* out = static_cast<float*>(jack_port_get_buffer(self->send_, frames));
+    for (jack_nframes_t i = 0; i < frames; ++i)
+      out[i] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(self->phase_++ % kRate) / kRate);
+    for (size_t index = 0; index < self->returns_.size(); ++index) {
+      const auto* in = static_cast<const float*>(jack_port_get_buffer(self->returns_[index], frames));
+      float peak = self->peaks_[index];
+      for (jack_nframes_t i = 0; i < frames; ++i) peak = std::fmax(peak, std::fabs(in[i]));
+      self->peaks_[index] = peak;
+    }
+    self->frames_ += frames;
+    return 0;
+  }
+  static int onXrun(void* argument) {
+    ++static_cast<Monitor*>(argument)->xruns_;
+    return 0;
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* send_ = nullptr;
+  std::vector<jack_port_t*> returns_;
+  std::atomic<float> peaks_[16];
+  std::atomic<int> xruns_{0};
+  std::atomic<int64_t> frames_{0};
+  uint64_t phase_ = 0;
+};
+
+std::vector<std::string> portsOf(jack_client_t* client, const std::string& owner, unsigned long flags) {
+  std::vector<std::string> names;
+  const char** ports = jack_get_ports(client, ("^" + owner + ":").c_str(), JACK_DEFAULT_AUDIO_TYPE, flags);
+  for (const char** port = ports; port && *port; ++port) names.push_back(*port);
+  jack_free(ports);
+  return names;
+}
+
+class Jack : public ::testing::TestWithParam<int> {};
+
+TEST_P(Jack, JalvRunsEveryEffectTenSecondsWithAudioAndNoXrun) {
+  const int period = GetParam();
+  const fs::path folder = zel::test::scratchDirectory();
+  const std::string server = "zel-lv2-test-" + std::to_string(getpid()) + "-" + std::to_string(period);
+  Child jackd({"jackd", "-n", server, "-R", "-d", "dummy", "-r", std::to_string(kRate), "-p", std::to_string(period),
+               "-w", std::to_string(period * 1000000 / kRate)},
+              {}, (folder / "jackd.log").string());
+  ASSERT_TRUE(jackd.started());
+  Monitor monitor(server);
+  ASSERT_TRUE(monitor.connected()) << "no JACK server '" << server << "':\n" << jackd.output();
+
+  const std::vector<std::string> environment = {"JACK_DEFAULT_SERVER=" + server,
+                                                "LV2_PATH=" + zel::lv2test::bundleFolder()};
+  std::vector<std::unique_ptr<Child>> jalvs;
+  for (const auto& effect : zel::lv2test::effects())
+    jalvs.push_back(std::make_unique<Child>(std::vector<std::string>{"jalv", "-x", "-n", "zel-" + effect.name, effect.uri},
+                                            environment, (folder / ("jalv-" + effect.name + ".log")).string()));
+
+  // Each jalv has its ports once it runs the plug-in.
+  std::vector<std::vector<std::string>> inputs(jalvs.size()), outputs(jalvs.size());
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  for (size_t i = 0; i < jalvs.size(); ++i) {
+    const std::string owner = "zel-" + zel::lv2test::effects()[i].name;
+    while (Clock::now() < deadline && jalvs[i]->running()) {
+      inputs[i] = portsOf(monitor.client(), owner, JackPortIsInput);
+      outputs[i] = portsOf(monitor.client(), owner, JackPortIsOutput);
+      if (!inputs[i].empty() && outputs[i].size() == 2) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(outputs[i].size(), 2u) << owner << " has no audio ports:\n" << jalvs[i]->output();
+  }
+
+  std::vector<std::string> returns;
+  for (size_t i = 0; i < jalvs.size(); ++i)
+    for (size_t channel = 0; channel < outputs[i].size(); ++channel) returns.push_back(monitor.addReturn());
+  ASSERT_TRUE(monitor.activate());
+  size_t next = 0;
+  for (size_t i = 0; i < jalvs.size(); ++i) {
+    for (const std::string& input : inputs[i]) ASSERT_EQ(jack_connect(monitor.client(), monitor.sendName(), input.c_str()), 0);
+    for (const std::string& output : outputs[i])
+      ASSERT_EQ(jack_connect(monitor.client(), output.c_str(), returns[next++].c_str()), 0);
+  }
+
+  // The connections settle; then ten seconds are counted.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  monitor.restart();
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+  const int xruns = monitor.xruns();
+  const int64_t frames = monitor.frames();
+  for (auto& jalv : jalvs) EXPECT_TRUE(jalv->running()) << jalv->output();
+
+  EXPECT_EQ(xruns, 0) << "JACK reported xruns at a period of " << period << " frames:\n" << jackd.output();
+  EXPECT_GE(frames, static_cast<int64_t>(0.9 * kSeconds * kRate)) << "the graph did not run in time";
+  next = 0;
+  for (size_t i = 0; i < jalvs.size(); ++i)
+    for (size_t channel = 0; channel < outputs[i].size(); ++channel)
+      EXPECT_GT(monitor.peak(next++), 0.01f) << outputs[i][channel] << " gave no audio";
+
+  jalvs.clear();
+  jackd.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, Jack, ::testing::Values(64, 256),
+                         [](const auto& info) { return "period_" + std::to_string(info.param); });
+
+}  // namespace
