@@ -25,3 +25,7 @@ echo "== peer_compare"
 echo "== render_compare"
 "$top/build/native/bench/render_compare" "${render_options[@]}"
 # ---- end of peers
+
+# ---- LV2: lilv's lv2bench over the four bundles beside LV2 peers from Debian ----
+"$top"/scripts/lv2-bench.sh
+# ---- end of LV2 ----
