@@ -7,7 +7,9 @@
 #include <lv2/core/lv2.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -74,7 +76,8 @@ std::unique_ptr<Plugin> pluginOfBundle(const std::string& bundlePath) {
   return std::make_unique<Plugin>(table->uri);
 }
 
-// What lv2_lib_descriptor hands out: one per call, until the host cleans it up.
+// What lv2_lib_descriptor hands out: one per bundle, kept while the binary is loaded, since not
+// every host cleans up what it was handed.
 struct Library {
   LV2_Lib_Descriptor descriptor{};
   std::unique_ptr<Plugin> plugin;
@@ -84,17 +87,28 @@ struct Library {
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Lib_Descriptor* lv2_lib_descriptor(const char* bundlePath,
                                                                            const LV2_Feature* const*) {
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<Library>> libraries;
   try {
-    auto library = std::make_unique<Library>();
-    library->plugin = pluginOfBundle(bundlePath ? bundlePath : "");
-    if (!library->plugin) return nullptr;
-    library->descriptor.handle = library.get();
-    library->descriptor.size = sizeof(LV2_Lib_Descriptor);
-    library->descriptor.cleanup = [](LV2_Lib_Handle handle) { delete static_cast<Library*>(handle); };
-    library->descriptor.get_plugin = [](LV2_Lib_Handle handle, uint32_t index) -> const LV2_Descriptor* {
-      return index == 0 ? &static_cast<Library*>(handle)->plugin->descriptor : nullptr;
-    };
-    return &library.release()->descriptor;
+    const std::string bundle = bundlePath ? bundlePath : "";
+    std::lock_guard<std::mutex> hold(lock);
+    auto& library = libraries[bundle];
+    if (!library) {
+      auto made = std::make_unique<Library>();
+      made->plugin = pluginOfBundle(bundle);
+      if (!made->plugin) {
+        libraries.erase(bundle);
+        return nullptr;
+      }
+      made->descriptor.handle = made.get();
+      made->descriptor.size = sizeof(LV2_Lib_Descriptor);
+      made->descriptor.cleanup = [](LV2_Lib_Handle) {};
+      made->descriptor.get_plugin = [](LV2_Lib_Handle handle, uint32_t index) -> const LV2_Descriptor* {
+        return index == 0 ? &static_cast<Library*>(handle)->plugin->descriptor : nullptr;
+      };
+      library = std::move(made);
+    }
+    return &library->descriptor;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
