@@ -109,51 +109,53 @@ std::string writeBridgeTable(const BridgeTable& table) {
   return out.str();
 }
 
-std::optional<BridgeTable> readBridgeTable(const std::string& text, std::string& error) {
-  BridgeTable table;
-  bool haveRecord = false;
+std::string readStatements(const std::string& text, const StatementReader& statement) {
   std::istringstream lines(text);
   std::string line;
-  int lineNumber = 0;
-  auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNumber) + ": " + what;
-    return std::nullopt;
-  };
-  while (std::getline(lines, line)) {
-    ++lineNumber;
+  for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
     const size_t comment = line.find('#');
     if (comment != std::string::npos) line.erase(comment);
     std::istringstream words(line);
     std::string key;
     if (!(words >> key)) continue;
-    if (key == "uri") {
-      if (!(words >> table.uri)) return fail("a uri line needs the URI");
-    } else if (key == "library") {
-      if (!(words >> table.library)) return fail("a library line needs the file name");
-    } else if (key == "record") {
-      if (!(words >> table.parameters >> table.inputs >> table.outputs))
-        return fail("a record line needs the counts of parameters, inputs and outputs");
-      haveRecord = true;
-    } else if (key == "port") {
+    const std::string fault = statement(key, words);
+    if (!fault.empty()) return "line " + std::to_string(lineNumber) + ": " + fault;
+  }
+  return {};
+}
+
+std::optional<BridgeTable> readBridgeTable(const std::string& text, std::string& error) {
+  BridgeTable table;
+  bool haveRecord = false;
+  error = readStatements(text, [&](const std::string& key, std::istringstream& words) -> std::string {
+    if (key == "uri") return words >> table.uri ? "" : "a uri line needs the URI";
+    if (key == "library") return words >> table.library ? "" : "a library line needs the file name";
+    if (key == "record") {
+      haveRecord = static_cast<bool>(words >> table.parameters >> table.inputs >> table.outputs);
+      return haveRecord ? "" : "a record line needs the counts of parameters, inputs and outputs";
+    }
+    if (key == "port") {
       std::string role;
       words >> role;
       const RoleName* found = nullptr;
       for (const RoleName& entry : kRoleNames)
         if (role == entry.name) found = &entry;
-      if (found == nullptr) return fail("unknown port role '" + role + "'");
+      if (found == nullptr) return "unknown port role '" + role + "'";
       PortEntry port{found->role, 0, {}};
-      if (found->numbered && !(words >> port.number)) return fail("a " + role + " port needs its number");
-      if (!(words >> port.symbol)) return fail("a " + role + " port needs its symbol");
+      if (found->numbered && !(words >> port.number)) return "a " + role + " port needs its number";
+      if (!(words >> port.symbol)) return "a " + role + " port needs its symbol";
       table.ports.push_back(port);
-    } else if (key == "tempo") {
+      return "";
+    }
+    if (key == "tempo") {
       std::string rest, fault;
       std::getline(words, rest);
       table.tempo = readTempoEncoding(rest, fault);
-      if (!table.tempo) return fail(fault);
-    } else {
-      return fail("unknown key '" + key + "'");
+      return fault;
     }
-  }
+    return "unknown key '" + key + "'";
+  });
+  if (!error.empty()) return std::nullopt;
   if (table.uri.empty() || table.library.empty() || !haveRecord) {
     error = "the table needs its uri, library and record lines";
     return std::nullopt;

@@ -10,7 +10,9 @@
 #include <lv2/atom/atom.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,13 @@ struct BridgeTable {
 inline constexpr uint32_t kNotificationBytes =
     sizeof(LV2_Atom_Event) + sizeof(LV2_Atom_Object) + 2 * (sizeof(LV2_Atom_Property_Body) + 8);
 inline constexpr uint32_t kSequenceHeaderBytes = sizeof(LV2_Atom_Sequence);
+
+// The two text files the bundles are made with, the bridge table and an effect's description,
+// are statements, one a line: a key and its values, '#' starting a comment. Calls `statement`
+// with the key and the words after it of each, in order; it answers a fault, or an empty text.
+// Answers the first fault as "line N: fault", or an empty text.
+using StatementReader = std::function<std::string(const std::string& key, std::istringstream& words)>;
+std::string readStatements(const std::string& text, const StatementReader& statement);
 
 // The file's name in a bundle.
 inline constexpr const char* kBridgeTableFile = "zel-bridge.txt";

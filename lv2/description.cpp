@@ -33,41 +33,27 @@ bool readFloat(std::istringstream& words, float& value) {
 
 std::optional<EffectDescription> readEffectDescription(const std::string& text, std::string& error) {
   EffectDescription description;
-  std::istringstream lines(text);
-  std::string line;
-  int lineNumber = 0;
-  auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNumber) + ": " + what;
-    return std::nullopt;
-  };
-  while (std::getline(lines, line)) {
-    ++lineNumber;
-    const size_t comment = line.find('#');
-    if (comment != std::string::npos) line.erase(comment);
-    std::istringstream words(line);
-    std::string key;
-    if (!(words >> key)) continue;
+  error = readStatements(text, [&](const std::string& key, std::istringstream& words) -> std::string {
     if (key == "uri" || key == "name" || key == "class" || key == "comment") {
-      std::string value = restOf(words);
-      if (value.empty()) return fail("'" + key + "' needs a value");
+      const std::string value = restOf(words);
+      if (value.empty()) return "'" + key + "' needs a value";
       (key == "uri" ? description.uri : key == "name" ? description.name
                                       : key == "class" ? description.lv2Class
                                                        : description.comment) = value;
-      continue;
+      return "";
     }
     if (key == "tempo") {
       std::string fault;
       description.tempo = readTempoEncoding(restOf(words), fault);
-      if (!description.tempo) return fail(fault);
-      continue;
+      return fault;
     }
     int32_t parameter;
-    if (!(words >> parameter) || parameter < 0) return fail("'" + key + "' needs a parameter number first");
+    if (!(words >> parameter) || parameter < 0) return "'" + key + "' needs a parameter number first";
     if (key == "parameter-name" || key == "parameter-comment") {
-      const std::string text = restOf(words);
-      if (text.empty()) return fail(key + " needs its text");
-      (key == "parameter-name" ? description.parameterNames : description.parameterComments)[parameter] = text;
-      continue;
+      const std::string value = restOf(words);
+      if (value.empty()) return key + " needs its text";
+      (key == "parameter-name" ? description.parameterNames : description.parameterComments)[parameter] = value;
+      return "";
     }
     if (key == "hidden") {
       description.hidden.insert(parameter);
@@ -76,26 +62,29 @@ std::optional<EffectDescription> readEffectDescription(const std::string& text, 
     } else if (key == "range") {
       ValueRange range;
       if (!readFloat(words, range.minimum) || !readFloat(words, range.maximum) || !(range.minimum < range.maximum))
-        return fail("range needs a minimum and a larger maximum");
+        return "range needs a minimum and a larger maximum";
       description.ranges[parameter] = range;
     } else if (key == "choices") {
       std::vector<float> values;
       std::string word;
       while (words >> word) {
         float value;
-        if (!floatOf(word, value)) return fail("'" + word + "' is not a number");
-        if (!values.empty() && !(value > values.back())) return fail("the choices must rise");
+        if (!floatOf(word, value)) return "'" + word + "' is not a number";
+        if (!values.empty() && !(value > values.back())) return "the choices must rise";
         values.push_back(value);
       }
-      if (values.size() < 2) return fail("choices needs two positions or more");
+      if (values.size() < 2) return "choices needs two positions or more";
       description.choices[parameter] = values;
     } else {
-      return fail("unknown key '" + key + "'");
+      return "unknown key '" + key + "'";
     }
-    if (!restOf(words).empty()) return fail("more than '" + key + "' takes");
+    return restOf(words).empty() ? "" : "more than '" + key + "' takes";
+  });
+  if (!error.empty()) return std::nullopt;
+  if (description.uri.empty() || description.name.empty() || description.lv2Class.empty()) {
+    error = "the description needs its uri, name and class";
+    return std::nullopt;
   }
-  if (description.uri.empty() || description.name.empty() || description.lv2Class.empty())
-    return fail("the description needs its uri, name and class");
   return description;
 }
 
