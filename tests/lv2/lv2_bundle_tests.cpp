@@ -291,6 +291,38 @@ TEST(Listing, NoParameterClaimsAUnitAndTheLatencyCountsFrames) {
   lilv_node_free(unit);
 }
 
+// The generator refuses a description that does not fit its library in one line, and writes
+// nothing.
+TEST(Generator, ADescriptionThatDoesNotFitItsLibraryIsRefusedInOneLine) {
+  const fs::path folder = zel::test::scratchDirectory();
+  const std::string generator = (fs::path(zel::lv2test::bundleFolder()).parent_path() / "lv2-build" / "zel_lv2gen").string();
+  const std::string header = "uri urn:zel:test\nname Test\nclass FilterPlugin\n";
+  const struct {
+    const char* library;
+    std::string description;
+    const char* said;
+  } kCases[] = {
+      {"filtrix", header + "hidden 27\n", "parameter 10 reports no name"},
+      {"ringwarp", header + "choices 1 0.05 0.1\n", "shows '.0001...001', which is empty or shown by another choice too"},
+      {"pulsegate", header + "choices 6 0.3 0.5\n", "program 0 shows '1/1 note', which none of its choices shows"},
+      {"pulsegate", header + "range 8 0 1\n", "program 0's value 80000.0 lies outside 0.0 .. 1.0"},
+      {"panswirl", header + "hidden 3\n", "the description's hidden names parameter 3"},
+      {"panswirl", header + "choices 2 0.5 0.25\n", "line 4: the choices must rise"},
+      {"panswirl", "name Test\nclass FilterPlugin\n", "needs its uri, name and class"},
+  };
+  for (const auto& test : kCases) {
+    const fs::path description = folder / "lv2.txt";
+    std::ofstream(description) << test.description;
+    const fs::path bundle = folder / "test.lv2";
+    const auto result = zel::platform::runProcess(
+        {generator, description.string(), zel::test::pluginPath(test.library), bundle.string(), "zel_lv2.so"}, 60);
+    EXPECT_EQ(result.exitCode, 1) << test.said;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    EXPECT_NE(result.output.find(test.said), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(bundle)) << test.said;
+  }
+}
+
 TEST(Install, TheInstalledBundlesWorkWithoutTheBuild) {
   const fs::path folder = zel::test::scratchDirectory();
   const fs::path installed = folder / "lib" / "lv2";
