@@ -342,10 +342,18 @@ TEST(Install, TheInstalledBundlesWorkWithoutTheBuild) {
   for (const auto& effect : zel::lv2test::effects()) ours.insert(effect.uri);
   EXPECT_EQ(uris, ours) << listed.output;
 
-  // The Zel library in a bundle finds its neighbours in the bundle, not in the build.
-  const auto linked = zel::platform::runProcess({"ldd", (installed / "ringwarp.lv2" / "ringwarp.so").string()}, 60);
-  EXPECT_NE(linked.output.find("libzel_headless.so => " + (installed / "ringwarp.lv2").string()), std::string::npos)
-      << linked.output;
+  // The Zel library in a bundle finds the libraries of ours it needs in the bundle, not in the
+  // build.
+  const std::string bundle = (installed / "ringwarp.lv2").string();
+  const auto linked = zel::platform::runProcess({"ldd", bundle + "/ringwarp.so"}, 60);
+  int ourLibraries = 0;
+  for (const std::string& line : linesOf(linked.output)) {
+    const size_t arrow = line.find(" => ");
+    if (line.find("libzel") == std::string::npos || arrow == std::string::npos) continue;
+    ++ourLibraries;
+    EXPECT_EQ(line.compare(arrow + 4, bundle.size(), bundle), 0) << line;
+  }
+  EXPECT_GT(ourLibraries, 0) << linked.output;
 
   // An installed bundle sounds as the build's plug-in.
   const std::string signal = (folder / "in.wav").string();
