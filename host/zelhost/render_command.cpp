@@ -76,7 +76,9 @@ zel::host::SampleFormat parseFormat(const std::string& text) {
 }
 
 // One channel of interleaved frames into a block buffer. Every second sample of stereo frames, the
-// common case, four at a time with SSE2 (both builds have it).
+// common case, four at a time with SSE2 (both builds have it). The two loads of a group reach the
+// next frame's first sample, so the last group is left to the plain loop: for the right channel at
+// the end of the chunk that sample lies past the buffer.
 void gatherChannel(const float* frames, int stride, float* channel, int32_t count) {
   int32_t i = 0;
   if (stride == 1) {
@@ -84,7 +86,7 @@ void gatherChannel(const float* frames, int stride, float* channel, int32_t coun
     return;
   }
   if (stride == 2)
-    for (; i + 4 <= count; i += 4) {
+    for (; i + 4 < count; i += 4) {
       const __m128 first = _mm_loadu_ps(frames + 2 * i), second = _mm_loadu_ps(frames + 2 * i + 4);
       _mm_storeu_ps(channel + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     }
