@@ -84,6 +84,27 @@ TEST(Zelhost, RenderWritesTheEffectsOutputsAtTheInputsRate) {
   EXPECT_EQ(work.others(), std::vector<std::string>{"out.wav"}) << "no temporary file is left";
 }
 
+TEST(Zelhost, RenderFeedsEachInputItsOwnChannelOfALongStereoFile) {
+  // The fixture scales both channels by the same gain: with the right channel -0.5 times the
+  // left, so must its output be, in every frame of a file several read chunks long.
+  Workspace work;
+  zel::host::AudioData stereo = zel::host::makeTestSignal(2.0, 44100);
+  for (int64_t i = 0; i < stereo.frames(); ++i) stereo.samples[2 * i + 1] = -0.5f * stereo.samples[2 * i];
+  const std::string in = work.file("stereo.wav"), out = work.file("out.wav");
+  zel::host::writeAudioFile(in, stereo);
+  const auto result = runZelhost({"render", zel::test::fixturePath("validate_good"), in, out, "--block", "300"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const zel::host::AudioData rendered = zel::test::readAudio(out);
+  ASSERT_EQ(rendered.channels, 2);
+  ASSERT_EQ(rendered.frames(), stereo.frames());
+  int64_t sounding = 0;
+  for (int64_t i = 0; i < rendered.frames(); ++i) {
+    ASSERT_EQ(rendered.samples[2 * i + 1], -0.5f * rendered.samples[2 * i]) << "frame " << i;
+    if (rendered.samples[2 * i] != 0.0f) ++sounding;
+  }
+  EXPECT_GT(sounding, rendered.frames() / 2);
+}
+
 TEST(Zelhost, RenderAppliesProgramAndSettingsByNameOrIndex) {
   Workspace work;
   // Range 0 makes Panswirl a plain copy of the left input, by name and by index alike.
