@@ -345,12 +345,11 @@ void CFiltrix::runActive(float** inputs, float** outputs, int32_t frames, const 
   // input they are left as they are.
   if (s.filter.holdsSubnormal() && isSilent(inputs, frames)) s.filter.clearSubnormal();
   const uint32_t firstWritten = static_cast<uint32_t>(s.delay.writePosition);
-  Modulation run[kModulationRun];
   for (int32_t first = 0; first < frames; first += kModulationRun) {
     const int32_t count = std::min(kModulationRun, frames - first);
-    modulate(s, block, inputs, first, count, frames, run);
+    modulate(s, block, inputs, first, count, frames, modulationRun);
     for (int32_t k = 0; k < count; ++k) {
-      const Modulation& m = run[k];
+      const Modulation& m = modulationRun[k];
       s.hold.step(block.sampleRateStep, m.input);
       Stereo signal = s.hold.held;
       if (ringBeforeFilter) signal = signal * dryRing + signal * ringAmount * m.oscillator;

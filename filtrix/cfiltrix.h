@@ -295,5 +295,8 @@ class CFiltrix : public AudioEffect {
   zel::SharedInt clearLinesPending{0};
 
   ChainState chain;
+  // The modulation of the run of samples the signal path is working through: the audio
+  // thread's scratch space, kept here rather than on its stack.
+  Modulation modulationRun[kModulationRun];
   filtrix::DelayLines delayLines;
 };
