@@ -103,6 +103,14 @@ CFiltrix::CFiltrix(HostCallback hostCallback) : AudioEffect(hostCallback, kProgr
   canProcessReplacing(true);
 }
 
+void* CFiltrix::operator new(std::size_t size) { return ::operator new(size, std::align_val_t{alignof(CFiltrix)}); }
+
+void* CFiltrix::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return ::operator new(size, std::align_val_t{alignof(CFiltrix)}, std::nothrow);
+}
+
+void CFiltrix::operator delete(void* memory) noexcept { ::operator delete(memory, std::align_val_t{alignof(CFiltrix)}); }
+
 // The delay lines and the programs go with their owners; the base then destroys the editor.
 CFiltrix::~CFiltrix() = default;
 

@@ -54,8 +54,10 @@
 // change, clearing the delay lines) are flags it takes up at the start of its next block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "filtrix/cfiltrixprogram.h"
 #include "filtrix/delay_line.h"
@@ -113,6 +115,12 @@ class CFiltrix : public AudioEffect {
   static constexpr int32_t kControlCount = 27;
 
   explicit CFiltrix(HostCallback hostCallback);
+  // The signal state is kept in 16-byte SSE units, so an instance lives on a 16-byte boundary
+  // whatever the C library's malloc gives (8 bytes on 32-bit Windows, where the compiler's
+  // plain new still takes 16 for granted). [ui thread]
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* memory) noexcept;
   ~CFiltrix() override;  // [ui thread]
 
   void setParameter(int32_t index, float value) override;                                // [any thread]

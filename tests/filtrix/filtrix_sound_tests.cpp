@@ -255,6 +255,24 @@ TEST(FiltrixSound, TheAddingEntryAddsWhatTheReplacingEntryStores) {
   EXPECT_EQ(overwritten.left, replaced.left);
 }
 
+// Instances made one after the other land wherever the host's heap puts them (on 32-bit Windows
+// often 8 bytes off a 16-byte boundary); every one of them must sound like the first.
+TEST(FiltrixSound, ManyInstancesSideBySideSoundAlike) {
+  const Stereo input = noise(3000, 0.5f);
+  std::vector<std::unique_ptr<PluginInstance>> instances;
+  std::vector<Stereo> outputs;
+  for (int n = 0; n < 12; ++n) {
+    instances.push_back(openFiltrix());
+    instances.back()->setParameter(kDelayMix, 0.4f);
+    instances.back()->setParameter(kLfoDepth, 0.9f);
+    outputs.push_back(render(*instances.back(), input, 256));
+  }
+  for (size_t n = 1; n < outputs.size(); ++n) {
+    EXPECT_EQ(outputs[n].left, outputs[0].left) << "instance " << n;
+    EXPECT_EQ(outputs[n].right, outputs[0].right) << "instance " << n;
+  }
+}
+
 TEST(FiltrixSound, BlocksWithoutFramesWriteNothing) {
   auto instance = openFiltrix();
   zel::test::AudioBlock in(2, 4, 1.0f), out(2, 4, 3.0f);
