@@ -2,8 +2,6 @@
 // from the bridge table of the bundle it was loaded from, through lv2_lib_descriptor (which
 // hosts call with the bundle's path) or, for hosts that know only lv2_descriptor, from the
 // folder the binary itself was loaded from.
-#include <dlfcn.h>
-
 #include <lv2/core/lv2.h>
 
 #include <cstdio>
@@ -117,12 +115,9 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Lib_Descriptor* lv2_lib_descriptor(const 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
   // Made on the first call and kept while the binary is loaded.
   static const std::unique_ptr<Plugin> plugin = []() -> std::unique_ptr<Plugin> {
-    Dl_info self;
-    if (dladdr(reinterpret_cast<void*>(&lv2_descriptor), &self) == 0 || self.dli_fname == nullptr) return nullptr;
     try {
-      const std::string binary = self.dli_fname;
-      const size_t slash = binary.rfind('/');
-      return pluginOfBundle(slash == std::string::npos ? "." : binary.substr(0, slash));
+      const std::string bundle = zel::lv2::bundleOfBinary(reinterpret_cast<void*>(&lv2_descriptor));
+      return bundle.empty() ? nullptr : pluginOfBundle(bundle);
     } catch (const std::bad_alloc&) {
       return nullptr;
     }

@@ -9,6 +9,8 @@
 //   tempo 10 scale 270 offset 30 step 0.1 bpm 30 300 reapply 12 17
 #include "lv2/bridge_table.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -167,6 +169,16 @@ std::string bundleFile(const std::string& bundlePath, const std::string& name) {
   if (!bundlePath.empty() && bundlePath.back() == '/') return bundlePath + name;
   return bundlePath + "/" + name;
 }
+
+std::string bundleOfBinary(const void* address) {
+  Dl_info binary;
+  if (dladdr(address, &binary) == 0 || binary.dli_fname == nullptr) return {};
+  const std::string path = binary.dli_fname;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string editorUiUri(const std::string& pluginUri) { return pluginUri + "#editor"; }
 
 std::optional<BridgeTable> readBundleTable(const std::string& bundlePath, std::string& error) {
   const std::string path = bundleFile(bundlePath, kBridgeTableFile);

@@ -94,4 +94,12 @@ std::optional<BridgeTable> readBundleTable(const std::string& bundlePath, std::s
 // A bundle path with the file name appended.
 std::string bundleFile(const std::string& bundlePath, const std::string& name);
 
+// The folder of the loaded binary (the bridge or the UI) that holds the code at `address`: its
+// bundle, for hosts that do not say which it is. Empty when the loader cannot tell.
+std::string bundleOfBinary(const void* address);
+
+// The URI of the UI that shows the editor of the plug-in at `pluginUri`; the generator declares
+// it and the UI binary finds its own by it.
+std::string editorUiUri(const std::string& pluginUri);
+
 }  // namespace zel::lv2

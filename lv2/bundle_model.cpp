@@ -264,7 +264,7 @@ std::string symbolOf(const std::string& name) {
 }
 
 PluginModel buildPluginModel(const EffectDescription& description, const std::string& libraryPath,
-                             const std::string& binary) {
+                             const std::string& binary, const std::string& uiBinary) {
   auto library = host::PluginLibrary::open(libraryPath);
   auto fresh = host::PluginInstance::create(library);
   if (fresh->program() != 0) throw HostError(libraryPath + ": a new instance is not at program 0");
@@ -285,6 +285,8 @@ PluginModel buildPluginModel(const EffectDescription& description, const std::st
   model.version = fresh->record().effectVersion;
   // The real-time test traps allocation, locks and system calls in run for each of our effects.
   model.hardRealTime = true;
+  if (!uiBinary.empty() && (fresh->record().capabilityFlags & kHasEditor))
+    model.editor = EditorUiModel{editorUiUri(model.uri), uiBinary};
 
   for (const auto& [parameter, name] : description.parameterNames) checkParameter(parameter, model.parameters, "parameter-name");
   for (const auto& [parameter, comment] : description.parameterComments)
@@ -333,6 +335,7 @@ std::vector<std::pair<std::string, std::string>> prefixes() {
           {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},
           {"rsz", "http://lv2plug.in/ns/ext/resize-port#"},
           {"time", "http://lv2plug.in/ns/ext/time#"},
+          {"ui", "http://lv2plug.in/ns/extensions/ui#"},
           {"units", "http://lv2plug.in/ns/extensions/units#"},
           {"urid", "http://lv2plug.in/ns/ext/urid#"}};
 }
@@ -341,10 +344,23 @@ std::vector<std::pair<std::string, std::string>> prefixes() {
 
 turtle::Document manifestOf(const PluginModel& model) {
   turtle::Document document{prefixes(), {}};
-  document.resources.push_back({Object::uri(model.uri),
-                                {statement("a", {Object::name("lv2:Plugin")}),
-                                 statement("lv2:binary", {Object::uri(model.binary)}),
-                                 statement("rdfs:seeAlso", {Object::uri(model.pluginFile)})}});
+  std::vector<Statement> plugin = {statement("a", {Object::name("lv2:Plugin")}),
+                                   statement("lv2:binary", {Object::uri(model.binary)}),
+                                   statement("rdfs:seeAlso", {Object::uri(model.pluginFile)})};
+  if (model.editor) plugin.push_back(statement("ui:ui", {Object::uri(model.editor->uri)}));
+  document.resources.push_back({Object::uri(model.uri), plugin});
+  if (model.editor) {
+    // An X11 UI in the host's window that reaches the running instance and needs idle calls.
+    document.resources.push_back(
+        {Object::uri(model.editor->uri),
+         {statement("a", {Object::name("ui:X11UI")}), statement("ui:binary", {Object::uri(model.editor->binary)}),
+          statement("lv2:requiredFeature",
+                    {Object::name("ui:parent"), Object::name("ui:idleInterface"),
+                     Object::uri("http://lv2plug.in/ns/ext/instance-access"),
+                     Object::uri("http://lv2plug.in/ns/ext/data-access")}),
+          statement("lv2:optionalFeature", {Object::name("ui:resize")}),
+          statement("lv2:extensionData", {Object::name("ui:idleInterface")})}});
+  }
   for (const PresetModel& preset : model.presets)
     document.resources.push_back({Object::uri(preset.uri),
                                   {statement("a", {Object::name("pset:Preset")}),

@@ -42,6 +42,12 @@ struct PresetModel {
   std::vector<std::pair<std::string, float>> values; // port symbol, value
 };
 
+// The UI that shows the effect's own editor in the host's window (lv2/ui_entry.cpp).
+struct EditorUiModel {
+  std::string uri;     // editorUiUri of the plug-in's
+  std::string binary;  // the UI's file name in the bundle
+};
+
 struct PluginModel {
   std::string uri;
   std::string name;
@@ -60,12 +66,14 @@ struct PluginModel {
   std::vector<PortModel> ports;  // by port index
   std::vector<PresetModel> presets;
   std::optional<TempoEncoding> tempo;
+  std::optional<EditorUiModel> editor;  // for an effect with an editor, when the build has the UI
 };
 
 // The model of the library at `libraryPath` as `description` completes it, with the bridge as
-// `binary`. Throws host::HostError saying what does not fit.
+// `binary` and, when the record declares an editor, the UI as `uiBinary` (empty: no UI).
+// Throws host::HostError saying what does not fit.
 PluginModel buildPluginModel(const EffectDescription& description, const std::string& libraryPath,
-                             const std::string& binary);
+                             const std::string& binary, const std::string& uiBinary = {});
 
 // The file name of the presets' Turtle.
 inline constexpr const char* kPresetsFile = "presets.ttl";

@@ -1,12 +1,14 @@
 // zel_lv2gen: writes the generated files of an effect's LV2 bundle (manifest.ttl, the plug-in's
 // Turtle, presets.ttl and the bridge table) from its description and its library. The build
-// copies the bridge and the Zel library in beside them.
+// copies the bridge, the Zel library and, where the manifest names it, the editor's UI in
+// beside them.
 //
-//   zel_lv2gen DESCRIPTION LIBRARY BUNDLE BRIDGE
+//   zel_lv2gen DESCRIPTION LIBRARY BUNDLE BRIDGE [UI]
 //
 // LIBRARY is the Zel library to describe, BUNDLE the bundle folder to write into (made when
-// missing), BRIDGE the bridge's file name in the bundle. Errors are one line and exit status 1;
-// the files appear only when all of them could be made.
+// missing), BRIDGE the bridge's file name in the bundle, UI the editor UI's file name in the
+// bundle (declared when the library's record has an editor). Errors are one line and exit
+// status 1; the files appear only when all of them could be made.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -54,13 +56,13 @@ void writeFiles(const fs::path& folder, const std::vector<std::pair<std::string,
 }
 
 int generate(const std::string& descriptionPath, const std::string& libraryPath, const std::string& bundle,
-             const std::string& bridge) {
+             const std::string& bridge, const std::string& ui) {
   std::string error;
   const auto description = zel::lv2::readEffectDescription(readFile(descriptionPath), error);
   if (!description) throw HostError(descriptionPath + ": " + error);
   zel::lv2::PluginModel model;
   try {
-    model = zel::lv2::buildPluginModel(*description, libraryPath, bridge);
+    model = zel::lv2::buildPluginModel(*description, libraryPath, bridge, ui);
   } catch (const HostError& failure) {
     throw HostError(descriptionPath + ": " + failure.what());
   }
@@ -74,12 +76,12 @@ int generate(const std::string& descriptionPath, const std::string& libraryPath,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: zel_lv2gen DESCRIPTION LIBRARY BUNDLE BRIDGE\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: zel_lv2gen DESCRIPTION LIBRARY BUNDLE BRIDGE [UI]\n");
     return 2;
   }
   try {
-    return generate(argv[1], argv[2], argv[3], argv[4]);
+    return generate(argv[1], argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "");
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "zel_lv2gen: %s\n", failure.what());
     return 1;

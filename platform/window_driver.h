@@ -36,6 +36,8 @@ ZEL_WINDOW_API Window adoptWindow(uintptr_t nativeWindow);
 #endif
 // The window system's own handle of a window (an X window id, an HWND); 0 for a headless one.
 ZEL_WINDOW_API uintptr_t nativeHandle(Window window);
+// The first window made in the host window (the editor's), or null.
+ZEL_WINDOW_API Window childWindow(Window hostWindow);
 // Destroys it together with the windows in it.
 ZEL_WINDOW_API void destroyHostWindow(Window window);
 // Whether the user has asked the host window to go: its close box (or Alt+F4), or Escape pressed

@@ -632,6 +632,10 @@ Window adoptWindow(uintptr_t nativeWindow) {
 
 uintptr_t nativeHandle(Window window) { return liveWindow(window) ? window->nativeWindow : 0; }
 
+Window childWindow(Window hostWindow) {
+  return liveWindow(hostWindow) && !hostWindow->children.empty() ? hostWindow->children.front() : nullptr;
+}
+
 void destroyHostWindow(Window window) {
   destroyWindow(window);
   presentDrawing();

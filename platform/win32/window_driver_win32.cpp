@@ -163,6 +163,8 @@ Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char
 
 uintptr_t nativeHandle(Window window) { return reinterpret_cast<uintptr_t>(window); }
 
+Window childWindow(Window hostWindow) { return reinterpret_cast<Window>(GetWindow(toSystem(hostWindow), GW_CHILD)); }
+
 void destroyHostWindow(Window window) {
   RemovePropA(toSystem(window), kCloseRequested);
   DestroyWindow(toSystem(window));

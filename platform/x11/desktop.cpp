@@ -192,12 +192,14 @@ bool X11Desktop::show(WindowObject* window) {
     size->min_height = size->max_height = window->height();
     XSetWMNormalHints(display_, id, size);
     XFree(size);
-    XClassHint* names = XAllocClassHint();
-    names->res_name = const_cast<char*>("zel");
-    names->res_class = const_cast<char*>("Zel");
-    XSetClassHint(display_, id, names);
-    XFree(names);
   }
+  // Every window of ours carries the class, so that a tool outside finds an editor's window
+  // inside another program's (xdotool search --class Zel).
+  XClassHint* names = XAllocClassHint();
+  names->res_name = const_cast<char*>("zel");
+  names->res_class = const_cast<char*>("Zel");
+  XSetClassHint(display_, id, names);
+  XFree(names);
   if (window->style & kStyleVisible) XMapWindow(display_, id);
   settle();
   window->nativeWindow = id;

@@ -1,0 +1,335 @@
+// The editors' LV2 UI in a host of the test's own, on a real X server: lilv makes the plug-in
+// instance from the bundle, the test gives the UI an X window of its own as the parent, the
+// running instance (instance-access, data-access) and a write function, and calls the UI's idle
+// as hosts do. Checked: the Turtle declares the X11 UI; the editor opens as a child window of the
+// parent at its size and reports that size (ui:resize); open and close cycles leave none of the
+// UI's X windows behind and hold the same X resources (the server's count for the window
+// system's connection) and window-system objects from the second cycle on; a port the host
+// changes shows on the panel (read back from the screen, equal to the headless snapshot); a
+// knob drag by the X pointer (xdotool) reaches the host through the write function.
+// Needs an X display: ctest -L display under xvfb-run.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <lv2/data-access/data-access.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lv2/bridge_table.h"
+#include "platform/image.h"
+#include "tests/lv2/lv2_test_support.h"
+#include "tests/support/test_support.h"
+
+// Last: Xlib's macros would rewrite the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+
+namespace {
+
+using zel::platform::Image;
+using Counts = std::map<std::string, unsigned int>;
+
+struct EditorSize {
+  const char* effect;
+  int width, height;
+};
+constexpr EditorSize kEditors[] = {{"filtrix", 536, 280}, {"ringwarp", 400, 310}, {"pulsegate", 414, 170}};
+
+// The bridge's access interface, answered by the test's data-access feature.
+const ZelLv2Access* currentAccess = nullptr;
+const void* dataAccess(const char* uri) {
+  return std::string(uri) == ZEL_LV2_ACCESS_URI ? static_cast<const void*>(currentAccess) : nullptr;
+}
+
+// What the UI told the host.
+struct HostSide {
+  std::vector<std::pair<uint32_t, float>> writes;  // port, value
+  int resizedWidth = 0, resizedHeight = 0;
+};
+
+void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
+  if (protocol != 0 || size != sizeof(float)) return;
+  static_cast<HostSide*>(controller)->writes.emplace_back(port, *static_cast<const float*>(buffer));
+}
+
+int resize(LV2UI_Feature_Handle handle, int width, int height) {
+  auto* side = static_cast<HostSide*>(handle);
+  side->resizedWidth = width;
+  side->resizedHeight = height;
+  return 0;
+}
+
+// The UI binary of a bundle and its descriptor.
+class UiBinary {
+ public:
+  explicit UiBinary(const std::string& bundle)
+      : library_(dlopen((bundle + "/zel_lv2_ui.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (library_ == nullptr) return;
+    const auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library_, "lv2ui_descriptor"));
+    if (entry != nullptr) descriptor_ = entry(0);
+  }
+  ~UiBinary() {
+    if (library_ != nullptr) dlclose(library_);
+  }
+  UiBinary(const UiBinary&) = delete;
+  UiBinary& operator=(const UiBinary&) = delete;
+  const LV2UI_Descriptor* descriptor() const { return descriptor_; }
+
+ private:
+  void* library_;
+  const LV2UI_Descriptor* descriptor_ = nullptr;
+};
+
+class Lv2Ui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the display tests under xvfb-run";
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    int event = 0, error = 0;
+    ASSERT_TRUE(XResQueryExtension(display_, &event, &error)) << "the server has no X-Resource extension";
+  }
+  void TearDown() override {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  // A mapped top-level window of the test's connection: the host's parent window.
+  ::Window makeParent(int width, int height) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = StructureNotifyMask;
+    const ::Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0,
+                                          CopyFromParent, InputOutput, CopyFromParent,
+                                          CWOverrideRedirect | CWEventMask, &attributes);
+    XMapWindow(display_, window);
+    XEvent mapped;
+    XWindowEvent(display_, window, StructureNotifyMask, &mapped);
+    while (mapped.type != MapNotify) XWindowEvent(display_, window, StructureNotifyMask, &mapped);
+    return window;
+  }
+
+  // Instantiates the UI as a host does; null when it refuses.
+  LV2UI_Handle open(const LV2UI_Descriptor* descriptor, zel::lv2test::Host& host, const std::string& uri,
+                    const std::string& bundle, ::Window parent, HostSide& side, ::Window& widget) {
+    currentAccess = host.access();
+    LV2_Extension_Data_Feature data{dataAccess};
+    LV2UI_Resize resizer{&side, resize};
+    const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
+    const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, host.handle()};
+    const LV2_Feature dataFeature{LV2_DATA_ACCESS_URI, &data};
+    const LV2_Feature resizeFeature{LV2_UI__resize, &resizer};
+    const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &dataFeature, &resizeFeature, nullptr};
+    LV2UI_Widget made = nullptr;
+    const LV2UI_Handle ui = descriptor->instantiate(descriptor, uri.c_str(), bundle.c_str(), write, &side, &made, features);
+    widget = static_cast<::Window>(reinterpret_cast<uintptr_t>(made));
+    return ui;
+  }
+
+  // The UI's idle calls with the host's blocks between them, for about so long.
+  void idle(const LV2UI_Descriptor* descriptor, LV2UI_Handle ui, zel::lv2test::Host& host, int milliseconds = 200) {
+    const auto* interface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(interface, nullptr);
+    for (int waited = 0; waited < milliseconds; waited += 20) {
+      host.run(512);
+      EXPECT_EQ(interface->idle(ui), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  // The resource base of the client that made the X window.
+  XID clientOf(XID window) {
+    int clients = 0;
+    XResClient* list = nullptr;
+    XID base = 0;
+    if (XResQueryClients(display_, &clients, &list) != 0) {
+      for (int i = 0; i < clients; ++i)
+        if ((window & ~list[i].resource_mask) == list[i].resource_base) base = list[i].resource_base;
+      XFree(list);
+    }
+    return base;
+  }
+
+  Counts resourcesOf(XID client) {
+    Counts counts;
+    int kinds = 0;
+    XResType* types = nullptr;
+    if (XResQueryClientResources(display_, client, &kinds, &types) == 0) return counts;
+    for (int i = 0; i < kinds; ++i) {
+      char* name = XGetAtomName(display_, types[i].resource_type);
+      if (types[i].count > 0) counts[name != nullptr ? name : "?"] = types[i].count;
+      if (name != nullptr) XFree(name);
+    }
+    XFree(types);
+    return counts;
+  }
+
+  // The window's pixels as the screen shows them.
+  Image screenOf(::Window window, int width, int height) {
+    Image image(width, height);
+    XImage* shot = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (shot == nullptr) return Image{};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) image.at(x, y) = static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFFu;
+    XDestroyImage(shot);
+    return image;
+  }
+
+  Display* display_ = nullptr;
+};
+
+std::string describe(const Counts& counts) {
+  std::string text;
+  for (const auto& [kind, count] : counts) text += kind + " " + std::to_string(count) + " ";
+  return text.empty() ? "nothing" : text;
+}
+
+TEST_F(Lv2Ui, TheTurtleDeclaresTheEditorAsAnX11UiOfTheBundlesWithAnEditor) {
+  for (const auto& effect : zel::lv2test::effects()) {
+    SCOPED_TRACE(effect.name);
+    zel::lv2test::World world({zel::lv2test::bundlePath(effect.name)});
+    const LilvPlugin* plugin = world.plugin(effect.uri);
+    ASSERT_NE(plugin, nullptr);
+    LilvUIs* uis = lilv_plugin_get_uis(plugin);
+    const bool editor = effect.name != "panswirl";
+    EXPECT_EQ(lilv_uis_size(uis), editor ? 1u : 0u);
+    LILV_FOREACH(uis, entry, uis) {
+      const LilvUI* ui = lilv_uis_get(uis, entry);
+      EXPECT_EQ(std::string(lilv_node_as_uri(lilv_ui_get_uri(ui))), zel::lv2::editorUiUri(effect.uri));
+      LilvNode* x11 = lilv_new_uri(world.get(), LV2_UI__X11UI);
+      EXPECT_TRUE(lilv_ui_is_a(ui, x11));
+      lilv_node_free(x11);
+      const std::string binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+      EXPECT_EQ(binary, zel::lv2test::bundlePath(effect.name) + "/zel_lv2_ui.so");
+      UiBinary library(zel::lv2test::bundlePath(effect.name));
+      ASSERT_NE(library.descriptor(), nullptr);
+      EXPECT_EQ(std::string(library.descriptor()->URI), zel::lv2::editorUiUri(effect.uri));
+    }
+    lilv_uis_free(uis);
+  }
+}
+
+TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
+  constexpr int kCycles = 5;
+  for (const EditorSize& editor : kEditors) {
+    SCOPED_TRACE(editor.effect);
+    const std::string bundle = zel::lv2test::bundlePath(editor.effect);
+    const std::string uri = zel::lv2test::effect(editor.effect).uri;
+    zel::lv2test::World world({bundle});
+    auto host = zel::lv2test::Host::open(world, uri);
+    ASSERT_NE(host, nullptr);
+    host->activate();
+    UiBinary library(bundle);
+    ASSERT_NE(library.descriptor(), nullptr);
+    const ::Window parent = makeParent(editor.width, editor.height);
+    std::vector<Counts> opened, closed;
+    XID client = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+      HostSide side;
+      ::Window widget = 0;
+      const LV2UI_Handle ui = open(library.descriptor(), *host, uri, bundle, parent, side, widget);
+      ASSERT_NE(ui, nullptr);
+      EXPECT_EQ(side.resizedWidth, editor.width);
+      EXPECT_EQ(side.resizedHeight, editor.height);
+      ::Window rootOfIt = 0, parentOfIt = 0, *children = nullptr;
+      unsigned int count = 0;
+      ASSERT_NE(XQueryTree(display_, widget, &rootOfIt, &parentOfIt, &children, &count), 0) << "the widget is no window";
+      if (children != nullptr) XFree(children);
+      EXPECT_EQ(parentOfIt, parent) << "the editor's window is a child of the host's";
+      XWindowAttributes attributes{};
+      XGetWindowAttributes(display_, widget, &attributes);
+      EXPECT_EQ(attributes.width, editor.width);
+      EXPECT_EQ(attributes.height, editor.height);
+      EXPECT_EQ(attributes.map_state, IsViewable);
+      if (client == 0) client = clientOf(widget);
+      ASSERT_NE(client, 0u);
+      idle(library.descriptor(), ui, *host);
+      opened.push_back(resourcesOf(client));
+      library.descriptor()->cleanup(ui);
+      XSync(display_, False);
+      closed.push_back(resourcesOf(client));
+    }
+    EXPECT_EQ(opened.back().count("WINDOW") ? opened.back().at("WINDOW") : 0u, 1u) << describe(opened.back());
+    EXPECT_EQ(closed.back().count("WINDOW"), 0u) << "the UI's windows went with it: " << describe(closed.back());
+    EXPECT_EQ(opened[1], opened.back()) << describe(opened[1]) << "then " << describe(opened.back());
+    EXPECT_EQ(closed[1], closed.back()) << describe(closed[1]) << "then " << describe(closed.back());
+    XWindowAttributes parentAttributes{};
+    EXPECT_NE(XGetWindowAttributes(display_, parent, &parentAttributes), 0) << "the host's window stays the host's";
+    XDestroyWindow(display_, parent);
+    host->deactivate();
+  }
+}
+
+TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
+  const std::string bundle = zel::lv2test::bundlePath("ringwarp");
+  const std::string uri = zel::lv2test::effect("ringwarp").uri;
+  const std::string snapshot = zel::test::scratchDirectory() + "/headless.png";
+  const auto headlessRun = zel::test::runZelhost(
+      {"editor", zel::test::pluginPath("ringwarp"), "--program", "0", "--set", "0=0.9", "--snapshot", snapshot});
+  ASSERT_EQ(headlessRun.exitCode, 0) << headlessRun.output;
+  Image headless;
+  std::string error;
+  ASSERT_TRUE(zel::platform::readPng(snapshot, headless, error)) << error;
+
+  zel::lv2test::World world({bundle});
+  auto host = zel::lv2test::Host::open(world, uri);
+  ASSERT_NE(host, nullptr);
+  host->activate();
+  UiBinary library(bundle);
+  ASSERT_NE(library.descriptor(), nullptr);
+  const ::Window parent = makeParent(400, 310);
+  HostSide side;
+  ::Window widget = 0;
+  const LV2UI_Handle ui = open(library.descriptor(), *host, uri, bundle, parent, side, widget);
+  ASSERT_NE(ui, nullptr);
+
+  // The host moves the DCO port: run hands it to the effect, the idle shows it.
+  host->control("dco_freq") = 0.9f;
+  idle(library.descriptor(), ui, *host, 300);
+  const Image shown = screenOf(widget, 400, 310);
+  ASSERT_EQ(shown.width, headless.width);
+  int differing = 0;
+  for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != headless.pixels[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "the panel after the host's change differs from the headless one in " << differing
+                          << " pixels";
+  EXPECT_TRUE(side.writes.empty()) << "a host's own change is no automation";
+
+  // The DCO knob dragged by the X pointer from its left to its right (the real-pointer case
+  // ringwarp_dco_knob_drag): the idle that takes the press runs the drag loop while xdotool moves.
+  const std::string id = std::to_string(widget);
+  std::vector<std::string> gesture{"xdotool", "mousemove", "--window", id, "23", "40", "sleep", "0.2", "mousedown", "1",
+                                   "sleep", "0.2"};
+  for (int x = 29; x <= 75; x += 6) gesture.insert(gesture.end(), {"mousemove", "--window", id, std::to_string(x), "40", "sleep", "0.1"});
+  gesture.insert(gesture.end(), {"mousemove", "--window", id, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.3"});
+  zel::platform::ProcessResult played;
+  std::atomic<bool> done{false};
+  std::thread player([&] {
+    played = zel::platform::runProcess(gesture, 60);
+    done = true;
+  });
+  const auto* interface = static_cast<const LV2UI_Idle_Interface*>(library.descriptor()->extension_data(LV2_UI__idleInterface));
+  ASSERT_NE(interface, nullptr);
+  while (!done) {
+    host->run(512);
+    interface->idle(ui);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  player.join();
+  ASSERT_EQ(played.exitCode, 0) << "xdotool: " << played.output;
+  idle(library.descriptor(), ui, *host);
+  ASSERT_FALSE(side.writes.empty()) << "the drag reached the host";
+  for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host->port("dco_freq"));
+  EXPECT_NEAR(side.writes.back().second, 0.7415736f, 1e-5f) << "the last write is where the drag ended";
+  library.descriptor()->cleanup(ui);
+  XDestroyWindow(display_, parent);
+  host->deactivate();
+}
+
+}  // namespace
