@@ -4,7 +4,7 @@
 // comes back. For ten seconds at a period of 64 and of 256 frames, JACK must report no xrun and
 // every effect must give audio. A busy machine gets up to three windows of ten seconds, and when
 // it cannot keep the period with peer plug-ins from Debian in their place either, the test says
-// so and is skipped.
+// so and is skipped. Last, the Ringwarp editor's UI in jalv.gtk3 on an X display.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -18,11 +18,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/image.h"
 #include "tests/lv2/lv2_test_support.h"
 #include "tests/support/test_support.h"
 
@@ -307,5 +309,90 @@ TEST_P(Jack, JalvRunsEveryEffectTenSecondsWithAudioAndNoXrun) {
 
 INSTANTIATE_TEST_SUITE_P(Periods, Jack, ::testing::Values(64, 256),
                          [](const auto& info) { return "period_" + std::to_string(info.param); });
+
+// Runs a program to its end and answers what it printed; a failure of the test when it fails.
+std::string outputOf(const std::vector<std::string>& argv) {
+  const auto run = zel::platform::runProcess(argv, 60);
+  EXPECT_EQ(run.exitCode, 0) << argv[0] << ": " << run.output;
+  return run.output;
+}
+
+// The patch:value of the last patch:Set of the property that jalv dumped (-d), if there is one.
+std::optional<float> lastDumpedValue(const std::string& dump, const std::string& property) {
+  const size_t at = dump.rfind("patch:property <" + property + ">");
+  if (at == std::string::npos) return std::nullopt;
+  const size_t value = dump.find("patch:value \"", at);
+  if (value == std::string::npos) return std::nullopt;
+  return std::strtof(dump.c_str() + value + 13, nullptr);
+}
+
+// The Ringwarp editor in jalv.gtk3 (suil embeds the X11 UI in its GTK window) under the dummy
+// backend, on the X display (ctest -L display, under xvfb-run): the editor's X window is in
+// jalv's at the editor's size; the DCO value jalv sets from its command line (-c) shows on the
+// panel, pixel for pixel as the headless snapshot with that value; a drag of the DCO knob by
+// the X pointer moves the port, whose new value jalv reports from the plug-in (-d).
+TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePort) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the display tests under xvfb-run";
+  const fs::path folder = zel::test::scratchDirectory();
+  const std::string headless = (folder / "headless.png").string();
+  outputOf({zel::test::zelhostPath(), "editor", zel::test::pluginPath("ringwarp"), "--program", "0", "--set", "0=0.9",
+            "--snapshot", headless});
+
+  const std::string server = "zel-lv2-editor-" + std::to_string(getpid());
+  Child jackd({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "512"}, {}, (folder / "jackd.log").string());
+  ASSERT_TRUE(jackd.started());
+  Monitor monitor(server);
+  ASSERT_TRUE(monitor.connected()) << "no JACK server '" << server << "':\n" << jackd.output();
+  Child jalv({"jalv.gtk3", "-d", "-c", "dco_freq=0.9", zel::lv2test::effect("ringwarp").uri},
+             {"JACK_DEFAULT_SERVER=" + server, "LV2_PATH=" + zel::lv2test::bundleFolder()},
+             (folder / "jalv.log").string());
+  ASSERT_TRUE(jalv.started());
+
+  // The editor's X window carries the class Zel.
+  std::string editor;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (editor.empty() && Clock::now() < deadline && jalv.running()) {
+    const auto found = zel::platform::runProcess({"xdotool", "search", "--class", "^Zel$"}, 30);
+    std::istringstream ids(found.output);
+    ids >> editor;
+    if (editor.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(editor.empty()) << "no editor window in jalv:\n" << jalv.output();
+  const std::string geometry = outputOf({"xdotool", "getwindowgeometry", "--shell", editor});
+  EXPECT_NE(geometry.find("WIDTH=400"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=310"), std::string::npos) << geometry;
+  const std::string tree = outputOf({"xwininfo", "-root", "-tree"});
+  EXPECT_NE(tree.find("\"Ringwarp\": (\"jalv.gtk3\""), std::string::npos) << "jalv's window holds the editor:\n" << tree;
+
+  // jalv's idle calls and the panel's timer show the value before the screen is read.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::string shot = (folder / "jalv.png").string();
+  outputOf({"import", "-window", editor, "png24:" + shot});
+  zel::platform::Image expected, shown;
+  std::string error;
+  ASSERT_TRUE(zel::platform::readPng(headless, expected, error)) << error;
+  ASSERT_TRUE(zel::platform::readPng(shot, shown, error)) << error;
+  ASSERT_EQ(shown.width, expected.width);
+  ASSERT_EQ(shown.height, expected.height);
+  int differing = 0;
+  for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != expected.pixels[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "the editor in jalv differs from the headless one in " << differing << " pixels; both in "
+                          << folder;
+
+  // The DCO knob from its left to its right, as the real-pointer case ringwarp_dco_knob_drag.
+  std::vector<std::string> drag{"xdotool", "mousemove", "--window", editor, "23", "40", "sleep", "0.2",
+                                "mousedown", "1", "sleep", "0.2"};
+  for (int x = 29; x <= 75; x += 6) drag.insert(drag.end(), {"mousemove", "--window", editor, std::to_string(x), "40", "sleep", "0.1"});
+  drag.insert(drag.end(), {"mousemove", "--window", editor, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.5"});
+  outputOf(drag);
+  // A few blocks carry the move; jalv writes its report when it ends.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(jalv.running()) << jalv.output();
+  jalv.stop();
+  const std::optional<float> reported = lastDumpedValue(jalv.output(), zel::lv2test::effect("ringwarp").uri + "#dco_freq");
+  ASSERT_TRUE(reported) << "jalv reported no move of the DCO port:\n" << jalv.output();
+  EXPECT_NEAR(*reported, 0.7415736f, 1e-5f) << jalv.output();
+  jackd.stop();
+}
 
 }  // namespace
