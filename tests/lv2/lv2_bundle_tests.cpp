@@ -121,11 +121,13 @@ Listing listingOf(const std::string& uri) {
       key.clear();
       continue;
     }
-    if (std::regex_match(line, match, keyed)) {
+    // A line that goes on the key before it is indented with blanks; otherwise a URI in it
+    // ("             http://...") would read as a key of its own.
+    if (std::regex_match(line, match, going)) {
+      value = match[1];
+    } else if (std::regex_match(line, match, keyed)) {
       key = match[1];
       value = match[2];
-    } else if (std::regex_match(line, match, going)) {
-      value = match[1];
     } else {
       continue;
     }
