@@ -26,6 +26,7 @@
 
 #include "platform/image.h"
 #include "tests/lv2/lv2_test_support.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -372,26 +373,17 @@ TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePor
   std::string error;
   ASSERT_TRUE(zel::platform::readPng(headless, expected, error)) << error;
   ASSERT_TRUE(zel::platform::readPng(shot, shown, error)) << error;
-  ASSERT_EQ(shown.width, expected.width);
-  ASSERT_EQ(shown.height, expected.height);
-  int differing = 0;
-  for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != expected.pixels[i] ? 1 : 0;
-  EXPECT_EQ(differing, 0) << "the editor in jalv differs from the headless one in " << differing << " pixels; both in "
-                          << folder;
+  EXPECT_EQ(zel::test::pictureDifferences(shown, expected), "") << "the editor in jalv; both pictures in " << folder;
 
   // The DCO knob from its left to its right, as the real-pointer case ringwarp_dco_knob_drag.
-  std::vector<std::string> drag{"xdotool", "mousemove", "--window", editor, "23", "40", "sleep", "0.2",
-                                "mousedown", "1", "sleep", "0.2"};
-  for (int x = 29; x <= 75; x += 6) drag.insert(drag.end(), {"mousemove", "--window", editor, std::to_string(x), "40", "sleep", "0.1"});
-  drag.insert(drag.end(), {"mousemove", "--window", editor, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.5"});
-  outputOf(drag);
+  outputOf(zel::lv2test::dcoKnobDrag(editor));
   // A few blocks carry the move; jalv writes its report when it ends.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(jalv.running()) << jalv.output();
   jalv.stop();
   const std::optional<float> reported = lastDumpedValue(jalv.output(), zel::lv2test::effect("ringwarp").uri + "#dco_freq");
   ASSERT_TRUE(reported) << "jalv reported no move of the DCO port:\n" << jalv.output();
-  EXPECT_NEAR(*reported, 0.7415736f, 1e-5f) << jalv.output();
+  EXPECT_NEAR(*reported, zel::lv2test::kDcoKnobDragValue, 1e-5f) << jalv.output();
   jackd.stop();
 }
 

@@ -285,6 +285,15 @@ AEffect* Host::record() const {
   return interface ? interface->record(handle()) : nullptr;
 }
 
+std::vector<std::string> dcoKnobDrag(const std::string& window) {
+  std::vector<std::string> drag{"xdotool", "mousemove", "--window", window, "23", "40", "sleep", "0.2",
+                                "mousedown", "1", "sleep", "0.2"};
+  for (int x = 29; x <= 75; x += 6)
+    drag.insert(drag.end(), {"mousemove", "--window", window, std::to_string(x), "40", "sleep", "0.1"});
+  drag.insert(drag.end(), {"mousemove", "--window", window, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.5"});
+  return drag;
+}
+
 ::testing::AssertionResult sameSamples(const std::vector<float>& expected, const std::vector<float>& actual) {
   if (expected.size() != actual.size())
     return ::testing::AssertionFailure() << actual.size() << " samples, not " << expected.size();

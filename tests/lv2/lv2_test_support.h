@@ -153,6 +153,12 @@ class Host {
   std::optional<double> tempo_;
 };
 
+// xdotool's command line for a drag of the Ringwarp DCO knob in the editor's X window, from its
+// left to its right as the real-pointer case ringwarp_dco_knob_drag makes it, and the value the
+// drag ends at.
+std::vector<std::string> dcoKnobDrag(const std::string& window);
+inline constexpr float kDcoKnobDragValue = 0.7415736f;
+
 // Sample data of every channel of two renders is bit for bit the same; the message says where
 // the first difference is.
 ::testing::AssertionResult sameSamples(const std::vector<float>& expected, const std::vector<float>& actual);

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,17 +24,18 @@
 #include "lv2/bridge_table.h"
 #include "platform/image.h"
 #include "tests/lv2/lv2_test_support.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x_server.h"
 
 // Last: Xlib's macros would rewrite the headers above.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
 
 namespace {
 
 using zel::platform::Image;
-using Counts = std::map<std::string, unsigned int>;
+using zel::test::describe;
+using zel::test::XResources;
 
 struct EditorSize {
   const char* effect;
@@ -92,14 +92,26 @@ class Lv2Ui : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the display tests under xvfb-run";
-    display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
-    int event = 0, error = 0;
-    ASSERT_TRUE(XResQueryExtension(display_, &event, &error)) << "the server has no X-Resource extension";
+    ASSERT_TRUE(server_.countsResources()) << "the server has no X-Resource extension";
   }
-  void TearDown() override {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
+
+  // The effect's plug-in instance made by lilv from its bundle, running, and the bundle's UI.
+  struct Effect {
+    std::string bundle, uri;
+    zel::lv2test::World world;
+    std::unique_ptr<zel::lv2test::Host> host;
+    UiBinary library;
+    explicit Effect(const std::string& name)
+        : bundle(zel::lv2test::bundlePath(name)), uri(zel::lv2test::effect(name).uri), world({bundle}),
+          host(zel::lv2test::Host::open(world, uri)), library(bundle) {
+      if (host) host->activate();
+    }
+    ~Effect() {
+      if (host) host->deactivate();
+    }
+    bool ready() const { return host != nullptr && library.descriptor() != nullptr; }
+  };
 
   // A mapped top-level window of the test's connection: the host's parent window.
   ::Window makeParent(int width, int height) {
@@ -144,52 +156,9 @@ class Lv2Ui : public ::testing::Test {
     }
   }
 
-  // The resource base of the client that made the X window.
-  XID clientOf(XID window) {
-    int clients = 0;
-    XResClient* list = nullptr;
-    XID base = 0;
-    if (XResQueryClients(display_, &clients, &list) != 0) {
-      for (int i = 0; i < clients; ++i)
-        if ((window & ~list[i].resource_mask) == list[i].resource_base) base = list[i].resource_base;
-      XFree(list);
-    }
-    return base;
-  }
-
-  Counts resourcesOf(XID client) {
-    Counts counts;
-    int kinds = 0;
-    XResType* types = nullptr;
-    if (XResQueryClientResources(display_, client, &kinds, &types) == 0) return counts;
-    for (int i = 0; i < kinds; ++i) {
-      char* name = XGetAtomName(display_, types[i].resource_type);
-      if (types[i].count > 0) counts[name != nullptr ? name : "?"] = types[i].count;
-      if (name != nullptr) XFree(name);
-    }
-    XFree(types);
-    return counts;
-  }
-
-  // The window's pixels as the screen shows them.
-  Image screenOf(::Window window, int width, int height) {
-    Image image(width, height);
-    XImage* shot = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (shot == nullptr) return Image{};
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) image.at(x, y) = static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0xFFFFFFu;
-    XDestroyImage(shot);
-    return image;
-  }
-
-  Display* display_ = nullptr;
+  zel::test::XServerView server_;
+  Display* display_ = server_.display();
 };
-
-std::string describe(const Counts& counts) {
-  std::string text;
-  for (const auto& [kind, count] : counts) text += kind + " " + std::to_string(count) + " ";
-  return text.empty() ? "nothing" : text;
-}
 
 TEST_F(Lv2Ui, TheTurtleDeclaresTheEditorAsAnX11UiOfTheBundlesWithAnEditor) {
   for (const auto& effect : zel::lv2test::effects()) {
@@ -220,21 +189,16 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
   constexpr int kCycles = 5;
   for (const EditorSize& editor : kEditors) {
     SCOPED_TRACE(editor.effect);
-    const std::string bundle = zel::lv2test::bundlePath(editor.effect);
-    const std::string uri = zel::lv2test::effect(editor.effect).uri;
-    zel::lv2test::World world({bundle});
-    auto host = zel::lv2test::Host::open(world, uri);
-    ASSERT_NE(host, nullptr);
-    host->activate();
-    UiBinary library(bundle);
-    ASSERT_NE(library.descriptor(), nullptr);
+    Effect effect(editor.effect);
+    ASSERT_TRUE(effect.ready());
+    const LV2UI_Descriptor* descriptor = effect.library.descriptor();
     const ::Window parent = makeParent(editor.width, editor.height);
-    std::vector<Counts> opened, closed;
-    XID client = 0;
+    std::vector<XResources> opened, closed;
+    unsigned long client = 0;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
       HostSide side;
       ::Window widget = 0;
-      const LV2UI_Handle ui = open(library.descriptor(), *host, uri, bundle, parent, side, widget);
+      const LV2UI_Handle ui = open(descriptor, *effect.host, effect.uri, effect.bundle, parent, side, widget);
       ASSERT_NE(ui, nullptr);
       EXPECT_EQ(side.resizedWidth, editor.width);
       EXPECT_EQ(side.resizedHeight, editor.height);
@@ -248,28 +212,25 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
       EXPECT_EQ(attributes.width, editor.width);
       EXPECT_EQ(attributes.height, editor.height);
       EXPECT_EQ(attributes.map_state, IsViewable);
-      if (client == 0) client = clientOf(widget);
+      if (client == 0) client = server_.clientOf(widget);
       ASSERT_NE(client, 0u);
-      idle(library.descriptor(), ui, *host);
-      opened.push_back(resourcesOf(client));
-      library.descriptor()->cleanup(ui);
+      idle(descriptor, ui, *effect.host);
+      opened.push_back(server_.resourcesOf(client));
+      descriptor->cleanup(ui);
       XSync(display_, False);
-      closed.push_back(resourcesOf(client));
+      closed.push_back(server_.resourcesOf(client));
     }
-    EXPECT_EQ(opened.back().count("WINDOW") ? opened.back().at("WINDOW") : 0u, 1u) << describe(opened.back());
-    EXPECT_EQ(closed.back().count("WINDOW"), 0u) << "the UI's windows went with it: " << describe(closed.back());
-    EXPECT_EQ(opened[1], opened.back()) << describe(opened[1]) << "then " << describe(opened.back());
-    EXPECT_EQ(closed[1], closed.back()) << describe(closed[1]) << "then " << describe(closed.back());
+    EXPECT_EQ(zel::test::countOf(opened.back(), "WINDOW"), 1u) << describe(opened.back());
+    EXPECT_EQ(zel::test::countOf(closed.back(), "WINDOW"), 0u) << "the UI's windows went with it: " << describe(closed.back());
+    EXPECT_EQ(opened[1], opened.back()) << describe(opened[1]) << " then " << describe(opened.back());
+    EXPECT_EQ(closed[1], closed.back()) << describe(closed[1]) << " then " << describe(closed.back());
     XWindowAttributes parentAttributes{};
     EXPECT_NE(XGetWindowAttributes(display_, parent, &parentAttributes), 0) << "the host's window stays the host's";
     XDestroyWindow(display_, parent);
-    host->deactivate();
   }
 }
 
 TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
-  const std::string bundle = zel::lv2test::bundlePath("ringwarp");
-  const std::string uri = zel::lv2test::effect("ringwarp").uri;
   const std::string snapshot = zel::test::scratchDirectory() + "/headless.png";
   const auto headlessRun = zel::test::runZelhost(
       {"editor", zel::test::pluginPath("ringwarp"), "--program", "0", "--set", "0=0.9", "--snapshot", snapshot});
@@ -278,58 +239,47 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   std::string error;
   ASSERT_TRUE(zel::platform::readPng(snapshot, headless, error)) << error;
 
-  zel::lv2test::World world({bundle});
-  auto host = zel::lv2test::Host::open(world, uri);
-  ASSERT_NE(host, nullptr);
-  host->activate();
-  UiBinary library(bundle);
-  ASSERT_NE(library.descriptor(), nullptr);
+  Effect effect("ringwarp");
+  ASSERT_TRUE(effect.ready());
+  const LV2UI_Descriptor* descriptor = effect.library.descriptor();
+  zel::lv2test::Host& host = *effect.host;
   const ::Window parent = makeParent(400, 310);
   HostSide side;
   ::Window widget = 0;
-  const LV2UI_Handle ui = open(library.descriptor(), *host, uri, bundle, parent, side, widget);
+  const LV2UI_Handle ui = open(descriptor, host, effect.uri, effect.bundle, parent, side, widget);
   ASSERT_NE(ui, nullptr);
 
   // The host moves the DCO port: run hands it to the effect, the idle shows it.
-  host->control("dco_freq") = 0.9f;
-  idle(library.descriptor(), ui, *host, 300);
-  const Image shown = screenOf(widget, 400, 310);
-  ASSERT_EQ(shown.width, headless.width);
-  int differing = 0;
-  for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != headless.pixels[i] ? 1 : 0;
-  EXPECT_EQ(differing, 0) << "the panel after the host's change differs from the headless one in " << differing
-                          << " pixels";
+  host.control("dco_freq") = 0.9f;
+  idle(descriptor, ui, host, 300);
+  EXPECT_EQ(zel::test::pictureDifferences(server_.pixelsOf(widget, 400, 310), headless), "")
+      << "the panel after the host's change";
   EXPECT_TRUE(side.writes.empty()) << "a host's own change is no automation";
 
-  // The DCO knob dragged by the X pointer from its left to its right (the real-pointer case
-  // ringwarp_dco_knob_drag): the idle that takes the press runs the drag loop while xdotool moves.
-  const std::string id = std::to_string(widget);
-  std::vector<std::string> gesture{"xdotool", "mousemove", "--window", id, "23", "40", "sleep", "0.2", "mousedown", "1",
-                                   "sleep", "0.2"};
-  for (int x = 29; x <= 75; x += 6) gesture.insert(gesture.end(), {"mousemove", "--window", id, std::to_string(x), "40", "sleep", "0.1"});
-  gesture.insert(gesture.end(), {"mousemove", "--window", id, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.3"});
+  // The DCO knob dragged by the X pointer from its left to its right: the idle that takes the
+  // press runs the drag loop while xdotool moves.
+  const std::vector<std::string> gesture = zel::lv2test::dcoKnobDrag(std::to_string(widget));
   zel::platform::ProcessResult played;
   std::atomic<bool> done{false};
   std::thread player([&] {
     played = zel::platform::runProcess(gesture, 60);
     done = true;
   });
-  const auto* interface = static_cast<const LV2UI_Idle_Interface*>(library.descriptor()->extension_data(LV2_UI__idleInterface));
+  const auto* interface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
   ASSERT_NE(interface, nullptr);
   while (!done) {
-    host->run(512);
+    host.run(512);
     interface->idle(ui);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   player.join();
   ASSERT_EQ(played.exitCode, 0) << "xdotool: " << played.output;
-  idle(library.descriptor(), ui, *host);
+  idle(descriptor, ui, host);
   ASSERT_FALSE(side.writes.empty()) << "the drag reached the host";
-  for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host->port("dco_freq"));
-  EXPECT_NEAR(side.writes.back().second, 0.7415736f, 1e-5f) << "the last write is where the drag ended";
-  library.descriptor()->cleanup(ui);
+  for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host.port("dco_freq"));
+  EXPECT_NEAR(side.writes.back().second, zel::lv2test::kDcoKnobDragValue, 1e-5f) << "the last write is where the drag ended";
+  descriptor->cleanup(ui);
   XDestroyWindow(display_, parent);
-  host->deactivate();
 }
 
 }  // namespace

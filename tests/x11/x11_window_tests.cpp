@@ -8,81 +8,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <string>
 #include <thread>
 
 #include "framework/aeffect.h"
 #include "platform/image.h"
 #include "platform/window_driver.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
+#include "tests/support/x_server.h"
 
 // Last: Xlib's macros would rewrite the headers above.
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 
 namespace {
 
 namespace driver = zel::platform::driver;
 using zel::platform::Image;
 using zel::platform::Point;
-using Counts = std::map<std::string, unsigned int>;
-
-// The test's own connection to the server, beside the one the window system keeps.
-class Observer {
- public:
-  Observer() : display_(XOpenDisplay(nullptr)) {}
-  ~Observer() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  Observer(const Observer&) = delete;
-  Observer& operator=(const Observer&) = delete;
-
-  Display* display() const { return display_; }
-  ::Window root() const { return DefaultRootWindow(display_); }
-
-  // The resource base of the client that made the X window.
-  XID clientOf(XID window) const {
-    int clients = 0;
-    XResClient* list = nullptr;
-    XID base = 0;
-    if (XResQueryClients(display_, &clients, &list) != 0) {
-      for (int i = 0; i < clients; ++i)
-        if ((window & ~list[i].resource_mask) == list[i].resource_base) base = list[i].resource_base;
-      XFree(list);
-    }
-    return base;
-  }
-
-  // What the server holds for the client, by kind of resource ("WINDOW", "PIXMAP", "GC", ...).
-  Counts resourcesOf(XID client) const {
-    Counts counts;
-    int kinds = 0;
-    XResType* types = nullptr;
-    if (XResQueryClientResources(display_, client, &kinds, &types) == 0) return counts;
-    for (int i = 0; i < kinds; ++i) {
-      char* name = XGetAtomName(display_, types[i].resource_type);
-      counts[name != nullptr ? name : "?"] = types[i].count;
-      if (name != nullptr) XFree(name);
-    }
-    XFree(types);
-    return counts;
-  }
-
- private:
-  Display* display_;
-};
-
-unsigned int countOf(const Counts& counts, const std::string& kind) {
-  const auto found = counts.find(kind);
-  return found != counts.end() ? found->second : 0u;
-}
-
-std::string describe(const Counts& counts) {
-  std::string text;
-  for (const auto& [kind, count] : counts) text += kind + " " + std::to_string(count) + ", ";
-  return text.empty() ? "nothing" : text.substr(0, text.size() - 2);
-}
+using zel::test::describe;
+using zel::test::pictureDifferences;
+using zel::test::XResources;
 
 // The host's idle request, then time for the timers of the panel.
 void idle(zel::host::PluginInstance& instance, int times = 2) {
@@ -90,13 +36,6 @@ void idle(zel::host::PluginInstance& instance, int times = 2) {
     instance.dispatch(zel::kRequestEditorIdle);
     driver::passTime(60);
   }
-}
-
-int differingPixels(const Image& a, const Image& b) {
-  if (a.width != b.width || a.height != b.height) return -1;
-  int differing = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
-  return differing;
 }
 
 // The headless snapshot of the editor with the zelhost editor options.
@@ -117,8 +56,7 @@ class X11Windows : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the display tests under xvfb-run";
     ASSERT_NE(observer.display(), nullptr) << "cannot open the display " << std::getenv("DISPLAY");
-    int event = 0, error = 0;
-    ASSERT_TRUE(XResQueryExtension(observer.display(), &event, &error)) << "the server has no X-Resource extension";
+    ASSERT_TRUE(observer.countsResources()) << "the server has no X-Resource extension";
   }
 
   // Opens the editor of the instance in a new desktop window of its size.
@@ -139,7 +77,7 @@ class X11Windows : public ::testing::Test {
     driver::destroyHostWindow(window);
   }
 
-  Observer observer;
+  zel::test::XServerView observer;
 };
 
 TEST_F(X11Windows, OpenCloseCyclesLeaveNoXResourcesBehind) {
@@ -150,9 +88,9 @@ TEST_F(X11Windows, OpenCloseCyclesLeaveNoXResourcesBehind) {
     instance->setSampleRate(44100.0f);
     instance->setBlockSize(512);
     instance->resume();
-    std::vector<Counts> open, closed;
+    std::vector<XResources> open, closed;
     std::vector<std::vector<int32_t>> objects;
-    XID client = 0;
+    unsigned long client = 0;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
       const zel::platform::Window window = openEditor(*instance, plugin);
       ASSERT_NE(window, nullptr);
@@ -172,8 +110,8 @@ TEST_F(X11Windows, OpenCloseCyclesLeaveNoXResourcesBehind) {
         objects.back().push_back(driver::liveObjects(kind));
     }
     // The host window and the editor's own window are X windows while it is open, and go with it.
-    EXPECT_EQ(countOf(open.back(), "WINDOW"), 2u) << describe(open.back());
-    EXPECT_EQ(countOf(closed.back(), "WINDOW"), 0u) << describe(closed.back());
+    EXPECT_EQ(zel::test::countOf(open.back(), "WINDOW"), 2u) << describe(open.back());
+    EXPECT_EQ(zel::test::countOf(closed.back(), "WINDOW"), 0u) << describe(closed.back());
     // From the second cycle on nothing grows: neither what the server holds nor the world's objects.
     EXPECT_EQ(open[1], open.back()) << "open: " << describe(open[1]) << " then " << describe(open.back());
     EXPECT_EQ(closed[1], closed.back()) << "closed: " << describe(closed[1]) << " then " << describe(closed.back());
@@ -185,14 +123,14 @@ TEST_F(X11Windows, OpenCloseCyclesLeaveNoXResourcesBehind) {
 TEST_F(X11Windows, AnExposedPanelIsPaintedAgainAndHostChangesReachItThroughItsTimer) {
   const Image opened = headlessSnapshot("ringwarp", {"--program", "0"});
   const Image changed = headlessSnapshot("ringwarp", {"--program", "0", "--set", "0=0.9"});
-  ASSERT_GT(differingPixels(opened, changed), 0) << "the change must show on the panel";
+  ASSERT_NE(pictureDifferences(opened, changed), "") << "the change must show on the panel";
 
   auto instance = zel::test::openInstance(zel::test::pluginPath("ringwarp"));
   instance->setProgram(0);
   const zel::platform::Window window = openEditor(*instance, "exposure");
   ASSERT_NE(window, nullptr);
   idle(*instance);
-  EXPECT_EQ(differingPixels(driver::readPixels(window), opened), 0) << "the panel as it opened";
+  EXPECT_EQ(pictureDifferences(driver::readPixels(window), opened), "") << "the panel as it opened";
 
   // Another window over the panel and away again: the server exposes the panel, whose X windows
   // have no background of their own, so only a paint can bring it back.
@@ -209,12 +147,12 @@ TEST_F(X11Windows, AnExposedPanelIsPaintedAgainAndHostChangesReachItThroughItsTi
   XDestroyWindow(observer.display(), cover);
   XSync(observer.display(), False);
   idle(*instance);
-  EXPECT_EQ(differingPixels(driver::readPixels(window), opened), 0) << "the panel after its exposure";
+  EXPECT_EQ(pictureDifferences(driver::readPixels(window), opened), "") << "the panel after its exposure";
 
   // The host's change: the idle request stores it in the widgets, the panel's timer paints it.
   instance->setParameter(0, 0.9f);
   idle(*instance);
-  EXPECT_EQ(differingPixels(driver::readPixels(window), changed), 0) << "the panel after the host's change";
+  EXPECT_EQ(pictureDifferences(driver::readPixels(window), changed), "") << "the panel after the host's change";
   closeEditor(*instance, window);
 }
 
