@@ -175,8 +175,9 @@ TEST_F(Lv2Ui, TheTurtleDeclaresTheEditorAsAnX11UiOfTheBundlesWithAnEditor) {
       LilvNode* x11 = lilv_new_uri(world.get(), LV2_UI__X11UI);
       EXPECT_TRUE(lilv_ui_is_a(ui, x11));
       lilv_node_free(x11);
-      const std::string binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-      EXPECT_EQ(binary, zel::lv2test::bundlePath(effect.name) + "/zel_lv2_ui.so");
+      char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+      EXPECT_EQ(std::string(binary != nullptr ? binary : ""), zel::lv2test::bundlePath(effect.name) + "/zel_lv2_ui.so");
+      lilv_free(binary);
       UiBinary library(zel::lv2test::bundlePath(effect.name));
       ASSERT_NE(library.descriptor(), nullptr);
       EXPECT_EQ(std::string(library.descriptor()->URI), zel::lv2::editorUiUri(effect.uri));
