@@ -277,6 +277,33 @@ TEST_F(TempoBridge, FiltrixsTempoAndDelayFollowTheHost) {
   EXPECT_EQ(readParameter(record, 10), host->control("tempo")) << "the tempo port's own value";
 }
 
+// ---- The entry points ----
+
+// A host that knows only lv2_descriptor gets the plug-in of the bundle the binary was loaded
+// from; lv2_lib_descriptor answers the bundle it is given.
+TEST(Entry, BothDescriptorsNameThePluginOfTheBundle) {
+  for (const auto& effect : zel::lv2test::effects()) {
+    const std::string bundle = zel::lv2test::bundlePath(effect.name);
+    std::string error;
+    auto library = zel::platform::DynamicLibrary::load(bundle + "/zel_lv2.so", error);
+    ASSERT_TRUE(library.loaded()) << error;
+    const auto descriptorAt = reinterpret_cast<const LV2_Descriptor* (*)(uint32_t)>(library.symbol("lv2_descriptor"));
+    const auto libraryOf = reinterpret_cast<const LV2_Lib_Descriptor* (*)(const char*, const LV2_Feature* const*)>(
+        library.symbol("lv2_lib_descriptor"));
+    ASSERT_TRUE(descriptorAt && libraryOf);
+    ASSERT_NE(descriptorAt(0), nullptr);
+    EXPECT_EQ(std::string(descriptorAt(0)->URI), effect.uri);
+    EXPECT_EQ(descriptorAt(1), nullptr);
+    const LV2_Lib_Descriptor* described = libraryOf((bundle + "/").c_str(), nullptr);
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(std::string(described->get_plugin(described->handle, 0)->URI), effect.uri);
+    EXPECT_EQ(described->get_plugin(described->handle, 1), nullptr);
+    described->cleanup(described->handle);
+    // A folder without a bridge table holds no plug-in of ours.
+    EXPECT_EQ(libraryOf(zel::test::scratchDirectory().c_str(), nullptr), nullptr);
+  }
+}
+
 // ---- Bundles the bridge cannot use ----
 
 // Everything the bridge printed to stderr while `action` ran.
