@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
 	|| { cat build/$(1).configure.log; exit 1; }
 
-.PHONY: all setup build native win32 asan tsan test check demo bench install-lv2 clean
+.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz demo bench install-lv2 clean
 
 all: build
 
@@ -28,11 +28,23 @@ tsan: setup
 	@mkdir -p build && $(call CONFIGURE,tsan,-DZEL_SANITIZE=thread)
 	@cmake --build build/tsan -j$(JOBS)
 
+# The fuzz build: the plug-ins and the host library with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a fuzz target per plug-in (tests/fuzz/).
+fuzz-targets: setup
+	@mkdir -p build && $(call CONFIGURE,fuzz,-DZEL_SANITIZE=fuzzer -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+	@cmake --build build/fuzz -j$(JOBS) --target fuzz_targets
+
 # Both deliverable builds: the native shared objects and the Windows DLLs.
 build: native win32
 
-test: native win32 asan tsan
+test: native win32 asan tsan fuzz-targets
 	@scripts/run-tests.sh
+
+# The fuzz targets for an hour each (FUZZ_SECONDS), as many at once as there are cores;
+# scripts/fuzz.sh says more.
+FUZZ_SECONDS ?= 3600
+fuzz: fuzz-targets
+	@scripts/fuzz.sh long $(FUZZ_SECONDS)
 
 # The quick loop: the native build and its tests, without the cross-build comparison, the
 # real-pointer tests and the tests that need an X display. T is a GoogleTest filter:

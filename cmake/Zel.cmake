@@ -14,14 +14,25 @@ if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
+# Shared libraries name every symbol they need, except in the fuzz build: there clang's sanitizer
+# and coverage runtimes live in the fuzz program that loads the libraries.
+set(ZEL_NO_UNDEFINED -Wl,--no-undefined)
 if(ZEL_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 elseif(ZEL_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread)
   add_link_options(-fsanitize=thread)
+elseif(ZEL_SANITIZE STREQUAL "fuzzer")
+  # libFuzzer's coverage in everything; the fuzz programs link the fuzzer itself (tests/fuzz).
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "the fuzz build needs clang (CMAKE_CXX_COMPILER=clang++-14)")
+  endif()
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  set(ZEL_NO_UNDEFINED "")
 elseif(NOT ZEL_SANITIZE STREQUAL "")
-  message(FATAL_ERROR "ZEL_SANITIZE must be empty, address or thread")
+  message(FATAL_ERROR "ZEL_SANITIZE must be empty, address, thread or fuzzer")
 endif()
 
 # zel_add_plugin(<target> VARIANT <FILTRIX|RINGWARP|PULSEGATE|PANSWIRL> SOURCES ... [LIBRARIES ...]
@@ -52,7 +63,7 @@ function(zel_add_plugin target)
     set_target_properties(${target} PROPERTIES SUFFIX ".dll")
   else()
     set_target_properties(${target} PROPERTIES SUFFIX ".so")
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    target_link_options(${target} PRIVATE ${ZEL_NO_UNDEFINED})
   endif()
 endfunction()
 

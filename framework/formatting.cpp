@@ -16,7 +16,7 @@ void copyText(char* text, const char* source) { std::memcpy(text, source, std::s
 
 // The digit field: the integer part, ".", and as many fraction digits as fill eight
 // characters, cut rather than rounded.
-void formatDigitField(float value, char* text) {
+[[maybe_unused]] void formatDigitField(float value, char* text) {
   const bool negative = value < 0.0f;
   const double magnitude = std::fabs(static_cast<double>(value));
   if ((negative && magnitude > 9999999.0) || (!negative && magnitude > 99999999.0)) {
@@ -39,7 +39,7 @@ void formatDigitField(float value, char* text) {
 }
 
 // printf's nearest value at seven significant digits (six for negative values).
-void formatPrintf(float value, char* text) {
+[[maybe_unused]] void formatPrintf(float value, char* text) {
   double v = value;
   char field[64];
   if (!(v < 0.0)) {

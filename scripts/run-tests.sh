@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the native build, the native build under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the native tests that need an X display (real X windows) on a
-# virtual one, the thread tests under ThreadSanitizer, the Windows build under Wine (with a
-# virtual display for the window tests), the comparison of the two builds, and the editors in
-# real windows under Wine with a real pointer.
+# virtual one, the thread tests under ThreadSanitizer, the fuzz targets for a few seconds each,
+# the Windows build under Wine (with a virtual display for the window tests), the comparison of
+# the two builds, and the editors in real windows under Wine with a real pointer.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -29,6 +29,8 @@ run native-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir buil
 run asan-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L display -LE pointer
 # ThreadSanitizer needs the address layout it knows; setarch -R turns randomisation off.
 run tsan setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
+# The fuzz targets for a few seconds each from their committed seeds (make fuzz runs them long).
+run fuzz scripts/fuzz.sh short
 scripts/wine-prefix
 run win32 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/win32 --output-on-failure -j "$jobs"
 run crossbuild ctest --test-dir build/native --output-on-failure -L crossbuild

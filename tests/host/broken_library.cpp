@@ -5,15 +5,8 @@
 #include <cstring>
 
 #include "framework/aeffect.h"
-
-#if defined(_WIN32)
-// The module-definition file exports brokenMain as `main`.
-#define EXPORTED extern "C" __declspec(dllexport)
-#define ENTRY_NAME
-#else
-#define EXPORTED extern "C" __attribute__((visibility("default")))
-#define ENTRY_NAME asm("main")
-#endif
+// On Windows broken_exports.def exports brokenMain as `main`.
+#include "tests/host/fixture_exports.h"
 
 #if !defined(BROKEN_NO_ENTRY)
 

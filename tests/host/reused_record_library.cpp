@@ -6,15 +6,8 @@
 #include <cstring>
 
 #include "framework/aeffect.h"
-
-#if defined(_WIN32)
-// The module-definition file exports reusedMain as `main`.
-#define EXPORTED extern "C" __declspec(dllexport)
-#define ENTRY_NAME
-#else
-#define EXPORTED extern "C" __attribute__((visibility("default")))
-#define ENTRY_NAME asm("main")
-#endif
+// On Windows reused_record_exports.def exports reusedMain as `main`.
+#include "tests/host/fixture_exports.h"
 
 namespace {
 
