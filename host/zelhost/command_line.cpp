@@ -1,7 +1,9 @@
 #include "host/zelhost/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zelhost {
@@ -58,6 +60,21 @@ void applySettings(zel::host::PluginInstance& instance, std::optional<int32_t> p
     }
     instance.setParameter(index, setting.value);
   }
+}
+
+void ProgressBar::show(int64_t done) {
+  if (!shown_) return;
+  const int percent = static_cast<int>(std::min(done, total_) * 100 / total_);
+  if (percent == last_) return;
+  last_ = percent;
+  const int filled = percent * 30 / 100;
+  std::fprintf(stderr, "\r%s [%.*s%.*s] %3d%%", label_, filled, "##############################", 30 - filled,
+               "..............................", percent);
+  std::fflush(stderr);
+}
+
+void ProgressBar::finish() {
+  if (shown_ && last_ >= 0) std::fprintf(stderr, "\n");
 }
 
 }  // namespace zelhost

@@ -48,4 +48,21 @@ ParameterSetting parseSetting(const std::string& text);
 void applySettings(zel::host::PluginInstance& instance, std::optional<int32_t> program,
                    const std::vector<ParameterSetting>& settings);
 
+// A progress bar on standard error for work that takes a while: "LABEL [####....]  40%",
+// redrawn when the percentage changes; nothing when not shown.
+class ProgressBar {
+ public:
+  ProgressBar(const char* label, bool shown, int64_t total)
+      : label_(label), shown_(shown && total > 0), total_(total) {}
+  void show(int64_t done);
+  // Ends the bar's line, also when the work ended before the total it announced.
+  void finish();
+
+ private:
+  const char* label_;
+  bool shown_;
+  int64_t total_;
+  int last_ = -1;
+};
+
 }  // namespace zelhost

@@ -18,11 +18,13 @@ int runRender(Arguments& arguments);
 int runSignal(Arguments& arguments);
 int runValidate(Arguments& arguments);
 int runEditor(Arguments& arguments);
+int runAnalyze(Arguments& arguments);
 
 extern const Command kInfoCommand;
 extern const Command kRenderCommand;
 extern const Command kSignalCommand;
 extern const Command kValidateCommand;
 extern const Command kEditorCommand;
+extern const Command kAnalyzeCommand;
 
 }  // namespace zelhost

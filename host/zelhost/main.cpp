@@ -18,6 +18,7 @@ const zelhost::Command* const kCommands[] = {
     &zelhost::kSignalCommand,
     &zelhost::kValidateCommand,
     &zelhost::kEditorCommand,
+    &zelhost::kAnalyzeCommand,
 };
 
 void printOverview() {

@@ -44,30 +44,6 @@ constexpr double kProgressAfterSeconds = 5.0;
 // buffers that stay in the cache.
 constexpr int64_t kChunkFrames = 16384;
 
-class ProgressBar {
- public:
-  ProgressBar(bool shown, int64_t total) : shown_(shown && total > 0), total_(total) {}
-  void show(int64_t done) {
-    if (!shown_) return;
-    const int percent = static_cast<int>(std::min(done, total_) * 100 / total_);
-    if (percent == last_) return;
-    last_ = percent;
-    const int filled = percent * 30 / 100;
-    std::fprintf(stderr, "\rrendering [%.*s%.*s] %3d%%", filled, "##############################", 30 - filled,
-                 "..............................", percent);
-    std::fflush(stderr);
-  }
-  // Ends the bar's line, also when the file ended before the frames it announced.
-  void finish() {
-    if (shown_ && last_ >= 0) std::fprintf(stderr, "\n");
-  }
-
- private:
-  bool shown_;
-  int64_t total_;
-  int last_ = -1;
-};
-
 zel::host::SampleFormat parseFormat(const std::string& text) {
   if (text == "16") return zel::host::SampleFormat::pcm16;
   if (text == "24") return zel::host::SampleFormat::pcm24;
@@ -194,7 +170,8 @@ int runRender(Arguments& arguments) {
   std::vector<float> fileFrames(static_cast<size_t>(chunk * channels));
   std::vector<float> renderedFrames(static_cast<size_t>(chunk * outputs));
 
-  ProgressBar progress(zel::platform::stderrIsTerminal() && static_cast<double>(announced) / rate > kProgressAfterSeconds,
+  ProgressBar progress("rendering",
+                       zel::platform::stderrIsTerminal() && static_cast<double>(announced) / rate > kProgressAfterSeconds,
                        announced);
   instance->resume();
   int64_t frames = 0;

@@ -123,7 +123,7 @@ cairo_font_face_t* fontFace(Face face) {
   static FT_Library library = [] {
     FT_Library l = nullptr;
     if (FT_Init_FreeType(&l) != 0) {
-      std::fprintf(stderr, "zel_artgen: FreeType does not start\n");
+      std::fprintf(stderr, "FreeType does not start\n");
       std::exit(1);
     }
     return l;
@@ -136,7 +136,7 @@ cairo_font_face_t* fontFace(Face face) {
     std::string path = std::string(ZEL_ART_FONT_DIR) + "/" + files[i];
     FT_Face ftFace = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &ftFace) != 0) {
-      std::fprintf(stderr, "zel_artgen: cannot open the font %s\n", path.c_str());
+      std::fprintf(stderr, "cannot open the font %s\n", path.c_str());
       std::exit(1);
     }
     faces[i] = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
