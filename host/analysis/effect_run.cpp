@@ -15,8 +15,8 @@ SteadySignal SteadySignal::at(double frequency, double sampleRate, double amplit
 }
 
 SteadySignal SteadySignal::wholeCycles(double frequency, double sampleRate, int64_t shortestWindow, double amplitude) {
-  const int64_t cycles =
-      std::max<int64_t>(1, static_cast<int64_t>(std::ceil(frequency * static_cast<double>(shortestWindow) / sampleRate)));
+  const int64_t cycles = std::max<int64_t>(
+      1, static_cast<int64_t>(std::ceil(frequency * static_cast<double>(shortestWindow) / sampleRate)));
   const int64_t period = std::llround(static_cast<double>(cycles) * sampleRate / frequency);
   return SteadySignal{amplitude, cycles, period};
 }

@@ -27,7 +27,9 @@ struct SteadySignal {
   // `shortestWindow` samples exactly; `period` is that window.
   static SteadySignal wholeCycles(double frequency, double sampleRate, int64_t shortestWindow, double amplitude);
 
-  double frequency(double sampleRate) const { return static_cast<double>(cycles) * sampleRate / static_cast<double>(period); }
+  double frequency(double sampleRate) const {
+    return static_cast<double>(cycles) * sampleRate / static_cast<double>(period);
+  }
   double phaseAt(int64_t sample) const;  // radians, 0 .. 2 pi
   float at(int64_t sample) const;
 };

@@ -17,7 +17,7 @@ constexpr double kConstantWindowSeconds = 0.01;
 constexpr double kQuietestRatio = 1e-3;  // -60 dB: quieter outputs have no pitch worth showing
 constexpr double kPitchCycles = 3.5;     // the pitch window, in cycles of the input: two periods at least
 constexpr double kConstantPitchWindowSeconds = 0.003;
-constexpr double kMostIrregular = 1.5;   // longest over shortest period in a pitch window
+constexpr double kMostIrregular = 1.5;  // longest over shortest period in a pitch window
 
 // Sums of squares from the first sample to any point: sample n covers [n, n + 1), so a sum
 // between fractional positions counts the samples at its ends in part.
@@ -144,11 +144,12 @@ plot::Figure measureGain(const Subject& subject, double frequency, double amplit
 
   char note[320];
   if (signal.cycles > 0)
-    std::snprintf(note, sizeof note,
-                  "A steady %g Hz sine at %s into every input from the first sample. Gain: output RMS over input RMS in "
-                  "a sliding window of one cycle. Pitch: from the upward zero crossings of the output in a window of %g "
-                  "cycles, in cents from %g Hz, where the output is no more than 60 dB below the input.",
-                  signal.frequency(rate), levelText(amplitude).c_str(), kPitchCycles, signal.frequency(rate));
+    std::snprintf(
+        note, sizeof note,
+        "A steady %g Hz sine at %s into every input from the first sample. Gain: output RMS over input RMS in "
+        "a sliding window of one cycle. Pitch: from the upward zero crossings of the output in a window of %g "
+        "cycles, in cents from %g Hz, where the output is no more than 60 dB below the input.",
+        signal.frequency(rate), levelText(amplitude).c_str(), kPitchCycles, signal.frequency(rate));
   else
     std::snprintf(note, sizeof note,
                   "A constant %g into every input from the first sample. Gain: output RMS over input RMS in a sliding "

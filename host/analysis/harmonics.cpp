@@ -15,7 +15,7 @@ namespace {
 constexpr double kSettleSeconds = 0.5;
 constexpr double kShortestWindowSeconds = 1.0;
 constexpr double kLowestShown = 10.0;
-constexpr int kHarmonicsListed = 9;  // the 2nd to the 10th
+constexpr int kHarmonicsListed = 9;            // the 2nd to the 10th
 constexpr double kFaintestFundamental = 1e-3;  // -60 dB from the input
 
 int64_t windowLength(double sampleRate) {
@@ -25,7 +25,11 @@ int64_t windowLength(double sampleRate) {
 }
 
 std::string ordinal(int n) {
-  const char* suffix = n % 100 >= 11 && n % 100 <= 13 ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+  const char* suffix = n % 100 >= 11 && n % 100 <= 13 ? "th"
+                       : n % 10 == 1                  ? "st"
+                       : n % 10 == 2                  ? "nd"
+                       : n % 10 == 3                  ? "rd"
+                                                      : "th";
   return std::to_string(n) + suffix;
 }
 
@@ -46,7 +50,8 @@ std::string harmonicsText(const Spectrum& spectrum, int64_t fundamentalBin, doub
                   decibels(amplitude) - decibels(fundamental));
     line += text;
   }
-  std::snprintf(text, sizeof text, "; THD %.3g %%", fundamental > 0 ? 100 * std::sqrt(harmonicPower) / fundamental : 0.0);
+  std::snprintf(text, sizeof text, "; THD %.3g %%",
+                fundamental > 0 ? 100 * std::sqrt(harmonicPower) / fundamental : 0.0);
   return line + text;
 }
 
@@ -64,7 +69,8 @@ plot::Figure measureHarmonics(const Subject& subject, double frequency, double a
   figure.xLogarithmic = true;
   figure.xLow = kLowestShown;
   figure.xHigh = rate / 2;
-  for (int64_t bin = 0; bin <= length / 2; ++bin) figure.x.push_back(static_cast<double>(bin) * rate / static_cast<double>(length));
+  for (int64_t bin = 0; bin <= length / 2; ++bin)
+    figure.x.push_back(static_cast<double>(bin) * rate / static_cast<double>(length));
 
   PanelValues level{{}, 1e-6};
   std::vector<std::vector<std::string>> texts;

@@ -75,9 +75,9 @@ bool steadyGains(const Subject& subject, size_t run, const SteadySignal& signal,
 Gains averagedGains(const Subject& subject, size_t run, const SteadySignal& signal) {
   EffectRun effect(subject.makeInstance(run), signal);
   effect.advance(samples(kVaryingStartSeconds, subject.sampleRate));
-  const int64_t periods =
-      std::max<int64_t>(1, static_cast<int64_t>(std::ceil(kVaryingWindowSeconds * subject.sampleRate /
-                                                          static_cast<double>(signal.period))));
+  const int64_t periods = std::max<int64_t>(
+      1,
+      static_cast<int64_t>(std::ceil(kVaryingWindowSeconds * subject.sampleRate / static_cast<double>(signal.period))));
   return windowGains(effect, signal, periods * signal.period);
 }
 

@@ -39,8 +39,8 @@ Spectrum::Spectrum(const std::vector<float>& samples) : length_(static_cast<doub
   std::vector<std::complex<double>> data(samples.size());
   for (size_t i = 0; i < samples.size(); ++i) {
     const double phase = 2.0 * std::numbers::pi * static_cast<double>(i) / length_;
-    const double weight = kWindow[0] - kWindow[1] * std::cos(phase) + kWindow[2] * std::cos(2 * phase) -
-                          kWindow[3] * std::cos(3 * phase);
+    const double weight =
+        kWindow[0] - kWindow[1] * std::cos(phase) + kWindow[2] * std::cos(2 * phase) - kWindow[3] * std::cos(3 * phase);
     data[i] = weight * samples[i];
   }
   transform(data);
@@ -54,8 +54,8 @@ double Spectrum::componentAmplitude(size_t bin) const {
   for (size_t b = bin > kLobeBins ? bin - kLobeBins : 0; b <= std::min(bins_.size() - 1, bin + kLobeBins); ++b)
     power += std::norm(bins_[b]);
   // A centred sine of amplitude A puts (A N / 2)^2 (a0^2 + (a1^2 + a2^2 + a3^2) / 2) into its lobe.
-  const double lobe = kWindow[0] * kWindow[0] +
-                      (kWindow[1] * kWindow[1] + kWindow[2] * kWindow[2] + kWindow[3] * kWindow[3]) / 2;
+  const double lobe =
+      kWindow[0] * kWindow[0] + (kWindow[1] * kWindow[1] + kWindow[2] * kWindow[2] + kWindow[3] * kWindow[3]) / 2;
   return std::sqrt(power / lobe) * 2.0 / length_;
 }
 

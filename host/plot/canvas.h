@@ -44,7 +44,9 @@ class Canvas {
   virtual platform::Image image() = 0;
 };
 
-// This build's renderer, cleared to the colour.
+// This build's renderer, cleared to the colour: Cairo natively, ours in zelhost.exe.
 std::unique_ptr<Canvas> makeCanvas(int width, int height, uint32_t background);
+// Our renderer, in every build.
+std::unique_ptr<Canvas> makeRasterCanvas(int width, int height, uint32_t background);
 
 }  // namespace zel::plot

@@ -44,7 +44,8 @@ void writeCsv(const Figure& figure, const std::string& path) {
       }
     std::fputs("\n", file.get());
   }
-  if (std::ferror(file.get()) || std::fclose(file.release()) != 0) throw host::HostError(path + ": cannot write the file");
+  if (std::ferror(file.get()) || std::fclose(file.release()) != 0)
+    throw host::HostError(path + ": cannot write the file");
 }
 
 }  // namespace zel::plot

@@ -13,12 +13,12 @@ namespace zel::plot {
 namespace {
 
 constexpr int kWidth = 960;
-constexpr double kLeft = 84, kRight = 24;           // the panels' distance from the sides
-constexpr double kHeaderTop = 24;                   // the title's baseline
-constexpr double kLineSpacing = 17;                 // between the lines of notes and legend
+constexpr double kLeft = 84, kRight = 24;  // the panels' distance from the sides
+constexpr double kHeaderTop = 24;          // the title's baseline
+constexpr double kLineSpacing = 17;        // between the lines of notes and legend
 constexpr double kPanelHeight = 250, kLonePanelHeight = 320;
 constexpr double kPanelGap = 18;
-constexpr double kBottom = 52;                      // under the lowest panel: tick and axis labels
+constexpr double kBottom = 52;  // under the lowest panel: tick and axis labels
 constexpr double kCurveWidth = 1.6;
 constexpr double kDashOn = 7, kDashOff = 4;
 
@@ -28,10 +28,10 @@ constexpr uint32_t kNoteInk = platform::pixelOf(70, 70, 70);
 constexpr uint32_t kFrame = platform::pixelOf(90, 90, 90);
 constexpr uint32_t kMajorGrid = platform::pixelOf(214, 214, 214);
 constexpr uint32_t kMinorGrid = platform::pixelOf(236, 236, 236);
-constexpr uint32_t kPalette[] = {
-    platform::pixelOf(31, 98, 180),  platform::pixelOf(222, 110, 20), platform::pixelOf(40, 150, 60),
-    platform::pixelOf(200, 40, 45),  platform::pixelOf(130, 80, 180), platform::pixelOf(140, 90, 60),
-    platform::pixelOf(220, 90, 170), platform::pixelOf(100, 100, 100)};
+constexpr uint32_t kPalette[] = {platform::pixelOf(31, 98, 180),  platform::pixelOf(222, 110, 20),
+                                 platform::pixelOf(40, 150, 60),  platform::pixelOf(200, 40, 45),
+                                 platform::pixelOf(130, 80, 180), platform::pixelOf(140, 90, 60),
+                                 platform::pixelOf(220, 90, 170), platform::pixelOf(100, 100, 100)};
 
 uint32_t seriesColour(int index) {
   constexpr int kColours = sizeof kPalette / sizeof kPalette[0];
@@ -51,8 +51,8 @@ struct Mapping {
   Box box;
   double px(double x) const {
     if (figure.xLogarithmic)
-      return box.left + (std::log10(x) - std::log10(figure.xLow)) / (std::log10(figure.xHigh) - std::log10(figure.xLow)) *
-                            box.width;
+      return box.left + (std::log10(x) - std::log10(figure.xLow)) /
+                            (std::log10(figure.xHigh) - std::log10(figure.xLow)) * box.width;
     return box.left + (x - figure.xLow) / (figure.xHigh - figure.xLow) * box.width;
   }
   double py(double y) const { return box.top + (panel.high - y) / (panel.high - panel.low) * box.height; }
@@ -64,9 +64,7 @@ std::string numberText(double value) {
   return text;
 }
 
-std::string frequencyText(double hertz) {
-  return hertz >= 1000 ? numberText(hertz / 1000) + "k" : numberText(hertz);
-}
+std::string frequencyText(double hertz) { return hertz >= 1000 ? numberText(hertz / 1000) + "k" : numberText(hertz); }
 
 // The words of a line, broken into lines no wider than `width`.
 std::vector<std::string> wrappedLines(Canvas& canvas, TextStyle style, const std::string& text, double width) {
@@ -244,11 +242,10 @@ void drawPanel(Canvas& canvas, const Figure& figure, const Panel& panel, const B
     const double at = std::round(map.px(x)) + 0.5;
     // On a logarithmic axis the 2s and 5s are labelled but keep their minor lines.
     const bool major = !figure.xLogarithmic || std::fabs(std::log10(x) - std::round(std::log10(x))) < 1e-9;
-    if (major)
-      canvas.strokeLine({{at, box.top}, {at, box.bottom()}}, 1.0, kMajorGrid);
+    if (major) canvas.strokeLine({{at, box.top}, {at, box.bottom()}}, 1.0, kMajorGrid);
     if (lowest)
-      canvas.drawText(TextStyle::kSmall, figure.xLogarithmic ? frequencyText(x) : numberText(x), at,
-                      box.bottom() + 16, Align::kCentre, kInk);
+      canvas.drawText(TextStyle::kSmall, figure.xLogarithmic ? frequencyText(x) : numberText(x), at, box.bottom() + 16,
+                      Align::kCentre, kInk);
   }
   for (double y : linearTicks(panel.low, panel.high, panel.tickStep)) {
     const double at = std::round(map.py(y)) + 0.5;
@@ -258,8 +255,7 @@ void drawPanel(Canvas& canvas, const Figure& figure, const Panel& panel, const B
   for (const Series& series : panel.series) drawSeries(canvas, map, series);
   const double l = box.left + 0.5, t = box.top + 0.5, r = box.right() - 0.5, b = box.bottom() - 0.5;
   canvas.strokeLine({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}}, 1.0, kFrame);
-  canvas.drawText(TextStyle::kLabel, panel.label, box.left - 58, box.top + box.height / 2, Align::kCentre, kInk,
-                  true);
+  canvas.drawText(TextStyle::kLabel, panel.label, box.left - 58, box.top + box.height / 2, Align::kCentre, kInk, true);
   if (lowest)
     canvas.drawText(TextStyle::kLabel, figure.xLabel, box.left + box.width / 2, box.bottom() + 38, Align::kCentre,
                     kInk);
@@ -334,10 +330,10 @@ std::vector<double> logarithmicTicks(double low, double high, bool withTwosAndFi
   return ticks;
 }
 
-platform::Image drawFigure(const Figure& figure) {
+platform::Image drawFigure(const Figure& figure, CanvasMaker makeCanvasOf) {
   // The header's height depends on how the notes and the legend wrap, which the canvas
   // measures; a first canvas measures, the second draws.
-  auto measure = makeCanvas(1, 1, kBackground);
+  auto measure = makeCanvasOf(1, 1, kBackground);
   std::vector<std::string> noteLines;
   for (const std::string& note : figure.notes)
     for (const std::string& line : wrappedLines(*measure, TextStyle::kLabel, note, kWidth - kLeft - kRight))
@@ -351,7 +347,7 @@ platform::Image drawFigure(const Figure& figure) {
   const double panelsTop = std::ceil(headerBottom + 12);
   const double height = panelsTop + panelHeight * static_cast<double>(panels) +
                         kPanelGap * static_cast<double>(panels > 0 ? panels - 1 : 0) + kBottom;
-  auto canvas = makeCanvas(kWidth, static_cast<int>(height), kBackground);
+  auto canvas = makeCanvasOf(kWidth, static_cast<int>(height), kBackground);
 
   canvas->drawText(TextStyle::kTitle, figure.title, kLeft, kHeaderTop, Align::kLeft, kInk);
   for (size_t i = 0; i < noteLines.size(); ++i)

@@ -89,7 +89,8 @@ std::string describeParameter(zel::host::PluginInstance& instance, int32_t index
   const std::string label = zel::host::trimmed(texts.label);
   std::string text = name.empty() ? "parameter " + std::to_string(index) : name;
   if (!display.empty()) text += " " + display;
-  const bool unitShown = display.size() >= label.size() && display.compare(display.size() - label.size(), label.size(), label) == 0;
+  const bool unitShown =
+      display.size() >= label.size() && display.compare(display.size() - label.size(), label.size(), label) == 0;
   if (!label.empty() && !unitShown) text += " " + label;
   return zel::host::fromWesternCodePage(text);
 }
@@ -115,7 +116,8 @@ std::string describeSettings(zel::host::PluginInstance& instance, const std::vec
 // measurement starts; nothing half-written remains whatever happens later.
 std::unique_ptr<zel::host::OutputFile> prepareOutput(const std::string& path) {
   auto file = std::make_unique<zel::host::OutputFile>(path);
-  if (!std::ofstream(file->temporaryPath(), std::ios::binary)) throw zel::host::HostError(path + ": cannot write the file");
+  if (!std::ofstream(file->temporaryPath(), std::ios::binary))
+    throw zel::host::HostError(path + ": cannot write the file");
   return file;
 }
 
@@ -177,7 +179,8 @@ int runAnalyze(Arguments& arguments) {
   if (frequency && (*frequency < lowestFrequency || *frequency >= rate / 2.0))
     throw UsageError("--frequency must be " + std::string(*mode == Mode::kGain ? "0" : "1") + " Hz or more and below " +
                      "half the sample rate (" + std::to_string(rate / 2) + " Hz)");
-  if (duration && (*duration <= 0 || *duration > 600)) throw UsageError("--duration must be more than 0 and at most 600 seconds");
+  if (duration && (*duration <= 0 || *duration > 600))
+    throw UsageError("--duration must be more than 0 and at most 600 seconds");
   const std::string& pluginPath = positional[0];
 
   const std::unique_ptr<zel::host::OutputFile> plotFile = prepareOutput(*plotPath);
@@ -193,7 +196,8 @@ int runAnalyze(Arguments& arguments) {
   const auto probe = zel::host::PluginInstance::create(library);
   setUp(*probe);
   if (probe->numOutputs() <= 0) throw zel::host::HostError(pluginPath + ": the plug-in has no outputs");
-  if (probe->numInputs() <= 0) throw zel::host::HostError(pluginPath + ": the plug-in has no inputs to measure through");
+  if (probe->numInputs() <= 0)
+    throw zel::host::HostError(pluginPath + ": the plug-in has no inputs to measure through");
   const std::string settingsText = describeSettings(*probe, settings, rate);
 
   zel::analysis::Subject subject;
@@ -233,7 +237,8 @@ int runAnalyze(Arguments& arguments) {
                                         duration.value_or(2));
     figure.title = name + ": gain and pitch of a steady sine over time";
   } else {
-    figure = zel::analysis::measureHarmonics(subject, frequency.value_or(1000), std::pow(10.0, level.value_or(-6) / 20.0));
+    figure =
+        zel::analysis::measureHarmonics(subject, frequency.value_or(1000), std::pow(10.0, level.value_or(-6) / 20.0));
     figure.title = name + ": spectrum of a steady sine";
   }
   progress.finish();
@@ -241,7 +246,8 @@ int runAnalyze(Arguments& arguments) {
 
   const zel::platform::Image picture = zel::plot::drawFigure(figure);
   std::string error;
-  if (!zel::platform::writePng(plotFile->temporaryPath(), picture, error)) throw zel::host::HostError(*plotPath + ": " + error);
+  if (!zel::platform::writePng(plotFile->temporaryPath(), picture, error))
+    throw zel::host::HostError(*plotPath + ": " + error);
   if (csvFile) zel::plot::writeCsv(figure, csvFile->temporaryPath());
   plotFile->commit();
   if (csvFile) csvFile->commit();

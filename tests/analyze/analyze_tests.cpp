@@ -65,7 +65,8 @@ Table readTable(const std::string& path) {
 // A folder for the run, and the analysis in it: the picture and the table.
 struct Analysis {
   explicit Analysis(const std::string& plugin, std::vector<std::string> options)
-      : folder(zel::test::scratchDirectory()), plot((fs::path(folder) / "plot.png").string()),
+      : folder(zel::test::scratchDirectory()),
+        plot((fs::path(folder) / "plot.png").string()),
         csv((fs::path(folder) / "table.csv").string()) {
     std::vector<std::string> arguments{"analyze", plugin, "--plot", plot, "--csv", csv};
     arguments.insert(arguments.end(), options.begin(), options.end());
@@ -95,7 +96,8 @@ double frequencyWhereFallsTo(const std::vector<double>& hertz, const std::vector
 double valueAt(const std::vector<double>& hertz, const std::vector<double>& values, double frequency) {
   const size_t after = static_cast<size_t>(std::upper_bound(hertz.begin(), hertz.end(), frequency) - hertz.begin());
   if (after == 0 || after >= hertz.size()) return NAN;
-  const double t = (std::log(frequency) - std::log(hertz[after - 1])) / (std::log(hertz[after]) - std::log(hertz[after - 1]));
+  const double t =
+      (std::log(frequency) - std::log(hertz[after - 1])) / (std::log(hertz[after]) - std::log(hertz[after - 1]));
   return values[after - 1] + t * (values[after] - values[after - 1]);
 }
 
@@ -180,9 +182,8 @@ TEST(Analyze, FiltrixSlopesFallTwelveAndTwentyFourDecibelsAnOctaveWellAboveTheCu
   // Between 8 and 16 times a 250 Hz cutoff. Tolerance 1 dB an octave: the input smoothing's
   // zero at half the sample rate adds half a decibel there.
   const float cutoff = filtrixCutoffFor(250.0);
-  const Analysis run(zel::test::pluginPath("filtrix"),
-                     {"--mode", "response", "--set", "Type=0", "--set", "Cutoff=" + std::to_string(cutoff), "--sweep",
-                      "Slope=0,1"});
+  const Analysis run(zel::test::pluginPath("filtrix"), {"--mode", "response", "--set", "Type=0", "--set",
+                                                        "Cutoff=" + std::to_string(cutoff), "--sweep", "Slope=0,1"});
   const std::vector<double> hertz = run.table.values("frequency (Hz)");
   const struct {
     const char* column;
