@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
 	|| { cat build/$(1).configure.log; exit 1; }
 
-.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz demo bench install-lv2 clean
+.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz demo docs bench install-lv2 clean
 
 all: build
 
@@ -56,6 +56,10 @@ check: native
 
 demo: native
 	@scripts/demo.sh
+
+# The guide's pictures in docs/pictures, drawn again from the built plug-ins.
+docs: native
+	@scripts/docs.sh
 
 bench: native
 	@scripts/bench.sh

@@ -17,7 +17,8 @@ constexpr double kConstantWindowSeconds = 0.01;
 constexpr double kQuietestRatio = 1e-3;  // -60 dB: quieter outputs have no pitch worth showing
 constexpr double kPitchCycles = 3.5;     // the pitch window, in cycles of the input: two periods at least
 constexpr double kConstantPitchWindowSeconds = 0.003;
-constexpr double kMostIrregular = 1.5;  // longest over shortest period in a pitch window
+constexpr double kMostIrregular = 1.5;    // longest over shortest period in a pitch window
+constexpr double kMostLevelChange = 1.26;  // between periods of a pitch window, in power: 1 dB
 
 // Sums of squares from the first sample to any point: sample n covers [n, n + 1), so a sum
 // between fractional positions counts the samples at its ends in part.
@@ -37,18 +38,21 @@ class SquareSums {
   std::vector<double> sums_;
 };
 
-// The output's upward zero crossings, at fractional sample positions.
+// The output's upward zero crossings, at fractional sample positions. A signal that falls to
+// exactly zero and stays there (a gate closing) does not cross.
 std::vector<double> upwardCrossings(const std::vector<float>& output) {
   std::vector<double> crossings;
-  for (size_t n = 1; n < output.size(); ++n)
-    if (output[n - 1] < 0.0f && output[n] >= 0.0f)
+  for (size_t n = 1; n + 1 < output.size(); ++n) {
+    const bool through = output[n] > 0.0f || (output[n] == 0.0f && output[n + 1] > 0.0f);
+    if (output[n - 1] < 0.0f && through)
       crossings.push_back(static_cast<double>(n - 1) + output[n - 1] / (double(output[n - 1]) - output[n]));
+  }
   return crossings;
 }
 
 // The output's frequency in a window: the periods between the crossings in it, together. None
-// where there are fewer than two periods, where they are irregular (a gap in the signal, or a
-// gate closing on a cycle) or where the output is too quiet.
+// where there are fewer than two periods, where they are irregular (a gap in the signal), where
+// the level changes or where the output is too quiet.
 double frequencyIn(const std::vector<double>& crossings, const SquareSums& outputSums, double from, double to,
                    double quietestMeanSquare, double sampleRate) {
   const auto first = std::lower_bound(crossings.begin(), crossings.end(), from);
@@ -62,6 +66,16 @@ double frequencyIn(const std::vector<double>& crossings, const SquareSums& outpu
   const double span = *(last - 1) - *first;
   if (longest > kMostIrregular * shortest || outputSums.between(*first, *(last - 1)) / span < quietestMeanSquare)
     return plot::kNoValue;
+  // A level that jumps (a gate opening or closing) moves the interpolated crossings near it, or
+  // makes one where the signal drops to zero: no pitch where any period of the window, or the
+  // one on either side of it, is louder or quieter than another by more than 1 dB.
+  double quietest = INFINITY, loudest = 0;
+  for (auto it = first == crossings.begin() ? first + 1 : first; it != crossings.end() && it <= last; ++it) {
+    const double meanSquare = outputSums.between(*(it - 1), *it) / (*it - *(it - 1));
+    quietest = std::min(quietest, meanSquare);
+    loudest = std::max(loudest, meanSquare);
+  }
+  if (loudest > kMostLevelChange * quietest) return plot::kNoValue;
   return static_cast<double>(last - first - 1) * sampleRate / span;
 }
 
@@ -142,19 +156,20 @@ plot::Figure measureGain(const Subject& subject, double frequency, double amplit
   figure.panels = {gainPanel, pitchPanel};
   addCurves(figure, {gain, pitch}, subject.runNames);
 
-  char note[320];
+  char note[512];
   if (signal.cycles > 0)
     std::snprintf(
         note, sizeof note,
         "A steady %g Hz sine at %s into every input from the first sample. Gain: output RMS over input RMS in "
         "a sliding window of one cycle. Pitch: from the upward zero crossings of the output in a window of %g "
-        "cycles, in cents from %g Hz, where the output is no more than 60 dB below the input.",
+        "cycles, in cents from %g Hz, where the output is no more than 60 dB below the input and its level "
+                  "steady.",
         signal.frequency(rate), levelText(amplitude).c_str(), kPitchCycles, signal.frequency(rate));
   else
     std::snprintf(note, sizeof note,
                   "A constant %g into every input from the first sample. Gain: output RMS over input RMS in a sliding "
                   "window of %g ms. Frequency: from the upward zero crossings of the output in %g ms, where the output "
-                  "is no more than 60 dB below the input.",
+                  "is no more than 60 dB below the input and its level steady.",
                   amplitude, kConstantWindowSeconds * 1000, kConstantPitchWindowSeconds * 1000);
   figure.notes.push_back(note);
   return figure;

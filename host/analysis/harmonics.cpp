@@ -104,7 +104,7 @@ plot::Figure measureHarmonics(const Subject& subject, double frequency, double a
   figure.panels = {panel};
   const std::vector<CurveSource> sources = addCurves(figure, {level}, subject.runNames);
 
-  char note[256];
+  char note[512];
   std::snprintf(note, sizeof note,
                 "A steady %g Hz sine at %s into every input; the spectrum of %lld samples (%.2f s) from %g s after "
                 "it starts, through a 4-term Blackman-Harris window. Harmonics in dB relative to the fundamental:",

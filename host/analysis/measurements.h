@@ -14,7 +14,7 @@
 //            of the sine (10 ms for a constant input); the pitch comes from the output's upward
 //            zero crossings in 3.5 cycles (3 ms), in cents from the input's frequency
 //            (in hertz for a constant input), where the output is no more than 60 dB below the
-//            input and its periods are regular.
+//            input and its periods and level (within 1 dB) are steady.
 // harmonics  the spectrum of each output in dBFS for a sine whose whole cycles fit the window:
 //            2^n samples (at least a second), from 0.5 s after the sine starts, through a
 //            4-term Blackman-Harris window; and the fundamental and harmonics of each

@@ -151,7 +151,7 @@ plot::Figure measureResponse(const Subject& subject, double amplitude) {
   figure.panels = {magnitudePanel, phasePanel};
   addCurves(figure, {magnitude, phase}, subject.runNames);
 
-  char note[256];
+  char note[512];
   std::snprintf(note, sizeof note, "Steady sines at %s into every input, %g per octave, each on a fresh instance",
                 levelText(amplitude).c_str(), kPointsPerOctave);
   std::string method = note;
