@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
 	|| { cat build/$(1).configure.log; exit 1; }
 
-.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz demo docs bench install-lv2 clean
+.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz demo docs dist bench install-lv2 clean
 
 all: build
 
@@ -61,6 +61,10 @@ demo: native
 docs: native
 	@scripts/docs.sh
 
+# The release archives in dist/, one per platform, from both builds.
+dist: build
+	@scripts/dist.sh
+
 bench: native
 	@scripts/bench.sh
 
@@ -69,4 +73,4 @@ install-lv2: native
 	@scripts/install-lv2.sh
 
 clean:
-	rm -rf build demo-out
+	rm -rf build demo-out dist

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace zel::analysis {
 
@@ -84,6 +85,22 @@ std::vector<CurveSource> addCurves(plot::Figure& figure, const std::vector<Panel
     }
   }
   return sources;
+}
+
+std::string levelText(double amplitude) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g dBFS", std::round(20.0 * std::log10(amplitude) * 100) / 100);
+  return text;
+}
+
+std::string secondsText(int64_t least, int64_t most, double sampleRate) {
+  char text[64];
+  if (least == most)
+    std::snprintf(text, sizeof text, "%.3g s", static_cast<double>(least) / sampleRate);
+  else
+    std::snprintf(text, sizeof text, "%.3g to %.3g s", static_cast<double>(least) / sampleRate,
+                  static_cast<double>(most) / sampleRate);
+  return text;
 }
 
 }  // namespace zel::analysis

@@ -2,6 +2,7 @@
 // named and coloured the same way by every measurement.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,10 @@ double decibels(double ratio);
 
 // The smallest and largest finite value of every curve of a panel's values.
 void valueRange(const PanelValues& panel, double& lowest, double& highest);
+
+// The notes' texts: "-20 dBFS" for an amplitude; "0.25 s" for a time in samples, or "0.25 to
+// 1.9 s" for the range of the runs' times.
+std::string levelText(double amplitude);
+std::string secondsText(int64_t least, int64_t most, double sampleRate);
 
 }  // namespace zel::analysis

@@ -39,9 +39,9 @@ std::complex<double> correlate(const float* samples, int64_t count, const Steady
   return sum;
 }
 
-EffectRun::EffectRun(std::unique_ptr<host::PluginInstance> instance, SteadySignal signal)
+EffectRun::EffectRun(std::unique_ptr<host::PluginInstance> instance, InputSignal input)
     : instance_(std::move(instance)),
-      signal_(signal),
+      input_(std::move(input)),
       outputs_(std::max(0, instance_->numOutputs())),
       adding_(!(instance_->record().capabilityFlags & kCanProcessReplacing)),
       inputBuffers_(std::max(0, instance_->numInputs()), std::vector<float>(kBlock)),
@@ -62,7 +62,7 @@ void EffectRun::advance(int64_t frames, std::vector<std::vector<float>>* kept) {
   for (int64_t done = 0; done < frames;) {
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(kBlock, frames - done));
     if (!inputBuffers_.empty()) {
-      for (int32_t i = 0; i < count; ++i) inputBuffers_[0][i] = signal_.at(position_ + i);
+      for (int32_t i = 0; i < count; ++i) inputBuffers_[0][i] = input_(position_ + i);
       for (auto& buffer : inputBuffers_) std::copy_n(inputBuffers_[0].begin(), count, buffer.begin());
     }
     if (adding_) {
@@ -78,6 +78,28 @@ void EffectRun::advance(int64_t frames, std::vector<std::vector<float>>* kept) {
     position_ += count;
     done += count;
   }
+}
+
+int64_t settlingSamples(const Subject& subject, size_t run, double shortest, double longest) {
+  constexpr double kSilence = 1e-5;  // -100 dB
+  constexpr double kMargin = 0.05;   // seconds
+  const int64_t least = std::llround(shortest * subject.sampleRate), most = std::llround(longest * subject.sampleRate);
+  std::vector<std::vector<float>> outputs;
+  {
+    EffectRun effect(subject.makeInstance(run), [](int64_t sample) { return sample == 0 ? 1.0f : 0.0f; });
+    effect.advance(most, &outputs);
+  }
+  float peak = 0;
+  for (const auto& output : outputs)
+    for (float sample : output) peak = std::max(peak, std::fabs(sample));
+  int64_t last = 0;
+  for (const auto& output : outputs)
+    for (int64_t n = static_cast<int64_t>(output.size()) - 1; n > last; --n)
+      if (std::fabs(output[static_cast<size_t>(n)]) > kSilence * peak) {
+        last = n;
+        break;
+      }
+  return std::clamp<int64_t>(last + std::llround(kMargin * subject.sampleRate), least, most);
 }
 
 }  // namespace zel::analysis

@@ -38,12 +38,17 @@ struct SteadySignal {
 // on: the signal's frequency component in them, unnormalised.
 std::complex<double> correlate(const float* samples, int64_t count, const SteadySignal& signal, int64_t firstSample);
 
+// An input signal: the sample at each position from 0 on.
+using InputSignal = std::function<float(int64_t sample)>;
+
 // A fresh instance (resumed) fed with the signal on every input from sample 0, and closed at
 // the end. Processing uses the replacing entry, or the adding one into cleared buffers for a
 // plug-in that has no other.
 class EffectRun {
  public:
-  EffectRun(std::unique_ptr<host::PluginInstance> instance, SteadySignal signal);
+  EffectRun(std::unique_ptr<host::PluginInstance> instance, InputSignal input);
+  EffectRun(std::unique_ptr<host::PluginInstance> instance, const SteadySignal& signal)
+      : EffectRun(std::move(instance), [signal](int64_t sample) { return signal.at(sample); }) {}
   ~EffectRun();
   EffectRun(const EffectRun&) = delete;
   EffectRun& operator=(const EffectRun&) = delete;
@@ -57,7 +62,7 @@ class EffectRun {
  private:
   static constexpr int32_t kBlock = 512;
   std::unique_ptr<host::PluginInstance> instance_;
-  SteadySignal signal_;
+  InputSignal input_;
   int outputs_;
   bool adding_;
   int64_t position_ = 0;
@@ -74,5 +79,11 @@ struct Subject {
   int outputs = 2;
   std::function<void(double done)> progress;  // 0 .. 1
 };
+
+// How long a fresh instance of the run takes to fall silent after a full-scale impulse: the
+// moment after which no output is more than 100 dB below its largest, plus 50 ms, kept within
+// `shortest` .. `longest` seconds (the longest when it does not fall silent that soon). A filter
+// that rings or a delay that echoes has settled only after that.
+int64_t settlingSamples(const Subject& subject, size_t run, double shortest, double longest);
 
 }  // namespace zel::analysis

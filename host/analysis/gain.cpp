@@ -17,7 +17,7 @@ constexpr double kConstantWindowSeconds = 0.01;
 constexpr double kQuietestRatio = 1e-3;  // -60 dB: quieter outputs have no pitch worth showing
 constexpr double kPitchCycles = 3.5;     // the pitch window, in cycles of the input: two periods at least
 constexpr double kConstantPitchWindowSeconds = 0.003;
-constexpr double kMostIrregular = 1.5;    // longest over shortest period in a pitch window
+constexpr double kMostIrregular = 1.5;     // longest over shortest period in a pitch window
 constexpr double kMostLevelChange = 1.26;  // between periods of a pitch window, in power: 1 dB
 
 // Sums of squares from the first sample to any point: sample n covers [n, n + 1), so a sum
@@ -163,7 +163,7 @@ plot::Figure measureGain(const Subject& subject, double frequency, double amplit
         "A steady %g Hz sine at %s into every input from the first sample. Gain: output RMS over input RMS in "
         "a sliding window of one cycle. Pitch: from the upward zero crossings of the output in a window of %g "
         "cycles, in cents from %g Hz, where the output is no more than 60 dB below the input and its level "
-                  "steady.",
+        "steady.",
         signal.frequency(rate), levelText(amplitude).c_str(), kPitchCycles, signal.frequency(rate));
   else
     std::snprintf(note, sizeof note,

@@ -12,7 +12,7 @@ namespace zel::analysis {
 
 namespace {
 
-constexpr double kSettleSeconds = 0.5;
+constexpr double kShortestSettleSeconds = 0.5, kLongestSettleSeconds = 4.0;
 constexpr double kShortestWindowSeconds = 1.0;
 constexpr double kLowestShown = 10.0;
 constexpr int kHarmonicsListed = 9;            // the 2nd to the 10th
@@ -62,7 +62,6 @@ plot::Figure measureHarmonics(const Subject& subject, double frequency, double a
   const int64_t length = windowLength(rate);
   const int64_t fundamentalBin = std::max<int64_t>(1, std::llround(frequency * static_cast<double>(length) / rate));
   const SteadySignal signal{amplitude, fundamentalBin, length};
-  const int64_t settle = std::llround(kSettleSeconds * rate);
 
   plot::Figure figure;
   figure.xLabel = "frequency (Hz)";
@@ -75,7 +74,11 @@ plot::Figure measureHarmonics(const Subject& subject, double frequency, double a
   PanelValues level{{}, 1e-6};
   std::vector<std::vector<std::string>> texts;
   const size_t runs = subject.runNames.size();
+  int64_t earliest = INT64_MAX, latest = 0;
   for (size_t run = 0; run < runs; ++run) {
+    const int64_t settle = settlingSamples(subject, run, kShortestSettleSeconds, kLongestSettleSeconds);
+    earliest = std::min(earliest, settle);
+    latest = std::max(latest, settle);
     std::vector<std::vector<float>> outputs;
     {
       EffectRun effect(subject.makeInstance(run), signal);
@@ -106,10 +109,11 @@ plot::Figure measureHarmonics(const Subject& subject, double frequency, double a
 
   char note[512];
   std::snprintf(note, sizeof note,
-                "A steady %g Hz sine at %s into every input; the spectrum of %lld samples (%.2f s) from %g s after "
-                "it starts, through a 4-term Blackman-Harris window. Harmonics in dB relative to the fundamental:",
+                "A steady %g Hz sine at %s into every input; the spectrum of %lld samples (%.2f s) from %s after "
+                "it starts (when the effect's impulse response has died away), through a 4-term Blackman-Harris "
+                "window. Harmonics in dB relative to the fundamental:",
                 signal.frequency(rate), levelText(amplitude).c_str(), static_cast<long long>(length),
-                static_cast<double>(length) / rate, kSettleSeconds);
+                static_cast<double>(length) / rate, secondsText(earliest, latest, rate).c_str());
   figure.notes.push_back(note);
   // One line for each drawn curve, named as the legend names it.
   for (size_t i = 0; i < sources.size(); ++i)

@@ -15,9 +15,9 @@ namespace {
 
 constexpr double kLowestFrequency = 20.0, kHighestFrequency = 20000.0, kHighestShareOfRate = 0.45;
 constexpr double kPointsPerOctave = 24;
-constexpr double kSettleSeconds = 0.25;
+constexpr double kShortestSettleSeconds = 0.25, kLongestSettleSeconds = 4.0;
 constexpr double kWindowSeconds = 0.05;
-constexpr double kSteadyLimitSeconds = 2.25;
+constexpr double kSteadyLimitSeconds = 2.0;  // after the settling time
 constexpr double kVaryingStartSeconds = 0.5, kVaryingWindowSeconds = 1.0;
 constexpr double kSteadyTolerance = 1e-4;
 // Gains below this (-160 dB) have no phase worth showing.
@@ -59,11 +59,11 @@ bool agree(const Gains& a, const Gains& b) {
 }
 
 // The settled gains, or false when the output has not settled by the limit.
-bool steadyGains(const Subject& subject, size_t run, const SteadySignal& signal, Gains& gains) {
+bool steadyGains(const Subject& subject, size_t run, const SteadySignal& signal, int64_t settle, Gains& gains) {
   EffectRun effect(subject.makeInstance(run), signal);
-  effect.advance(samples(kSettleSeconds, subject.sampleRate));
+  effect.advance(settle);
   Gains previous = windowGains(effect, signal, signal.period);
-  const int64_t limit = samples(kSteadyLimitSeconds, subject.sampleRate);
+  const int64_t limit = settle + samples(kSteadyLimitSeconds, subject.sampleRate);
   while (effect.position() < limit) {
     gains = windowGains(effect, signal, signal.period);
     if (agree(gains, previous)) return true;
@@ -72,9 +72,9 @@ bool steadyGains(const Subject& subject, size_t run, const SteadySignal& signal,
   return false;
 }
 
-Gains averagedGains(const Subject& subject, size_t run, const SteadySignal& signal) {
+Gains averagedGains(const Subject& subject, size_t run, const SteadySignal& signal, int64_t start) {
   EffectRun effect(subject.makeInstance(run), signal);
-  effect.advance(samples(kVaryingStartSeconds, subject.sampleRate));
+  effect.advance(start);
   const int64_t periods = std::max<int64_t>(
       1,
       static_cast<int64_t>(std::ceil(kVaryingWindowSeconds * subject.sampleRate / static_cast<double>(signal.period))));
@@ -100,19 +100,25 @@ plot::Figure measureResponse(const Subject& subject, double amplitude) {
 
   PanelValues magnitude{{}, 1e-3}, phase{{}, 1e-2};
   std::vector<std::string> varying;
+  std::vector<int64_t> settled, averagedFrom;
   for (size_t run = 0; run < runs; ++run) {
+    const int64_t settle = settlingSamples(subject, run, kShortestSettleSeconds, kLongestSettleSeconds);
     std::vector<Gains> gains(points);
     bool settles = true;
     for (size_t i = 0; i < points && settles; ++i) {
-      settles = steadyGains(subject, run, signals[i], gains[i]);
+      settles = steadyGains(subject, run, signals[i], settle, gains[i]);
       if (subject.progress) subject.progress((static_cast<double>(run) + static_cast<double>(i + 1) / points) / runs);
     }
     // One frequency that does not settle puts the whole run on the stated window, so that its
     // curve is one kind of measurement.
-    if (!settles) {
+    if (settles) {
+      settled.push_back(settle);
+    } else {
       varying.push_back(subject.runNames[run]);
+      const int64_t start = std::max(settle, samples(kVaryingStartSeconds, subject.sampleRate));
+      averagedFrom.push_back(start);
       for (size_t i = 0; i < points; ++i) {
-        gains[i] = averagedGains(subject, run, signals[i]);
+        gains[i] = averagedGains(subject, run, signals[i], start);
         if (subject.progress) subject.progress((static_cast<double>(run) + static_cast<double>(i + 1) / points) / runs);
       }
     }
@@ -155,30 +161,26 @@ plot::Figure measureResponse(const Subject& subject, double amplitude) {
   std::snprintf(note, sizeof note, "Steady sines at %s into every input, %g per octave, each on a fresh instance",
                 levelText(amplitude).c_str(), kPointsPerOctave);
   std::string method = note;
-  if (varying.size() < runs) {
+  if (!settled.empty()) {
+    const auto [least, most] = std::minmax_element(settled.begin(), settled.end());
     std::snprintf(note, sizeof note,
-                  " and measured once its output settles (two windows of whole cycles, at least %g ms each, agree "
-                  "to 0.001 dB)",
-                  kWindowSeconds * 1000);
+                  " and measured once its output settles: from %s after the sine starts (when the effect's impulse "
+                  "response has died away), two windows of whole cycles, at least %g ms each, agree to 0.001 dB",
+                  secondsText(*least, *most, subject.sampleRate).c_str(), kWindowSeconds * 1000);
     method += note;
   }
   figure.notes.push_back(method + ".");
   if (!varying.empty()) {
     const bool all = varying.size() == runs;
+    const auto [least, most] = std::minmax_element(averagedFrom.begin(), averagedFrom.end());
     std::snprintf(note, sizeof note,
                   "%s does not settle to a steady sine (it varies with time, or rings for more than %g s): "
-                  "each frequency is averaged over %g s from %g s after its sine starts.",
+                  "each frequency is averaged over %g s from %s after its sine starts.",
                   all ? "The output" : ("At " + joined(varying) + " the output").c_str(), kSteadyLimitSeconds,
-                  kVaryingWindowSeconds, kVaryingStartSeconds);
+                  kVaryingWindowSeconds, secondsText(*least, *most, subject.sampleRate).c_str());
     figure.notes.push_back(note);
   }
   return figure;
-}
-
-std::string levelText(double amplitude) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g dBFS", std::round(20.0 * std::log10(amplitude) * 100) / 100);
-  return text;
 }
 
 }  // namespace zel::analysis

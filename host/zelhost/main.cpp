@@ -23,7 +23,7 @@ const zelhost::Command* const kCommands[] = {
 
 void printOverview() {
   std::printf(
-      "zelhost: a host for Zel audio plug-ins.\n"
+      "zelhost " ZEL_VERSION ": a host for Zel audio plug-ins.\n"
       "\n"
       "usage: zelhost COMMAND [ARGUMENTS]\n"
       "       zelhost COMMAND --help   (the command's own options)\n"
