@@ -1,3 +1,4 @@
+// Curves, their names and colours, and the notes' texts of host/analysis/curves.h.
 #include "host/analysis/curves.h"
 
 #include <algorithm>

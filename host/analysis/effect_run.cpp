@@ -1,3 +1,4 @@
+// The steady signals, the effect runs and the settling time of host/analysis/effect_run.h.
 #include "host/analysis/effect_run.h"
 
 #include <algorithm>

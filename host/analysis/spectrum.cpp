@@ -1,3 +1,4 @@
+// The windowed FFT and the component amplitudes of host/analysis/spectrum.h.
 #include "host/analysis/spectrum.h"
 
 #include <algorithm>

@@ -220,11 +220,6 @@ void drawSeries(Canvas& canvas, const Mapping& map, const Series& series) {
     }
 }
 
-std::vector<double> xTicks(const Figure& figure, bool withTwosAndFives) {
-  return figure.xLogarithmic ? logarithmicTicks(figure.xLow, figure.xHigh, withTwosAndFives)
-                             : linearTicks(figure.xLow, figure.xHigh, 0);
-}
-
 void drawPanel(Canvas& canvas, const Figure& figure, const Panel& panel, const Box& box, bool lowest) {
   const Mapping map{figure, panel, box};
   canvas.fillRectangle(box.left, box.top, box.width, box.height, kBackground);
@@ -237,7 +232,8 @@ void drawPanel(Canvas& canvas, const Figure& figure, const Panel& panel, const B
         const double at = std::round(map.px(x)) + 0.5;
         canvas.strokeLine({{at, box.top}, {at, box.bottom()}}, 1.0, kMinorGrid);
       }
-  const std::vector<double> labelled = xTicks(figure, true);
+  const std::vector<double> labelled = figure.xLogarithmic ? logarithmicTicks(figure.xLow, figure.xHigh, true)
+                                                           : linearTicks(figure.xLow, figure.xHigh, 0);
   for (double x : labelled) {
     const double at = std::round(map.px(x)) + 0.5;
     // On a logarithmic axis the 2s and 5s are labelled but keep their minor lines.
@@ -291,7 +287,7 @@ std::vector<LegendEntry> legendLayout(Canvas& canvas, const Figure& figure, doub
 void drawLegend(Canvas& canvas, const std::vector<LegendEntry>& entries) {
   for (const LegendEntry& entry : entries) {
     const double y = entry.baseline - 4.5;
-    Series sample = *entry.series;
+    const Series& sample = *entry.series;
     const std::vector<Point> line{{entry.x, y}, {entry.x + 30, y}};
     if (sample.dashed)
       for (const auto& dash : dashes(line)) canvas.strokeLine(dash, kCurveWidth, seriesColour(sample.colour));

@@ -10,6 +10,7 @@
 
 #include "host/plot/canvas.h"
 #include "host/plot/figure.h"
+#include "tests/support/artwork_pictures.h"
 
 namespace {
 
@@ -60,19 +61,14 @@ TEST(PlotCanvas, OurRendererDrawsTheFigureAsCairoDoes) {
   const zel::platform::Image ours = drawFigure(figure, makeRasterCanvas);
   ASSERT_EQ(ours.width, cairo.width);
   ASSERT_EQ(ours.height, cairo.height);
-  int different = 0, inked = 0;
-  for (size_t i = 0; i < cairo.pixels.size(); ++i) {
-    const uint32_t a = cairo.pixels[i], b = ours.pixels[i];
-    const int most = std::max({std::abs(zel::platform::pixelRed(a) - zel::platform::pixelRed(b)),
-                               std::abs(zel::platform::pixelGreen(a) - zel::platform::pixelGreen(b)),
-                               std::abs(zel::platform::pixelBlue(a) - zel::platform::pixelBlue(b))});
-    if (most > 64) ++different;
-    if (a != 0xFFFFFFu) ++inked;
-  }
+  const int32_t different = zel::test::pixelsFarApart(cairo, ours, 64);
+  size_t inked = 0;
+  for (uint32_t pixel : cairo.pixels)
+    if (pixel != 0xFFFFFFu) ++inked;
   // About 0.1 % differ today: glyph edges a pixel apart and the ends of anti-aliased lines.
-  EXPECT_LT(different, static_cast<int>(cairo.pixels.size() / 200))
+  EXPECT_LT(different, static_cast<int32_t>(cairo.pixels.size() / 200))
       << different << " of " << cairo.pixels.size() << " pixels differ by more than a quarter";
-  EXPECT_GT(inked, static_cast<int>(cairo.pixels.size() / 20)) << "the figure draws too little to compare";
+  EXPECT_GT(inked, cairo.pixels.size() / 20) << "the figure draws too little to compare";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/image.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -95,15 +96,9 @@ TEST_P(AnalyzeCrossBuild, NativeAndWindowsAnalysesAgree) {
   ASSERT_TRUE(zel::platform::readPng(builds[1].plot, b, error)) << error;
   ASSERT_EQ(a.width, b.width);
   ASSERT_EQ(a.height, b.height);
-  size_t different = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) {
-    const uint32_t p = a.pixels[i], q = b.pixels[i];
-    const int most = std::max({std::abs(zel::platform::pixelRed(p) - zel::platform::pixelRed(q)),
-                               std::abs(zel::platform::pixelGreen(p) - zel::platform::pixelGreen(q)),
-                               std::abs(zel::platform::pixelBlue(p) - zel::platform::pixelBlue(q))});
-    if (most > 64) ++different;
-  }
-  EXPECT_LT(different, a.pixels.size() / 100) << different << " of " << a.pixels.size() << " pixels differ";
+  const int32_t different = zel::test::pixelsFarApart(a, b, 64);
+  EXPECT_LT(different, static_cast<int32_t>(a.pixels.size() / 100))
+      << different << " of " << a.pixels.size() << " pixels differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -20,19 +21,6 @@ std::set<std::string> pictureNames(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.path().extension() == ".png") names.insert(entry.path().filename().string());
   return names;
-}
-
-// Where two pictures first differ, or empty when they are the same.
-std::string difference(const zel::platform::Image& a, const zel::platform::Image& b) {
-  if (a.width != b.width || a.height != b.height)
-    return "its size is " + std::to_string(b.width) + " x " + std::to_string(b.height) + ", the code draws " +
-           std::to_string(a.width) + " x " + std::to_string(a.height);
-  size_t count = 0, first = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i)
-    if (a.pixels[i] != b.pixels[i] && count++ == 0) first = i;
-  if (count == 0) return {};
-  return std::to_string(count) + (count == 1 ? " pixel differs, at " : " pixels differ, the first at ") + std::to_string(first % a.width) + "," +
-         std::to_string(first / a.width);
 }
 
 TEST(DocsPictures, TheCommittedPicturesAreWhatTheCodeDraws) {
@@ -55,7 +43,7 @@ TEST(DocsPictures, TheCommittedPicturesAreWhatTheCodeDraws) {
     std::string error;
     ASSERT_TRUE(zel::platform::readPng((drawn / name).string(), want, error)) << error;
     ASSERT_TRUE(zel::platform::readPng((committed / name).string(), have, error)) << error;
-    const std::string differs = difference(want, have);
+    const std::string differs = zel::test::pictureDifferences(have, want);
     EXPECT_TRUE(differs.empty()) << "docs/pictures/" << name << " no longer matches what the code draws (" << differs
                                  << "): run make docs and commit it";
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -58,6 +60,18 @@ std::string pictureDifferences(const platform::Image& shown, const platform::Ima
         first = text;
       }
   return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
+}
+
+int32_t pixelsFarApart(const platform::Image& a, const platform::Image& b, int most) {
+  int32_t count = 0;
+  for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+    const uint32_t p = a.pixels[i], q = b.pixels[i];
+    const int largest = std::max({std::abs(platform::pixelRed(p) - platform::pixelRed(q)),
+                                  std::abs(platform::pixelGreen(p) - platform::pixelGreen(q)),
+                                  std::abs(platform::pixelBlue(p) - platform::pixelBlue(q))});
+    if (largest > most) ++count;
+  }
+  return count;
 }
 
 }  // namespace zel::test

@@ -25,4 +25,8 @@ void pastePicture(platform::Image& onto, const platform::Image& from, int32_t fr
 // the size of `shown` when the sizes differ), for a test's message.
 std::string pictureDifferences(const platform::Image& shown, const platform::Image& expected);
 
+// How many pixels of two pictures of one size differ by more than `most` in any channel: for
+// pictures of one thing drawn by two renderers, which differ a little along every edge.
+int32_t pixelsFarApart(const platform::Image& a, const platform::Image& b, int most);
+
 }  // namespace zel::test
