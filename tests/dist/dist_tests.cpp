@@ -3,7 +3,8 @@
 // plug-ins, its zelhost, the README and the guide, under the version from VERSION; programs and
 // plug-ins are stripped and their debugging information is in the debug archive; and the
 // archive's zelhost loads every plug-in of the archive (the DLLs under Wine), the Linux ones
-// with the archive's own libraries. LV2 bundles, where the build has them, must be found by lilv.
+// with the archive's own libraries. LV2 bundles, where the build has them, must be found and run
+// by lilv.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,7 +166,7 @@ TEST_F(Release, TheWindowsZelhostLoadsEveryPlugInUnderWine) {
   }
 }
 
-TEST_F(Release, TheLv2BundlesAreFoundByLilvWhereTheBuildHasThem) {
+TEST_F(Release, TheLv2BundlesAreFoundAndRunByLilvWhereTheBuildHasThem) {
   const fs::path bundles = unpacked(linux()) / "lv2";
   if (!fs::exists(fs::path(ZEL_SOURCE_DIR) / "build" / "native" / "lv2")) {
     EXPECT_FALSE(fs::exists(bundles)) << "the archive has LV2 bundles the build does not";
@@ -177,10 +178,12 @@ TEST_F(Release, TheLv2BundlesAreFoundByLilvWhereTheBuildHasThem) {
   EXPECT_EQ(bundleCount, 4) << "bundles in the archive";
   EXPECT_EQ(std::count(listed.output.begin(), listed.output.end(), '\n'), bundleCount)
       << "one plug-in per bundle: " << listed.output;
+  // lv2bench instantiates each plug-in from its stripped bundle and runs blocks through it.
   std::string uri;
   for (std::istringstream lines(listed.output); std::getline(lines, uri);) {
-    const auto info = runProcess({"env", "LV2_PATH=" + bundles.string(), "lv2info", uri}, 60);
-    EXPECT_EQ(info.exitCode, 0) << uri << ": " << info.output;
+    const auto run = runProcess({"env", "LV2_PATH=" + bundles.string(), "lv2bench", "-n", "4096", uri}, 120);
+    EXPECT_EQ(run.exitCode, 0) << uri << ": " << run.output;
+    EXPECT_TRUE(contains(run.output, uri)) << run.output;
   }
 }
 
