@@ -5,15 +5,17 @@ JOBS ?= $(shell nproc)
 CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
 	|| { cat build/$(1).configure.log; exit 1; }
 
-.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz demo docs dist bench install-lv2 clean
+.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz format lint demo docs dist bench install-lv2 clean
 
 all: build
 
 setup:
 	@scripts/setup.sh
 
+# The native build's compile commands are also at build/compile_commands.json, where editors look.
 native: setup
 	@mkdir -p build && $(call CONFIGURE,native,)
+	@ln -sf native/compile_commands.json build/compile_commands.json
 	@cmake --build build/native -j$(JOBS)
 
 win32: setup
@@ -53,6 +55,14 @@ T ?= *
 check: native
 	@bash -o pipefail -c "GTEST_FILTER='$(T)' ctest --test-dir build/native --output-on-failure -j$(JOBS) \
 		-LE 'crossbuild|realpointer|display' | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
+
+# Lays the C++ sources out as .clang-format says; `make test` fails on a file that is not.
+format: setup
+	@scripts/check-format.sh --fix
+
+# clang-tidy with the checks of .clang-tidy over the native build's sources (a few minutes).
+lint: native
+	@scripts/lint.sh
 
 demo: native
 	@scripts/demo.sh

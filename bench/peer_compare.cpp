@@ -66,21 +66,21 @@ std::string ourPlugin(const Options& options, const char* name) {
   return (fs::path(options.plugins) / (std::string(name) + ".so")).string();
 }
 
-Side zel(const char* title, const char* plugin, std::optional<int> program, std::vector<Setting> settings,
+Side zel(const char* title, const char* plugin, std::optional<int> program, const std::vector<Setting>& settings,
          const char* words) {
   return {title, words, [=](const Options& options) {
             return zel::bench::openZel(ourPlugin(options, plugin), program, settings, kSampleRate, options.block);
           }};
 }
 
-Side ladspa(const char* title, const char* library, const char* label, std::vector<Setting> settings, int instances,
+Side ladspa(const char* title, const char* library, const char* label, const std::vector<Setting>& settings, int instances,
             const char* words) {
   return {title, words, [=](const Options&) {
             return zel::bench::openLadspa(library, label, settings, kSampleRate, instances);
           }};
 }
 
-Side lv2(const char* title, const char* uri, std::vector<Setting> settings, const char* words) {
+Side lv2(const char* title, const char* uri, const std::vector<Setting>& settings, const char* words) {
   return {title, words,
           [=](const Options& options) { return zel::bench::openLv2(uri, settings, kSampleRate, options.block); }};
 }
@@ -204,7 +204,7 @@ struct Rounds {
 
 double quantile(std::vector<double> values, double share) {
   std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
+  return values[static_cast<size_t>(std::lround(share * static_cast<double>(values.size() - 1)))];
 }
 
 // One round of a row: its sides one right after the other, in an order that turns with the round

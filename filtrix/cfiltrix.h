@@ -127,7 +127,7 @@ class CFiltrix : public AudioEffect {
   float getParameter(int32_t index) override;                                            // [any thread]
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
-  void setProgram(int32_t program) override;                                             // [any thread]
+  void setProgram(int32_t index) override;                                               // [any thread]
   void setProgramName(char* name) override;                                              // [ui thread]
   void getProgramName(char* name) override;                                              // [ui thread]
   void getParameterLabel(int32_t index, char* label) override;                           // [any thread]
@@ -252,7 +252,7 @@ class CFiltrix : public AudioEffect {
   void runActiveWithSlope(filtrix::FilterResponse response, float** inputs, float** outputs, int32_t frames,
                           const BlockParameters& block);
   template <filtrix::FilterResponse Response, filtrix::FilterSlope Slope, bool Adding>
-  void runActive(float** inputs, float** outputs, int32_t frames, const BlockParameters& block);
+  void runActive(float** inputs, float** outputs, int32_t frames, const BlockParameters& parameters);
 
   std::unique_ptr<CFiltrixProgram[]> programs;
 

@@ -17,6 +17,8 @@ namespace layout = filtrix::layout;
 
 constexpr size_t kValueTextLength = 15;
 constexpr int32_t kDialHalf = layout::kDialSize / 2;
+constexpr int32_t kHalfDot = layout::kDotSize / 2;
+constexpr int32_t kDotFromCentre = kDialHalf - kHalfDot;  // the dot's corner left of the dial's centre
 
 float limitToUnit(float value) {
   if (value > 1.0f) return 1.0f;
@@ -82,10 +84,9 @@ void CFiltrixKnob::draw() {
   const float turn = v * 0.75f + 0.125f;
   const double angle = static_cast<double>(turn) * 3.14159265359 * 2.0;
   // The dot's corner, half a dot up and left of its place on the circle about the dial's centre.
-  const int32_t dotX = zel::truncateToInt(-layout::kDotCircleRadius * std::sin(angle) + dialArea.left +
-                                          (kDialHalf - layout::kDotSize / 2));
-  const int32_t dotY = zel::truncateToInt(layout::kDotCircleRadius * std::cos(angle) + dialArea.bottom -
-                                          (kDialHalf + layout::kDotSize / 2));
+  const int32_t dotX = zel::truncateToInt(-layout::kDotCircleRadius * std::sin(angle) + dialArea.left + kDotFromCentre);
+  const int32_t dotY =
+      zel::truncateToInt(layout::kDotCircleRadius * std::cos(angle) + dialArea.bottom - (kDialHalf + kHalfDot));
   const ERect dot{static_cast<int16_t>(dotY), static_cast<int16_t>(dotX), static_cast<int16_t>(dotY + layout::kDotSize),
                   static_cast<int16_t>(dotX + layout::kDotSize)};
 

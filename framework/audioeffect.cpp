@@ -199,7 +199,7 @@ void AudioEffect::setInitialDelay(int32_t delay) { record.initialDelay = delay; 
 
 AudioEffect::RateAnswer AudioEffect::getSampleRate() {
   if constexpr (std::is_same_v<RateAnswer, float>)
-    return sampleRate;
+    return static_cast<RateAnswer>(sampleRate.load());
   else
     return zel::truncateToInt(sampleRate.load());
 }

@@ -74,7 +74,7 @@ class AudioEffect {
   static void fitDisplayText(const char* formatted, int32_t length, char* text);
 
   // Stores the editor (owned from now on) and sets capability bit 0, or clears it for null.
-  void attachEditor(AEffEditor* editor);
+  void attachEditor(AEffEditor* attached);
 
   AEffect* getRecord() { return &record; }
   AEffEditor* getEditor() { return editor; }

@@ -56,7 +56,7 @@ struct TempoEncoding {
 // effects' descriptions write it alike): PARAMETER scale S offset O step S bpm MIN MAX
 // [reapply P...]. Reading answers nothing and sets `error` on a fault.
 std::string writeTempoEncoding(const TempoEncoding& tempo);
-std::optional<TempoEncoding> readTempoEncoding(const std::string& words, std::string& error);
+std::optional<TempoEncoding> readTempoEncoding(const std::string& text, std::string& error);
 
 struct BridgeTable {
   std::string uri;       // the plug-in's URI

@@ -43,7 +43,7 @@ class AUM : public AudioEffect {
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
   // Applies the program's values through setParameter. [any thread]
-  void setProgram(int32_t program) override;
+  void setProgram(int32_t index) override;
   void setProgramName(char* name) override;                                              // [ui thread]
   void getProgramName(char* name) override;                                              // [ui thread]
   void getParameterLabel(int32_t index, char* label) override;                           // [any thread]

@@ -27,7 +27,7 @@ class StateSelector : public ParamWidget {
   virtual int32_t pictureFor(float value) const = 0;
   // The value a press at the point (panel coordinates) stores; false when this class and state
   // count take no presses.
-  virtual bool valueAt(const PixelPoint& point, float& pressValue) const = 0;
+  virtual bool valueAt(const PixelPoint& point, float& pressed) const = 0;
 
  protected:
   SkinBitmap* strip;  // not owned
@@ -42,7 +42,7 @@ class ColumnSelector : public StateSelector {
  public:
   using StateSelector::StateSelector;
   int32_t pictureFor(float value) const override;
-  bool valueAt(const PixelPoint& point, float& pressValue) const override;
+  bool valueAt(const PixelPoint& point, float& pressed) const override;
 };
 
 // Compares d = x − left with thresholds on the strip's width, less-than-or-equal.
@@ -50,5 +50,5 @@ class RowSelector : public StateSelector {
  public:
   using StateSelector::StateSelector;
   int32_t pictureFor(float value) const override;
-  bool valueAt(const PixelPoint& point, float& pressValue) const override;
+  bool valueAt(const PixelPoint& point, float& pressed) const override;
 };

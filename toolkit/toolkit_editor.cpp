@@ -9,8 +9,8 @@ ToolkitEditor::ToolkitEditor(AudioEffect* effect, int16_t width, int16_t height)
 
 ToolkitEditor::~ToolkitEditor() { releasePanel(); }
 
-int32_t ToolkitEditor::getRect(ERect** out) {
-  *out = &rect;
+int32_t ToolkitEditor::getRect(ERect** rectangle) {
+  *rectangle = &rect;
   return 1;
 }
 

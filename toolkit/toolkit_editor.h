@@ -28,7 +28,7 @@ class ToolkitEditor : public AEffEditor, public WidgetListener {
   ~ToolkitEditor() override;
 
   // The address of the editor's rectangle; answers 1.
-  int32_t getRect(ERect** rect) override;
+  int32_t getRect(ERect** rectangle) override;
   // Releases what a previous open built, then builds the panel in the host's window. Answers 1.
   int32_t open(void* parentWindow) override;
   void close() override;

@@ -103,6 +103,11 @@ const Colour kDotGrey = rgb(222, 225, 230);
 const Colour kDotRed = rgb(255, 60, 40);
 
 constexpr int kLedSize = layout::kLedSize, kDotSize = layout::kDotSize;
+// The dial's centre: half a dial up from the knob's bottom, half a dial right of its inset.
+constexpr int kDialHalf = layout::kDialSize / 2;
+constexpr int kDialCentreX = layout::kDialInset + kDialHalf;
+constexpr int kDotLeftOfCentre = kDialHalf - kDotSize / 2;  // the dot's corner, from its place
+constexpr int kDotAboveBottom = kDialHalf + kDotSize / 2;
 constexpr double kLedRadius = 4.5;
 constexpr double kLedMaskRadius = 5.0;   // inside the LED's bezel: lit and unlit agree beyond it
 constexpr double kDotCentre = 4.5;       // the dot's place is truncated, so on average it sits half a pixel up and left
@@ -188,7 +193,7 @@ RgbImage panel() {
     const Area& a = c.area;
     if (isKnob(c)) {
       valueStrip(cr, a);
-      drawDialCap(cr, a.left + layout::kDialInset + layout::kDialSize / 2, a.bottom - layout::kDialSize / 2, dial);
+      drawDialCap(cr, a.left + kDialCentreX, a.bottom - kDialHalf, dial);
     } else {
       for (std::size_t s = 0; s < c.states.size(); ++s) {
         const Area& st = c.states[s];
@@ -339,8 +344,8 @@ RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage&
     const Area& a = all[std::size_t(i)].area;
     const layout::Colour& ink = layout::kValueTextColour;
     TextStyle t{Face::Sans, 10, rgb(ink.red, ink.green, ink.blue), 0};
-    drawText(cr, t, settings ? otherTexts[i] : texts[i], a.left - 1 + (a.right - a.left) / 2, a.top + 10,
-             Align::Centre);
+    const int centre = a.left - 1 + (a.right - a.left) / 2;  // where the editor centres its text
+    drawText(cr, t, settings ? otherTexts[i] : texts[i], centre, a.top + 10, Align::Centre);
   }
   view = canvas.picture();
   for (int i = 0; i < layout::kControlCount; ++i) {
@@ -349,9 +354,8 @@ RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage&
     if (isKnob(c)) {
       double theta = (v * 0.75 + 0.125) * 3.14159265359 * 2;
       // Where the editor puts the dot: half a dot up and left of its place on the circle.
-      int x = int(-layout::kDotCircleRadius * std::sin(theta) + c.area.left + layout::kDialInset +
-                  (layout::kDialSize / 2 - kDotSize / 2));
-      int y = int(layout::kDotCircleRadius * std::cos(theta) + c.area.bottom - (layout::kDialSize / 2 + kDotSize / 2));
+      int x = int(-layout::kDotCircleRadius * std::sin(theta) + c.area.left + layout::kDialInset + kDotLeftOfCentre);
+      int y = int(layout::kDotCircleRadius * std::cos(theta) + c.area.bottom - kDotAboveBottom);
       maskedCopy(view, dots, kDotSize, i == 0 ? 2 : 1, x, y);
     } else {
       int s = int(v * double(c.states.size() - 1));

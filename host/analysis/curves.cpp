@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace zel::analysis {
 
@@ -37,8 +38,8 @@ double decibels(double ratio) {
 }
 
 void valueRange(const PanelValues& panel, double& lowest, double& highest) {
-  lowest = INFINITY;
-  highest = -INFINITY;
+  lowest = std::numeric_limits<double>::infinity();
+  highest = -std::numeric_limits<double>::infinity();
   for (const auto& run : panel.values)
     for (const auto& curve : run)
       for (double value : curve)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/plot/canvas.h"
 #include "platform/image.h"
 
 namespace zel::plot {
@@ -43,9 +44,7 @@ struct Figure {
   std::vector<Panel> panels;  // from the top; the legend shows the first one's series
 };
 
-class Canvas;
 using CanvasMaker = std::unique_ptr<Canvas> (*)(int width, int height, uint32_t background);
-std::unique_ptr<Canvas> makeCanvas(int width, int height, uint32_t background);
 
 // The picture of the figure: 960 pixels wide, taller with more panels; drawn by this build's
 // canvas unless another is named.

@@ -125,7 +125,7 @@ std::string firstDifference(const GuardedAudio& got, const GuardedAudio& expecte
       if (a == b || (std::isnan(a) && std::isnan(b))) continue;
       const float tolerance = 1e-6f * (std::fabs(a) + std::fabs(b) + std::fabs(base)) + 1e-30f;
       if (!(std::fabs(a - b) <= tolerance))
-        return format("output %d frame %lld is %s, not %s", c, static_cast<long long>(offset + i),
+        return format("output %d frame %lld is %s, not %s", c, static_cast<long long>(offset) + i,
                       describeValue(a).c_str(), describeValue(b).c_str());
     }
   }
@@ -137,7 +137,7 @@ std::string exactDifference(const GuardedAudio& got, const GuardedAudio& expecte
     for (int i = 0; i < got.frames(); ++i) {
       const float a = got.channel(c)[i], b = expected.channel(c)[i];
       if (a != b && !(std::isnan(a) && std::isnan(b)))
-        return format("output %d frame %lld is %s, not %s", c, static_cast<long long>(offset + i),
+        return format("output %d frame %lld is %s, not %s", c, static_cast<long long>(offset) + i,
                       describeValue(a).c_str(), describeValue(b).c_str());
     }
   return {};

@@ -2,6 +2,7 @@
 // lifecycle, the request sweep, programs and parameters.
 #include <algorithm>
 #include <cmath>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -114,7 +115,7 @@ std::vector<int32_t> outsideIndices(int32_t count) {
   return {-1, count, count + 1, 1000, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // Everything a host can read of an instance without processing.
 struct Snapshot {

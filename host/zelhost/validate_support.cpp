@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <bit>
 #include <cstring>
 
 #include "host/zelhost/validate.h"
@@ -135,7 +136,7 @@ GuardedAudio::GuardedAudio(int channels, int frames, bool input)
     : frames_(frames), guard_(input ? kInputGuard : kOutputGuard) {
   storage_.resize(static_cast<size_t>(channels));
   for (auto& buffer : storage_) {
-    buffer.assign(static_cast<size_t>(frames + 2 * kGuard), guard_);
+    buffer.assign(static_cast<size_t>(frames) + static_cast<size_t>(2 * kGuard), guard_);
     pointers_.push_back(buffer.data() + kGuard);
   }
   pointers_.push_back(nullptr);
@@ -170,12 +171,12 @@ std::string GuardedAudio::damagedGuard(const char* what) const {
   for (int c = 0; c < channels(); ++c) {
     const std::vector<float>& buffer = storage_[static_cast<size_t>(c)];
     // Bit for bit: the guard may be a NaN.
-    const auto intact = [&](size_t at) { return std::memcmp(&buffer[at], &guard_, sizeof guard_) == 0; };
+    const auto intact = [&](size_t at) { return std::bit_cast<uint32_t>(buffer[at]) == std::bit_cast<uint32_t>(guard_); };
     for (int i = 0; i < kGuard; ++i)
       if (!intact(static_cast<size_t>(i)))
         return format("wrote %d sample%s before the start of %s %d", kGuard - i, kGuard - i == 1 ? "" : "s", what, c);
     for (int i = kGuard - 1; i >= 0; --i)
-      if (!intact(static_cast<size_t>(kGuard + frames_ + i)))
+      if (!intact(static_cast<size_t>(kGuard) + static_cast<size_t>(frames_) + static_cast<size_t>(i)))
         return format("wrote %d sample%s past the end of %s %d, a block of %s", i + 1, i == 0 ? "" : "s", what, c,
                       framesText(frames_).c_str());
   }

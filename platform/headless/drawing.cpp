@@ -98,14 +98,14 @@ BitmapObject* decodeBitmapFile(const unsigned char* data, size_t size, bool disp
   const unsigned char* table = info + infoSize;
   if (bits <= 8) {
     if (paletteSize == 0 || paletteSize > (1u << bits)) paletteSize = 1u << bits;
-    if (static_cast<size_t>(table - data) + 4u * paletteSize > size) return nullptr;
+    if (static_cast<size_t>(table - data) + 4 * static_cast<size_t>(paletteSize) > size) return nullptr;
   }
   const size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
   if (pixelOffset > size || stride * static_cast<size_t>(height) > size - pixelOffset) return nullptr;
 
   auto colourAt = [&](uint32_t index) -> uint32_t {
     if (index >= paletteSize) return 0;
-    const unsigned char* entry = table + 4 * index;  // blue, green, red, unused
+    const unsigned char* entry = table + 4 * static_cast<size_t>(index);  // blue, green, red, unused
     return pixelOf(entry[2], entry[1], entry[0]);
   };
   const bool monochrome = display && bits == 1 && colourAt(0) == 0 && colourAt(1) == 0xFFFFFFu;
@@ -121,8 +121,8 @@ BitmapObject* decodeBitmapFile(const unsigned char* data, size_t size, bool disp
         case 1: pixel = (line[x / 8] >> (7 - x % 8)) & 1u; break;
         case 4: pixel = (line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu; break;
         case 8: pixel = line[x]; break;
-        case 24: pixel = pixelOf(line[3 * x + 2], line[3 * x + 1], line[3 * x]); break;
-        case 32: pixel = read32(line + 4 * x) & 0xFFFFFFu; break;
+        case 24: pixel = pixelOf(line[3 * static_cast<size_t>(x) + 2], line[3 * static_cast<size_t>(x) + 1], line[3 * static_cast<size_t>(x)]); break;
+        case 32: pixel = read32(line + 4 * static_cast<size_t>(x)) & 0xFFFFFFu; break;
       }
       if (bits <= 8 && !monochrome) pixel = colourAt(pixel);
       bitmap->surface.at(x, row) = pixel;

@@ -15,8 +15,6 @@
 
 #include "platform/system.h"
 
-extern char** environ;
-
 namespace zel::platform {
 
 DynamicLibrary::~DynamicLibrary() {

@@ -180,7 +180,7 @@ RgbImage stepButtons(const RgbImage& panel, const Box& first, bool up) {
       s.highlight = rgb(0, 0, 0, 0.3);
     }
     drawButtonFace(cr, 1, 0.5, layout::kStepWidth - 2, layout::kStepHeight - 1, s, false);
-    double cx = layout::kStepWidth / 2.0 + (pressed ? 0.0 : 0.0), cy = layout::kStepHeight / 2.0 + (pressed ? 0.5 : 0.0);
+    double cx = layout::kStepWidth / 2.0, cy = layout::kStepHeight / 2.0 + (pressed ? 0.5 : 0.0);
     cairo_new_path(cr);
     if (up) {
       cairo_move_to(cr, cx - 2.5, cy + 1.5);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/art/artwork.h"
 #include "ringwarp/ringwarp_layout.h"
 #include "tools/art/artwork.h"
 #include "tools/art/drawing.h"

@@ -29,7 +29,7 @@ WrittenText requestText(PluginInstance& instance, int32_t opcode, int32_t index,
   instance.dispatch(opcode, index, 0, buffer.data());
   WrittenText result;
   result.touched = buffer[0] != '\x7F';
-  result.text = buffer.c_str();
+  result.text = buffer.c_str();  // NOLINT(readability-redundant-string-cstr): up to the first zero byte
   result.overran = buffer.find_first_not_of('\x7F', result.text.size() + 1) != std::string::npos;
   return result;
 }

@@ -115,7 +115,7 @@ class Probe : public AudioEffect {
   void resume() override { ++resumes; }
   LevelAnswer getVu() override {
     if constexpr (std::is_same_v<LevelAnswer, float>)
-      return values[0];
+      return static_cast<LevelAnswer>(values[0]);
     else
       return zel::truncateToInt(values[0]);
   }

@@ -29,8 +29,6 @@
 #include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <bit>
 #include <filesystem>
 
 #include "tests/support/test_support.h"
@@ -298,7 +298,7 @@ std::vector<std::string> dcoKnobDrag(const std::string& window) {
   if (expected.size() != actual.size())
     return ::testing::AssertionFailure() << actual.size() << " samples, not " << expected.size();
   for (size_t i = 0; i < expected.size(); ++i)
-    if (std::memcmp(&expected[i], &actual[i], sizeof(float)) != 0)
+    if (std::bit_cast<uint32_t>(expected[i]) != std::bit_cast<uint32_t>(actual[i]))
       return ::testing::AssertionFailure() << "sample " << i << " is " << actual[i] << ", not " << expected[i];
   return ::testing::AssertionSuccess();
 }

@@ -32,8 +32,6 @@
 #include "platform/image.h"
 #include "tests/support/test_support.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,7 +171,7 @@ fs::path win32Build() {
 // A plug-in of one build by library name: a product in plugins/ or a test plug-in in
 // tests/fixtures/.
 fs::path findLibrary(const fs::path& build, const std::string& library, const std::string& suffix) {
-  const fs::path product = build / "plugins" / (library + suffix);
+  fs::path product = build / "plugins" / (library + suffix);
   if (fs::exists(product)) return product;
   return build / "tests" / "fixtures" / (library + suffix);
 }

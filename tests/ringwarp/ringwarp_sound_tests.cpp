@@ -92,8 +92,8 @@ TEST(RingwarpSound, WithoutEffectTheScaledInputPasses) {
   auto adding = openRingwarp(44100.0f, {{kEffect, 0.0f}, {kInLevel, 0.8f}, {kOutLevel, 0.6f}, {kMode, 1.0f}});
   size_t start = 0;
   for (int frames : {3, 4, 1, 512, 80}) {
-    const std::vector<float> inLeft(left.begin() + start, left.begin() + start + frames);
-    const std::vector<float> inRight(right.begin() + start, right.begin() + start + frames);
+    const std::vector<float> inLeft(left.begin() + static_cast<std::ptrdiff_t>(start), left.begin() + static_cast<std::ptrdiff_t>(start) + frames);
+    const std::vector<float> inRight(right.begin() + static_cast<std::ptrdiff_t>(start), right.begin() + static_cast<std::ptrdiff_t>(start) + frames);
     const Stereo out = runBlock(*replacing, Stereo(inLeft, inRight));
     for (int i = 0; i < frames; ++i) {
       const float offset = offsetAt(i, frames);
@@ -245,7 +245,7 @@ TEST(RingwarpSound, TheEntriesMixAndShareOneCarrier) {
   size_t start = 0;
   for (int block = 0; start < left.size(); ++block) {
     const int frames = std::min<int>(block % 2 ? 300 : 211, static_cast<int>(left.size() - start));
-    const std::vector<float> inLeft(left.begin() + start, left.begin() + start + frames);
+    const std::vector<float> inLeft(left.begin() + static_cast<std::ptrdiff_t>(start), left.begin() + static_cast<std::ptrdiff_t>(start) + frames);
     const std::vector<float> inRight(silence.begin(), silence.begin() + frames);
     const Stereo wet = runBlock(*wetOnly, Stereo(inLeft, inRight));
     const Stereo dry = runBlock(*dryOnly, Stereo(inLeft, inRight));
@@ -294,7 +294,7 @@ TEST(RingwarpSound, ProgramChangesAndSuspendLeaveTheCarrierRunning) {
     switching->setParameter(index, value);
   const std::vector<float> input = noiseChannel(4000, 1.0f, 21);
   for (size_t start = 0, block = 0; start < input.size(); start += 500, ++block) {
-    const std::vector<float> part(input.begin() + start, input.begin() + start + 500);
+    const std::vector<float> part(input.begin() + static_cast<std::ptrdiff_t>(start), input.begin() + static_cast<std::ptrdiff_t>(start) + 500);
     const bool halved = block % 2 == 1;
     switching->setProgram(halved ? 3 : 0);
     switching->suspend();

@@ -57,7 +57,7 @@ platform::ProcessResult runZelhost(const std::vector<std::string>& arguments, do
 AudioBlock::AudioBlock(int channels, int frames, float fillValue) : frames_(frames) {
   storage_.resize(channels);
   for (auto& buffer : storage_) {
-    buffer.assign(static_cast<size_t>(frames + 2 * kGuard), kGuardValue);
+    buffer.assign(static_cast<size_t>(frames) + 2 * kGuard, kGuardValue);
     pointers_.push_back(buffer.data() + kGuard);
   }
   fill(fillValue);

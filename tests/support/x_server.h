@@ -10,7 +10,8 @@
 
 #include "platform/image.h"
 
-struct _XDisplay;  // Xlib's Display
+// Xlib's Display, declared by its own name so that this header needs no Xlib.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace zel::test {
 

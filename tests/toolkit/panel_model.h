@@ -119,7 +119,7 @@ inline Difference compare(const zel::platform::Image& actual, const Expectation&
 
 // How many pixels of the box come near the colour (every channel within the tolerance).
 inline int32_t pixelsNear(const zel::platform::Image& image, const Box& box, uint32_t colour, int32_t tolerance) {
-  auto near = [tolerance](int a, int b) { return (a > b ? a - b : b - a) <= tolerance; };
+  auto near = [tolerance](uint32_t a, uint32_t b) { return (a > b ? a - b : b - a) <= static_cast<uint32_t>(tolerance); };
   int32_t count = 0;
   for (int32_t y = box.top; y < box.bottom; ++y)
     for (int32_t x = box.left; x < box.right; ++x) {

@@ -61,7 +61,7 @@ struct BitmapFile {
 std::vector<std::uint8_t> encodeBitmap(const RgbImage& image);
 std::vector<std::uint8_t> encodeBitmap(const IndexedImage& image);
 // Reads an uncompressed 8- or 24-bit bitmap with a BITMAPINFOHEADER; nothing for anything else.
-std::optional<BitmapFile> decodeBitmap(const std::vector<std::uint8_t>& bytes);
+std::optional<BitmapFile> decodeBitmap(const std::vector<std::uint8_t>& in);
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
