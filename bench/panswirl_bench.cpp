@@ -22,10 +22,13 @@ void runVibrato(benchmark::State& state, Setting setting, Input input, bool addi
   instance->resume();
   zel::test::AudioBlock in(1, frames), out(2, frames);
   zel::bench::fillNoise(in, 1, frames, input == Input::kOrdinary ? 1.0f : 1e-38f, 3);
-  zel::bench::measureBlocks(state, *instance, in, out, frames, adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
+  zel::bench::measureBlocks(state, *instance, in, out, frames,
+                            adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
 }
 
-void PanswirlDefaultReplacing(benchmark::State& state) { runVibrato(state, Setting::kDefault, Input::kOrdinary, false); }
+void PanswirlDefaultReplacing(benchmark::State& state) {
+  runVibrato(state, Setting::kDefault, Input::kOrdinary, false);
+}
 void PanswirlDefaultDenormalTailReplacing(benchmark::State& state) {
   runVibrato(state, Setting::kDefault, Input::kDenormalTail, false);
 }
@@ -33,7 +36,9 @@ void PanswirlDefaultAdding(benchmark::State& state) { runVibrato(state, Setting:
 void PanswirlDefaultDenormalTailAdding(benchmark::State& state) {
   runVibrato(state, Setting::kDefault, Input::kDenormalTail, true);
 }
-void PanswirlFastDeepReplacing(benchmark::State& state) { runVibrato(state, Setting::kFastDeep, Input::kOrdinary, false); }
+void PanswirlFastDeepReplacing(benchmark::State& state) {
+  runVibrato(state, Setting::kFastDeep, Input::kOrdinary, false);
+}
 void PanswirlFastDeepDenormalTailReplacing(benchmark::State& state) {
   runVibrato(state, Setting::kFastDeep, Input::kDenormalTail, false);
 }

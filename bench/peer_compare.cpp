@@ -73,11 +73,10 @@ Side zel(const char* title, const char* plugin, std::optional<int> program, cons
           }};
 }
 
-Side ladspa(const char* title, const char* library, const char* label, const std::vector<Setting>& settings, int instances,
-            const char* words) {
-  return {title, words, [=](const Options&) {
-            return zel::bench::openLadspa(library, label, settings, kSampleRate, instances);
-          }};
+Side ladspa(const char* title, const char* library, const char* label, const std::vector<Setting>& settings,
+            int instances, const char* words) {
+  return {title, words,
+          [=](const Options&) { return zel::bench::openLadspa(library, label, settings, kSampleRate, instances); }};
 }
 
 Side lv2(const char* title, const char* uri, const std::vector<Setting>& settings, const char* words) {
@@ -89,12 +88,12 @@ Side lv2(const char* title, const char* uri, const std::vector<Setting>& setting
 // two instances, one per channel, where ours is stereo. Cutoff 0.2737 is Filtrix's 1000 Hz at
 // 44.1 kHz (2 sin(pi f / sr) = 1.9 x value^2); Resonance 0.3 a damping of 0.49 per stage.
 std::vector<Comparison> comparisons() {
-  const Side panswirl = zel("Panswirl", "panswirl", 0, {},
-                            "program 0: 400 ms sweep (1.25 Hz), 4 % range; mono in, both outputs");
+  const Side panswirl =
+      zel("Panswirl", "panswirl", 0, {}, "program 0: 400 ms sweep (1.25 Hz), 4 % range; mono in, both outputs");
   const Side ringwarp = zel("Ringwarp", "ringwarp", 4, {},
                             "program 4: 3800 Hz carrier raised by up to 5625 Hz by a 10 Hz sine LFO, mono carrier");
-  const Side pulsegate = zel("Pulsegate", "pulsegate", 0, {},
-                             "program 0: 80 BPM sine gate (2.7 Hz), full intensity, gated signal only");
+  const Side pulsegate =
+      zel("Pulsegate", "pulsegate", 0, {}, "program 0: 80 BPM sine gate (2.7 Hz), full intensity, gated signal only");
   const std::vector<Setting> filtrixFilter = {{"Cutoff", 0.2737f}, {"Resnance", 0.3f}};
   std::vector<Setting> filtrix12 = filtrixFilter;
   filtrix12.push_back({"Slope", 0.0f});
@@ -102,14 +101,14 @@ std::vector<Comparison> comparisons() {
   filtrixSwept.push_back({"LFOSpeed", 0.15f});
   filtrixSwept.push_back({"LFODepth", 0.9f});
   return {
-      {panswirl, ladspa("TAP Vibrato x1", "tap_vibrato.so", "tap_vibrato",
-                        {{"Frequency [Hz]", 1.25f}, {"Depth [%]", 5.0f}, {"Dry Level [dB]", -90.0f},
-                         {"Wet Level [dB]", 0.0f}},
-                        1, "1.25 Hz, depth 5 %, dry -90 dB, wet 0 dB; one mono instance")},
-      {ringwarp, ladspa("swh Ringmod LFO x2", "ringmod_1188.so", "ringmod_1i1o1l",
-                        {{"Modulation depth (0=none, 1=AM, 2=RM)", 2.0f}, {"Frequency (Hz)", 3800.0f},
-                         {"Sine level", 1.0f}},
-                        2, "ring modulation (depth 2) by a 3800 Hz sine, not swept; one instance per channel")},
+      {panswirl,
+       ladspa("TAP Vibrato x1", "tap_vibrato.so", "tap_vibrato",
+              {{"Frequency [Hz]", 1.25f}, {"Depth [%]", 5.0f}, {"Dry Level [dB]", -90.0f}, {"Wet Level [dB]", 0.0f}}, 1,
+              "1.25 Hz, depth 5 %, dry -90 dB, wet 0 dB; one mono instance")},
+      {ringwarp,
+       ladspa("swh Ringmod LFO x2", "ringmod_1188.so", "ringmod_1i1o1l",
+              {{"Modulation depth (0=none, 1=AM, 2=RM)", 2.0f}, {"Frequency (Hz)", 3800.0f}, {"Sine level", 1.0f}}, 2,
+              "ring modulation (depth 2) by a 3800 Hz sine, not swept; one instance per channel")},
       {ringwarp, lv2("Calf Ring Modulator", "http://calf.sourceforge.net/plugins/RingModulator",
                      {{"mod_mode", 0.0f},
                       {"mod_freq", 3800.0f},
@@ -126,21 +125,30 @@ std::vector<Comparison> comparisons() {
       {pulsegate, lv2("Calf Pulsator", "http://calf.sourceforge.net/plugins/Pulsator",
                       {{"mode", 0.0f}, {"amount", 1.0f}, {"timing", 2.0f}, {"hz", 2.7f}, {"offset_r", 0.0f}},
                       "sine, 2.7 Hz, amount 1, both channels in phase")},
-      {zel("Filtrix 24 dB low pass", "filtrix", 0, filtrixFilter,
-           "Init, Cutoff 0.2737 (1000 Hz), Resonance 0.3"),
+      {zel("Filtrix 24 dB low pass", "filtrix", 0, filtrixFilter, "Init, Cutoff 0.2737 (1000 Hz), Resonance 0.3"),
        lv2("Calf Filter 24 dB LP", "http://calf.sourceforge.net/plugins/Filter",
            {{"mode", 1.0f}, {"freq", 1000.0f}, {"res", 2.0f}}, "24 dB/oct low pass, 1000 Hz, resonance 2")},
-      {zel("Filtrix 12 dB low pass", "filtrix", 0, filtrix12, "Init, Slope 12 dB, Cutoff 0.2737 (1000 Hz), Resonance 0.3"),
+      {zel("Filtrix 12 dB low pass", "filtrix", 0, filtrix12,
+           "Init, Slope 12 dB, Cutoff 0.2737 (1000 Hz), Resonance 0.3"),
        ladspa("swh SVF x2", "svf_1214.so", "svf",
-              {{"Filter type (0=none, 1=LP, 2=HP, 3=BP, 4=BR, 5=AP)", 1.0f}, {"Filter freq", 1000.0f},
-               {"Filter Q", 0.5f}, {"Filter resonance", 0.0f}},
+              {{"Filter type (0=none, 1=LP, 2=HP, 3=BP, 4=BR, 5=AP)", 1.0f},
+               {"Filter freq", 1000.0f},
+               {"Filter Q", 0.5f},
+               {"Filter resonance", 0.0f}},
               2, "state-variable low pass, 1000 Hz, Q 0.5; one instance per channel")},
       {zel("Filtrix 24 dB LP, LFO", "filtrix", 0, filtrixSwept,
            "Init, Cutoff 0.2737, Resonance 0.3, sine LFO on the cutoff (LFOSpeed 0.15, LFODepth 0.9)"),
        ladspa("caps AutoFilter x2", "caps.so", "AutoFilter",
-              {{"mode", 0.0f}, {"filter", 1.0f}, {"f (Hz)", 1000.0f}, {"Q", 0.3f}, {"depth", 1.0f}, {"lfo/env", 0.0f}, {"rate", 0.25f}},
+              {{"mode", 0.0f},
+               {"filter", 1.0f},
+               {"f (Hz)", 1000.0f},
+               {"Q", 0.3f},
+               {"depth", 1.0f},
+               {"lfo/env", 0.0f},
+               {"rate", 0.25f}},
               2,
-              "low pass (mode 0), the steeper filter (filter 1), 1000 Hz, Q 0.3, depth 1, LFO only (lfo/env 0),\n    rate 0.25; one instance per channel")},
+              "low pass (mode 0), the steeper filter (filter 1), 1000 Hz, Q 0.3, depth 1, LFO only (lfo/env 0),\n    "
+              "rate 0.25; one instance per channel")},
   };
 }
 
@@ -262,11 +270,20 @@ std::map<std::string, double> instructionsPerFrame(const Options& options, int f
   std::map<std::string, double> result;
   const fs::path folder = fs::temp_directory_path() / ("peer_compare_callgrind." + std::to_string(getpid()));
   fs::create_directories(folder);
-  std::vector<std::string> command = {
-      "valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
-      "--callgrind-out-file=" + (folder / "callgrind.out").string(), zel::platform::executablePath(),
-      "--plugins", options.plugins, "--seconds", std::to_string(options.seconds), "--block",
-      std::to_string(options.block), "--callgrind-child", folder.string()};
+  std::vector<std::string> command = {"valgrind",
+                                      "--tool=callgrind",
+                                      "--instr-atstart=no",
+                                      "--collect-atstart=no",
+                                      "--callgrind-out-file=" + (folder / "callgrind.out").string(),
+                                      zel::platform::executablePath(),
+                                      "--plugins",
+                                      options.plugins,
+                                      "--seconds",
+                                      std::to_string(options.seconds),
+                                      "--block",
+                                      std::to_string(options.block),
+                                      "--callgrind-child",
+                                      folder.string()};
   if (!options.baseline.empty()) command.insert(command.end(), {"--baseline", options.baseline});
   const zel::platform::ProcessResult run = zel::platform::runProcess(command, 1800);
   if (!run.started || run.exitCode != 0) {
@@ -324,8 +341,10 @@ int checkSides(const Options& options) {
           const double d = y - signal.input(c)[last + i];
           difference += d * d;
         }
-      if (energy < 1e-8 * count) fault = "output is silence";
-      else if (difference < 1e-10 * count) fault = "output is the input unchanged";
+      if (energy < 1e-8 * count)
+        fault = "output is silence";
+      else if (difference < 1e-10 * count)
+        fault = "output is the input unchanged";
     } catch (const std::exception& error) {
       fault = error.what();
     }
@@ -357,10 +376,11 @@ int compareAll(const Options& options) {
     return text;
   };
 
-  std::printf("in process: %.0f Hz, blocks of %d frames, %.1f s of the test signal per run, %d rounds, each running\n"
-              "ours and the peer one right after the other; ns per frame (median), ratio ours / peer (median of the\n"
-              "rounds' ratios, and their middle half), instructions per frame (callgrind); below 1 we are faster\n\n",
-              kSampleRate, options.block, options.seconds, options.rounds);
+  std::printf(
+      "in process: %.0f Hz, blocks of %d frames, %.1f s of the test signal per run, %d rounds, each running\n"
+      "ours and the peer one right after the other; ns per frame (median), ratio ours / peer (median of the\n"
+      "rounds' ratios, and their middle half), instructions per frame (callgrind); below 1 we are faster\n\n",
+      kSampleRate, options.block, options.seconds, options.rounds);
   // Every side is open from the start and the rows take turns round by round, so that each
   // row's rounds spread over the whole run: a stretch of time in which the machine is busy with
   // something else falls on every row alike, and within a round on both sides alike.
@@ -393,22 +413,24 @@ int compareAll(const Options& options) {
     std::printf("%-24s %-22s %8.2f %8.2f %6.2f %5.2f-%-5.2f %9s %9s %6s\n", rows[row].ours.name.c_str(),
                 rows[row].peer.name.c_str(), median(r.ours) * perFrame, median(r.peer) * perFrame,
                 median(r.oursOverPeer), quantile(r.oursOverPeer, 0.25), quantile(r.oursOverPeer, 0.75),
-                instr(dumpName(row, 'a')).c_str(), instr(dumpName(row, 'b')).c_str(), instrRatio(row, 'a', 'b').c_str());
+                instr(dumpName(row, 'a')).c_str(), instr(dumpName(row, 'b')).c_str(),
+                instrRatio(row, 'a', 'b').c_str());
   }
-  std::printf("%-24s %-22s %8.2f %8s %6s %11s %9s\n", "memcpy floor", "(2 channels)",
-              median(floorTimes) * perFrame, "", "", "", instr("floor").c_str());
+  std::printf("%-24s %-22s %8.2f %8s %6s %11s %9s\n", "memcpy floor", "(2 channels)", median(floorTimes) * perFrame, "",
+              "", "", instr("floor").c_str());
   if (!options.baseline.empty()) {
-    std::printf("\nagainst the plug-ins of %s (before), in the same rounds: ns per frame and ratios\n"
-                "(medians), instructions per frame\n\n",
-                options.baseline.c_str());
+    std::printf(
+        "\nagainst the plug-ins of %s (before), in the same rounds: ns per frame and ratios\n"
+        "(medians), instructions per frame\n\n",
+        options.baseline.c_str());
     std::printf("%-24s %-22s %9s %8s %8s %11s %9s %11s %10s %8s %6s\n", "ours", "peer", "before ns", "ours ns",
                 "peer ns", "before/peer", "ours/peer", "ours/before", "before ins", "ours ins", "ratio");
     for (size_t row = 0; row < rows.size(); ++row) {
       const Rounds& r = results[row];
       std::printf("%-24s %-22s %9.2f %8.2f %8.2f %11.2f %9.2f %11.2f %10s %8s %6s\n", rows[row].ours.name.c_str(),
                   rows[row].peer.name.c_str(), median(r.before) * perFrame, median(r.ours) * perFrame,
-                  median(r.peer) * perFrame, median(r.beforeOverPeer), median(r.oursOverPeer),
-                  median(r.oursOverBefore), instr(dumpName(row, 'c')).c_str(), instr(dumpName(row, 'a')).c_str(),
+                  median(r.peer) * perFrame, median(r.beforeOverPeer), median(r.oursOverPeer), median(r.oursOverBefore),
+                  instr(dumpName(row, 'c')).c_str(), instr(dumpName(row, 'a')).c_str(),
                   instrRatio(row, 'a', 'c').c_str());
     }
   }
@@ -433,15 +455,24 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) throw std::runtime_error(item + " needs a value");
       return argv[++i];
     };
-    if (item == "--plugins") options.plugins = value();
-    else if (item == "--baseline") options.baseline = value();
-    else if (item == "--rounds") options.rounds = std::max(1, std::stoi(value()));
-    else if (item == "--seconds") options.seconds = std::stod(value());
-    else if (item == "--block") options.block = std::max(1, std::stoi(value()));
-    else if (item == "--no-instructions") options.instructions = false;
-    else if (item == "--check") options.check = true;
-    else if (item == "--callgrind-child") options.callgrindChild = value();
-    else throw std::runtime_error("unknown option '" + item + "'");
+    if (item == "--plugins")
+      options.plugins = value();
+    else if (item == "--baseline")
+      options.baseline = value();
+    else if (item == "--rounds")
+      options.rounds = std::max(1, std::stoi(value()));
+    else if (item == "--seconds")
+      options.seconds = std::stod(value());
+    else if (item == "--block")
+      options.block = std::max(1, std::stoi(value()));
+    else if (item == "--no-instructions")
+      options.instructions = false;
+    else if (item == "--check")
+      options.check = true;
+    else if (item == "--callgrind-child")
+      options.callgrindChild = value();
+    else
+      throw std::runtime_error("unknown option '" + item + "'");
   }
   return options;
 }

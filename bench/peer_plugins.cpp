@@ -68,15 +68,24 @@ float ladspaDefault(const LADSPA_PortRangeHint& hint, float sampleRate) {
                        : low * (1.0f - share) + high * share;
   };
   switch (d & LADSPA_HINT_DEFAULT_MASK) {
-    case LADSPA_HINT_DEFAULT_MINIMUM: return low;
-    case LADSPA_HINT_DEFAULT_LOW: return between(0.25f);
-    case LADSPA_HINT_DEFAULT_MIDDLE: return between(0.5f);
-    case LADSPA_HINT_DEFAULT_HIGH: return between(0.75f);
-    case LADSPA_HINT_DEFAULT_MAXIMUM: return high;
-    case LADSPA_HINT_DEFAULT_1: return 1.0f;
-    case LADSPA_HINT_DEFAULT_100: return 100.0f;
-    case LADSPA_HINT_DEFAULT_440: return 440.0f;
-    default: return LADSPA_IS_HINT_BOUNDED_BELOW(d) ? low : 0.0f;
+    case LADSPA_HINT_DEFAULT_MINIMUM:
+      return low;
+    case LADSPA_HINT_DEFAULT_LOW:
+      return between(0.25f);
+    case LADSPA_HINT_DEFAULT_MIDDLE:
+      return between(0.5f);
+    case LADSPA_HINT_DEFAULT_HIGH:
+      return between(0.75f);
+    case LADSPA_HINT_DEFAULT_MAXIMUM:
+      return high;
+    case LADSPA_HINT_DEFAULT_1:
+      return 1.0f;
+    case LADSPA_HINT_DEFAULT_100:
+      return 100.0f;
+    case LADSPA_HINT_DEFAULT_440:
+      return 440.0f;
+    default:
+      return LADSPA_IS_HINT_BOUNDED_BELOW(d) ? low : 0.0f;
   }
 }
 

@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Options {
-  std::string zelhost;          // the one measured
+  std::string zelhost;  // the one measured
   std::string plugins;
   std::string baselineZelhost;  // another build's, or empty
   std::string baselinePlugins;
@@ -134,19 +134,20 @@ int compareRenders(const Options& options) {
 
   const Job soxCopy = {{"sox", input, out("sox.wav")}, out("sox.wav")};
   // Filtrix Init is fully open: 17592 Hz at 44.1 kHz.
-  const Job soxBiquads = {{"sox", input, out("sox-lp.wav"), "lowpass", "17592", "lowpass", "17592"},
-                          out("sox-lp.wav")};
+  const Job soxBiquads = {{"sox", input, out("sox-lp.wav"), "lowpass", "17592", "lowpass", "17592"}, out("sox-lp.wav")};
   std::vector<Row> rows;
   for (const std::string effect : {"panswirl", "ringwarp", "pulsegate"})
     rows.push_back({effect + " (program 0)", "sox copy", render(false, effect, input, out(effect + ".wav"), {}),
                     soxCopy, render(true, effect, input, out(effect + "-before.wav"), {})});
-  rows.push_back({"filtrix (Init)", "sox lowpass x2", render(false, "filtrix", input, out("filtrix.wav"), {"--program", "0"}),
-                  soxBiquads, render(true, "filtrix", input, out("filtrix-before.wav"), {"--program", "0"})});
+  rows.push_back({"filtrix (Init)", "sox lowpass x2",
+                  render(false, "filtrix", input, out("filtrix.wav"), {"--program", "0"}), soxBiquads,
+                  render(true, "filtrix", input, out("filtrix-before.wav"), {"--program", "0"})});
 
-  std::printf("whole process: %g s stereo float WAV at 44.1 kHz, %d rounds, each running zelhost render and sox\n"
-              "one right after the other; wall-clock ms (median), ratio zelhost / sox (median of the rounds' ratios),\n"
-              "peak resident memory\n\n",
-              options.seconds, options.rounds);
+  std::printf(
+      "whole process: %g s stereo float WAV at 44.1 kHz, %d rounds, each running zelhost render and sox\n"
+      "one right after the other; wall-clock ms (median), ratio zelhost / sox (median of the rounds' ratios),\n"
+      "peak resident memory\n\n",
+      options.seconds, options.rounds);
   std::vector<Side> ours(rows.size()), peers(rows.size()), befores(rows.size());
   for (size_t r = 0; r < rows.size(); ++r) {
     const Row& row = rows[r];
@@ -178,8 +179,7 @@ int compareRenders(const Options& options) {
       std::printf("%-22s %-16s %10.1f %9.1f %9.1f %11.2f %9.2f %11.2f %10.1f\n", rows[r].ours.c_str(),
                   rows[r].peer.c_str(), median(befores[r].seconds) * 1e3, median(ours[r].seconds) * 1e3,
                   median(peers[r].seconds) * 1e3, median(ratiosOf(befores[r], peers[r])),
-                  median(ratiosOf(ours[r], peers[r])), median(ratiosOf(ours[r], befores[r])),
-                  befores[r].peakMegabytes);
+                  median(ratiosOf(ours[r], peers[r])), median(ratiosOf(ours[r], befores[r])), befores[r].peakMegabytes);
   }
 
   if (options.longMinutes > 0) {
@@ -229,15 +229,24 @@ Options parse(int argc, char** argv) {
       if (i + 1 >= argc) throw std::runtime_error(item + " needs a value");
       return argv[++i];
     };
-    if (item == "--zelhost") options.zelhost = value();
-    else if (item == "--plugins") options.plugins = value();
-    else if (item == "--baseline-zelhost") options.baselineZelhost = value();
-    else if (item == "--baseline-plugins") options.baselinePlugins = value();
-    else if (item == "--work") options.work = value();
-    else if (item == "--rounds") options.rounds = std::max(1, std::stoi(value()));
-    else if (item == "--seconds") options.seconds = std::stod(value());
-    else if (item == "--long-minutes") options.longMinutes = std::max(0, std::stoi(value()));
-    else throw std::runtime_error("unknown option '" + item + "'");
+    if (item == "--zelhost")
+      options.zelhost = value();
+    else if (item == "--plugins")
+      options.plugins = value();
+    else if (item == "--baseline-zelhost")
+      options.baselineZelhost = value();
+    else if (item == "--baseline-plugins")
+      options.baselinePlugins = value();
+    else if (item == "--work")
+      options.work = value();
+    else if (item == "--rounds")
+      options.rounds = std::max(1, std::stoi(value()));
+    else if (item == "--seconds")
+      options.seconds = std::stod(value());
+    else if (item == "--long-minutes")
+      options.longMinutes = std::max(0, std::stoi(value()));
+    else
+      throw std::runtime_error("unknown option '" + item + "'");
   }
   if (options.baselineZelhost.empty() != options.baselinePlugins.empty())
     throw std::runtime_error("--baseline-zelhost and --baseline-plugins go together");

@@ -23,7 +23,8 @@ void runRingwarp(benchmark::State& state, Setting setting, bool adding) {
   instance->resume();
   zel::test::AudioBlock in(2, frames), out(2, frames);
   zel::bench::fillNoise(in, 2, frames, 1.0f, 5);
-  zel::bench::measureBlocks(state, *instance, in, out, frames, adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
+  zel::bench::measureBlocks(state, *instance, in, out, frames,
+                            adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
 }
 
 void RingwarpFactoryFastReplacing(benchmark::State& state) { runRingwarp(state, Setting::kFactoryFast, false); }

@@ -103,13 +103,15 @@ CFiltrix::CFiltrix(HostCallback hostCallback) : AudioEffect(hostCallback, kProgr
   canProcessReplacing(true);
 }
 
-void* CFiltrix::operator new(std::size_t size) { return ::operator new(size, std::align_val_t{alignof(CFiltrix)}); }
+void* CFiltrix::operator new(std::size_t size) { return ::operator new (size, std::align_val_t{alignof(CFiltrix)}); }
 
 void* CFiltrix::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return ::operator new(size, std::align_val_t{alignof(CFiltrix)}, std::nothrow);
+  return ::operator new (size, std::align_val_t{alignof(CFiltrix)}, std::nothrow);
 }
 
-void CFiltrix::operator delete(void* memory) noexcept { ::operator delete(memory, std::align_val_t{alignof(CFiltrix)}); }
+void CFiltrix::operator delete(void* memory) noexcept {
+  ::operator delete (memory, std::align_val_t{alignof(CFiltrix)});
+}
 
 // The delay lines and the programs go with their owners; the base then destroys the editor.
 CFiltrix::~CFiltrix() = default;
@@ -279,8 +281,8 @@ void CFiltrix::runActiveWithSlope(FilterResponse response, float** inputs, float
 // The modulation sources for the samples first .. first + count - 1 of a block of `frames`: the
 // envelope, the LFO with its restart and the oscillator step, and what the signal path takes
 // from them. They hear only the input, never the signal path, so they run ahead of it.
-void CFiltrix::modulate(ChainState& state, const BlockParameters& block, float** inputs, int32_t first,
-                        int32_t count, int32_t frames, Modulation* run) {
+void CFiltrix::modulate(ChainState& state, const BlockParameters& block, float** inputs, int32_t first, int32_t count,
+                        int32_t frames, Modulation* run) {
   const float* inL = inputs[0];
   const float* inR = inputs[1];
   filtrix::EnvelopeFollower envelope = state.envelope;

@@ -123,16 +123,16 @@ class CFiltrix : public AudioEffect {
   static void operator delete(void* memory) noexcept;
   ~CFiltrix() override;  // [ui thread]
 
-  void setParameter(int32_t index, float value) override;                                // [any thread]
-  float getParameter(int32_t index) override;                                            // [any thread]
+  void setParameter(int32_t index, float value) override;                                 // [any thread]
+  float getParameter(int32_t index) override;                                             // [any thread]
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
-  void setProgram(int32_t index) override;                                               // [any thread]
-  void setProgramName(char* name) override;                                              // [ui thread]
-  void getProgramName(char* name) override;                                              // [ui thread]
-  void getParameterLabel(int32_t index, char* label) override;                           // [any thread]
-  void getParameterDisplay(int32_t index, char* text) override;                          // [any thread]
-  void getParameterName(int32_t index, char* text) override;                             // [any thread]
+  void setProgram(int32_t index) override;                                                // [any thread]
+  void setProgramName(char* name) override;                                               // [ui thread]
+  void getProgramName(char* name) override;                                               // [ui thread]
+  void getParameterLabel(int32_t index, char* label) override;                            // [any thread]
+  void getParameterDisplay(int32_t index, char* text) override;                           // [any thread]
+  void getParameterName(int32_t index, char* text) override;                              // [any thread]
   // Clears both delay lines (at the start of the next block); write position and feedback
   // states stay. [any thread]
   void suspend() override;
@@ -268,22 +268,22 @@ class CFiltrix : public AudioEffect {
   zel::SharedFloat sampleRateStep{0.0f};
   zel::SharedFloat oscFrequency{0.0f};
   zel::SharedFloat oscShape{0.0f};
-  zel::SharedInt oscShapeIndex{0};      // the truncated copy the chain switches on
+  zel::SharedInt oscShapeIndex{0};  // the truncated copy the chain switches on
   zel::SharedFloat ringPosition{0.0f};
   zel::SharedInt ringPositionIndex{0};  // likewise
   zel::SharedFloat ringAmount{0.0f};
-  zel::SharedFloat delayTime{0.0f};     // possibly synchronised to a note value
+  zel::SharedFloat delayTime{0.0f};  // possibly synchronised to a note value
   zel::SharedFloat delayFeedback{0.0f};
   zel::SharedFloat delayDamping{0.0f};
-  zel::SharedInt delayCross{0};         // held only as an integer
+  zel::SharedInt delayCross{0};  // held only as an integer
   zel::SharedFloat tempo{0.0f};
   zel::SharedFloat envDecay{0.0f};
   zel::SharedFloat envAmount{0.0f};
-  zel::SharedFloat lfoSpeed{0.0f};      // possibly synchronised to a note value
+  zel::SharedFloat lfoSpeed{0.0f};  // possibly synchronised to a note value
   zel::SharedFloat lfoShape{0.0f};
-  zel::SharedInt lfoShapeIndex{0};      // the truncated copy the chain switches on
+  zel::SharedInt lfoShapeIndex{0};  // the truncated copy the chain switches on
   zel::SharedFloat lfoReset{0.0f};
-  zel::SharedInt lfoResetIndex{0};      // likewise
+  zel::SharedInt lfoResetIndex{0};  // likewise
   zel::SharedFloat lfoDepth{0.0f};
   zel::SharedFloat lfoPan{0.0f};
   zel::SharedFloat lfoOsc{0.0f};

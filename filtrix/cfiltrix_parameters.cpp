@@ -72,16 +72,16 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 struct CFiltrix::Parameter {
-  const char* name;                                        // null: no name, the buffer stays as it is
-  const char* label;                                       // null: likewise
-  zel::SharedFloat CFiltrixProgram::*slot;                 // where the programs keep the stored value
-  float (*map)(const CFiltrix& effect, float v);           // the normalised value to the stored one
-  float (*settle)(const CFiltrix& effect, float stored);   // the stored value to the current one; null: the same
-  float (*current)(const CFiltrix& effect);                // the current value
-  void (*apply)(CFiltrix& effect, float current);          // stores the current value and what derives from it
-  void (*whenSet)(CFiltrix& effect, float current);        // what setParameter does beyond apply; null: nothing
-  float (*normalise)(const CFiltrix& effect);              // what getParameter reports
-  void (*display)(CFiltrix& effect, char* text);           // may leave the buffer as it is
+  const char* name;                                       // null: no name, the buffer stays as it is
+  const char* label;                                      // null: likewise
+  zel::SharedFloat CFiltrixProgram::*slot;                // where the programs keep the stored value
+  float (*map)(const CFiltrix& effect, float v);          // the normalised value to the stored one
+  float (*settle)(const CFiltrix& effect, float stored);  // the stored value to the current one; null: the same
+  float (*current)(const CFiltrix& effect);               // the current value
+  void (*apply)(CFiltrix& effect, float current);         // stores the current value and what derives from it
+  void (*whenSet)(CFiltrix& effect, float current);       // what setParameter does beyond apply; null: nothing
+  float (*normalise)(const CFiltrix& effect);             // what getParameter reports
+  void (*display)(CFiltrix& effect, char* text);          // may leave the buffer as it is
 };
 
 namespace {

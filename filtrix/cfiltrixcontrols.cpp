@@ -33,8 +33,9 @@ float limitToUnit(float value) {
 CFiltrixKnob::CFiltrixKnob(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, const ERect& area)
     : CFiltrixControl(effect, editor, index, area),
       valueBox{area.top, area.left, static_cast<int16_t>(area.top + layout::kValueBoxHeight), area.right},
-      dialArea{static_cast<int16_t>(area.bottom - layout::kDialSize), static_cast<int16_t>(area.left + layout::kDialInset),
-               area.bottom, static_cast<int16_t>(area.right - layout::kDialInset)},
+      dialArea{static_cast<int16_t>(area.bottom - layout::kDialSize),
+               static_cast<int16_t>(area.left + layout::kDialInset), area.bottom,
+               static_cast<int16_t>(area.right - layout::kDialInset)},
       dotLayer(EditorLayer::greyDot) {}
 
 void CFiltrixKnob::mouse() {
@@ -121,9 +122,8 @@ CFiltrixSwitch::CFiltrixSwitch(CFiltrixEdit* effect, CFiltrixEditor* editor, int
 }
 
 void CFiltrixSwitch::setStateRect(int32_t k, const ERect& rect) {
-  const bool valid = k >= 0 && k < states && rect.bottom > rect.top && rect.right > rect.left &&
-                     rect.top >= area.top && rect.bottom <= area.bottom && rect.left >= area.left &&
-                     rect.right <= area.right;
+  const bool valid = k >= 0 && k < states && rect.bottom > rect.top && rect.right > rect.left && rect.top >= area.top &&
+                     rect.bottom <= area.bottom && rect.left >= area.left && rect.right <= area.right;
   if (!valid) {
     oome = 1;
     return;

@@ -133,11 +133,11 @@ int32_t layerFrame(EditorLayer layer) {
 
 void filtrix::loadEditorResources(void* module) {
   resources.module = module;
-  resources.classRegistered = platform::registerWindowClass(platform::WindowClass{
-      platform::kClassVerticalRedraw | platform::kClassHorizontalRedraw | platform::kClassDoubleClicks |
-          platform::kClassByteAlignClient,
-      filtrixWindowProcedure, module, platform::ClassCursor::arrow,
-      platform::systemColourBrush(platform::SystemColour::buttonFace), kClassName});
+  resources.classRegistered = platform::registerWindowClass(
+      platform::WindowClass{platform::kClassVerticalRedraw | platform::kClassHorizontalRedraw |
+                                platform::kClassDoubleClicks | platform::kClassByteAlignClient,
+                            filtrixWindowProcedure, module, platform::ClassCursor::arrow,
+                            platform::systemColourBrush(platform::SystemColour::buttonFace), kClassName});
 
   // The palette is the 8-bit bitmaps' own colour table, made the foreground palette of the window
   // the user works in.
@@ -180,8 +180,8 @@ void filtrix::loadEditorResources(void* module) {
 }
 
 void filtrix::releaseEditorResources() {
-  for (platform::Bitmap* bitmap : {&resources.panelTrueColour, &resources.panelPaletted, &resources.helpPage,
-                                   &resources.led, &resources.dots}) {
+  for (platform::Bitmap* bitmap :
+       {&resources.panelTrueColour, &resources.panelPaletted, &resources.helpPage, &resources.led, &resources.dots}) {
     if (*bitmap != nullptr) platform::deleteObject(*bitmap);
     *bitmap = nullptr;
   }
@@ -214,9 +214,9 @@ int32_t CFiltrixEditor::open(void* hostWindow) {
     platform::setWindowUserData(previous, 0);
     platform::destroyWindow(previous);
   }
-  const platform::Window window = platform::createWindow(platform::WindowDescription{
-      0, kClassName, "", platform::kStyleChild | platform::kStyleVisible, 0, 0, kWidth, kHeight,
-      static_cast<platform::Window>(hostWindow), resources.module});
+  const platform::Window window = platform::createWindow(
+      platform::WindowDescription{0, kClassName, "", platform::kStyleChild | platform::kStyleVisible, 0, 0, kWidth,
+                                  kHeight, static_cast<platform::Window>(hostWindow), resources.module});
   parentWindow = window;
   if (window == nullptr) return 0;
   platform::setWindowUserData(window, reinterpret_cast<intptr_t>(effect));

@@ -53,33 +53,33 @@ inline constexpr Colour kValueTextColour{208, 255, 0};
 
 // The controls' areas, by parameter.
 inline constexpr Area kControlAreas[kControlCount] = {
-    {9, 8, 60, 64},       // Cutoff
-    {9, 64, 60, 120},     // Resonance
-    {9, 264, 60, 320},    // Overdrive
-    {9, 320, 60, 376},    // Volume
-    {9, 376, 60, 432},    // Panning
-    {9, 432, 60, 488},    // Delay Mix
-    {87, 64, 138, 120},   // Frequency
-    {87, 232, 138, 288},  // Ring Mod
-    {87, 376, 138, 432},  // Feedback
-    {87, 432, 138, 488},  // Damping
-    {165, 8, 216, 64},    // Tempo
-    {165, 120, 216, 176}, // Cutoff Mod (envelope)
-    {165, 208, 216, 264}, // Speed
-    {165, 320, 216, 376}, // Cutoff Mod (LFO)
-    {165, 376, 216, 432}, // Pan Mod
-    {165, 432, 216, 488}, // Osc Mod
-    {87, 8, 138, 64},     // Sample Rate
-    {87, 320, 138, 376},  // Time
-    {165, 64, 216, 120},  // Decay
-    {24, 120, 56, 160},   // slope: 12dB, 24dB
-    {8, 176, 56, 250},    // type: Low, Band, High, Notch, Resonator
-    {86, 120, 134, 176},  // oscillator shape: Sine, Triangle, Saw
-    {102, 176, 134, 230}, // ring position: Pre, Post
-    {102, 488, 134, 532}, // delay: Normal, Crossed
-    {164, 264, 212, 320}, // LFO shape: Sine, Triangle, Saw
-    {180, 488, 212, 532}, // LFO start: Free, Reset
-    {24, 488, 56, 532},   // Active, Bypass
+    {9, 8, 60, 64},        // Cutoff
+    {9, 64, 60, 120},      // Resonance
+    {9, 264, 60, 320},     // Overdrive
+    {9, 320, 60, 376},     // Volume
+    {9, 376, 60, 432},     // Panning
+    {9, 432, 60, 488},     // Delay Mix
+    {87, 64, 138, 120},    // Frequency
+    {87, 232, 138, 288},   // Ring Mod
+    {87, 376, 138, 432},   // Feedback
+    {87, 432, 138, 488},   // Damping
+    {165, 8, 216, 64},     // Tempo
+    {165, 120, 216, 176},  // Cutoff Mod (envelope)
+    {165, 208, 216, 264},  // Speed
+    {165, 320, 216, 376},  // Cutoff Mod (LFO)
+    {165, 376, 216, 432},  // Pan Mod
+    {165, 432, 216, 488},  // Osc Mod
+    {87, 8, 138, 64},      // Sample Rate
+    {87, 320, 138, 376},   // Time
+    {165, 64, 216, 120},   // Decay
+    {24, 120, 56, 160},    // slope: 12dB, 24dB
+    {8, 176, 56, 250},     // type: Low, Band, High, Notch, Resonator
+    {86, 120, 134, 176},   // oscillator shape: Sine, Triangle, Saw
+    {102, 176, 134, 230},  // ring position: Pre, Post
+    {102, 488, 134, 532},  // delay: Normal, Crossed
+    {164, 264, 212, 320},  // LFO shape: Sine, Triangle, Saw
+    {180, 488, 212, 532},  // LFO start: Free, Reset
+    {24, 488, 56, 532},    // Active, Bypass
 };
 // Pressing the logo shows the help page.
 inline constexpr Area kHelpArea{240, 0, 279, 200};

@@ -18,8 +18,8 @@ struct NoteName {
 };
 
 constexpr NoteName kNoteNames[] = {
-    {1, "  1/64t "}, {2, "  1/32t "}, {3, "  1/32  "}, {4, "  1/16t "},  {6, "  1/16  "},
-    {8, "  1/ 8t "}, {9, "  1/16. "}, {12, "  1/ 8  "}, {16, "  1/ 4t "}, {18, "  1/ 8. "},
+    {1, "  1/64t "},  {2, "  1/32t "},  {3, "  1/32  "},  {4, "  1/16t "},  {6, "  1/16  "},
+    {8, "  1/ 8t "},  {9, "  1/16. "},  {12, "  1/ 8  "}, {16, "  1/ 4t "}, {18, "  1/ 8. "},
     {24, "  1/ 4  "}, {32, "  1/ 2t "}, {36, "  1/ 4. "}, {48, "  1/ 2  "}, {72, "  3/ 4  "},
 };
 
@@ -38,9 +38,7 @@ double wholeTicks(double ticks) {
   return ticks >= 1.0 ? std::floor(ticks) : 0.0;
 }
 
-float delayTimeOfTicks(double ticks, float tempo) {
-  return static_cast<float>(ticks) * 30.0f * (1.0f / 24.0f) / tempo;
-}
+float delayTimeOfTicks(double ticks, float tempo) { return static_cast<float>(ticks) * 30.0f * (1.0f / 24.0f) / tempo; }
 
 float lfoSpeedOfTicks(double ticks, float tempo, double sampleRate) {
   return static_cast<float>(tempo * kTwentyFourPi / ticks / sampleRate * (1.0 / 30.0));

@@ -20,7 +20,7 @@ namespace filtrix {
 constexpr float kPi = 3.14159265358979f;
 
 struct RingOscillator {
-  float phase = 0.0f;      // the sine's phase
+  float phase = 0.0f;  // the sine's phase
   float output = 0.0f;
   float direction = 1.0f;  // the triangle's ramp direction, +1 or -1
 

@@ -30,7 +30,7 @@ struct StateVariableFilter {
   Stereo inputHistory2 = {};  // the scaled input of the sample before that
   Stereo lowA = {};           // first stage of the 24 dB filter
   Stereo bandA = {};
-  Stereo lowB = {};           // the 12 dB stage, which is also the 24 dB filter's second stage
+  Stereo lowB = {};  // the 12 dB stage, which is also the 24 dB filter's second stage
   Stereo bandB = {};
 
   void reset() { *this = StateVariableFilter{}; }
@@ -51,8 +51,7 @@ struct StateVariableFilter {
   template <FilterResponse Response, FilterSlope Slope>
   Stereo step(Stereo x, Stereo fc, Stereo q) {
     constexpr bool kTwoStages = Slope == FilterSlope::k24dB;
-    constexpr float kInputScale =
-        (!kTwoStages && Response == FilterResponse::kBandPass) ? 0.75f : 0.5f;
+    constexpr float kInputScale = (!kTwoStages && Response == FilterResponse::kBandPass) ? 0.75f : 0.5f;
     const Stereo h = x * kInputScale;
     const Stereo u = inputHistory1 + (h + inputHistory2) * 0.5f;
     inputHistory2 = inputHistory1;

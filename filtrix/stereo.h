@@ -51,8 +51,8 @@ inline Stereo subnormal(Stereo s) {
   const __m128i bits = _mm_castps_si128(s);
   const __m128i zero = _mm_setzero_si128();
   const __m128i noExponent = _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7f800000)), zero);
-  const __m128i notZero = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7fffffff)), zero),
-                                        _mm_set1_epi32(-1));
+  const __m128i notZero =
+      _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7fffffff)), zero), _mm_set1_epi32(-1));
   return _mm_castsi128_ps(_mm_and_si128(noExponent, notZero));
 }
 // A value without an exponent: 0 of either sign, or subnormal.

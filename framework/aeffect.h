@@ -21,11 +21,11 @@ struct AEffect;
 
 // The host's function for everything a plug-in asks of it. The plug-in passes its own record
 // first (null only for the version query in `main`). [any thread]
-typedef int32_t(ZEL_CALL* HostCallback)(AEffect* effect, int32_t opcode, int32_t index, int32_t value,
-                                        void* ptr, float opt);
+typedef int32_t(ZEL_CALL* HostCallback)(AEffect* effect, int32_t opcode, int32_t index, int32_t value, void* ptr,
+                                        float opt);
 
-typedef int32_t(ZEL_CALL* DispatcherEntry)(AEffect* effect, int32_t opcode, int32_t index, int32_t value,
-                                           void* ptr, float opt);
+typedef int32_t(ZEL_CALL* DispatcherEntry)(AEffect* effect, int32_t opcode, int32_t index, int32_t value, void* ptr,
+                                           float opt);
 typedef void(ZEL_CALL* ProcessEntry)(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
 typedef void(ZEL_CALL* SetParameterEntry)(AEffect* effect, int32_t index, float value);
 typedef float(ZEL_CALL* GetParameterEntry)(AEffect* effect, int32_t index);
@@ -36,28 +36,28 @@ typedef AEffect*(ZEL_CALL* PluginMain)(HostCallback hostCallback);
 // The record handed to the host. The plug-in fills it in the effect constructor; the host reads
 // it and calls through its entry slots until it sends the close request.
 struct AEffect {
-  int32_t recordTag;           // 'ZelP'; identifies the record, never changed
-  DispatcherEntry dispatcher;  // request entry [ui thread, some requests from any thread]
-  ProcessEntry process;        // adds the effect's output to the output buffers [audio thread]
+  int32_t recordTag;               // 'ZelP'; identifies the record, never changed
+  DispatcherEntry dispatcher;      // request entry [ui thread, some requests from any thread]
+  ProcessEntry process;            // adds the effect's output to the output buffers [audio thread]
   SetParameterEntry setParameter;  // writes one normalised parameter value [any thread]
   GetParameterEntry getParameter;  // reads one normalised parameter value [any thread]
-  int32_t programCount;        // number of programs; fixed at construction
-  int32_t parameterCount;      // number of parameters; fixed at construction
-  int32_t numInputs;           // audio inputs the effect reads
-  int32_t numOutputs;          // audio outputs the effect writes
-  int32_t capabilityFlags;     // the capability bits below
-  int32_t reservedA;           // 0
-  int32_t reservedB;           // 0
-  int32_t initialDelay;        // latency in samples
-  int32_t realtimeQualities;   // 0 in this system
-  int32_t offlineQualities;    // 0 in this system
-  float ratio;                 // 1.0
-  void* effectObject;          // the effect object that holds this record; never changed
-  void* userData;              // the host's; never touched by the plug-in
-  int32_t uniqueID;            // the effect's four-character identifier
-  int32_t effectVersion;       // 1
-  ProcessEntry processReplacing;  // overwrites the output buffers [audio thread]
-  char reservedTail[60];       // all 0
+  int32_t programCount;            // number of programs; fixed at construction
+  int32_t parameterCount;          // number of parameters; fixed at construction
+  int32_t numInputs;               // audio inputs the effect reads
+  int32_t numOutputs;              // audio outputs the effect writes
+  int32_t capabilityFlags;         // the capability bits below
+  int32_t reservedA;               // 0
+  int32_t reservedB;               // 0
+  int32_t initialDelay;            // latency in samples
+  int32_t realtimeQualities;       // 0 in this system
+  int32_t offlineQualities;        // 0 in this system
+  float ratio;                     // 1.0
+  void* effectObject;              // the effect object that holds this record; never changed
+  void* userData;                  // the host's; never touched by the plug-in
+  int32_t uniqueID;                // the effect's four-character identifier
+  int32_t effectVersion;           // 1
+  ProcessEntry processReplacing;   // overwrites the output buffers [audio thread]
+  char reservedTail[60];           // all 0
 };
 
 // One rectangle of an editor, in pixels: four signed 16-bit edges.
@@ -76,16 +76,16 @@ static_assert(offsetof(AEffect, reservedTail) + 60 <= sizeof(AEffect), "the rese
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(AEffect) == 144, "the host record is 144 bytes on 32-bit Windows");
 static_assert(offsetof(AEffect, dispatcher) == 4 && offsetof(AEffect, process) == 8 &&
-              offsetof(AEffect, setParameter) == 12 && offsetof(AEffect, getParameter) == 16 &&
-              offsetof(AEffect, programCount) == 20 && offsetof(AEffect, parameterCount) == 24 &&
-              offsetof(AEffect, numInputs) == 28 && offsetof(AEffect, numOutputs) == 32 &&
-              offsetof(AEffect, capabilityFlags) == 36 && offsetof(AEffect, reservedA) == 40 &&
-              offsetof(AEffect, reservedB) == 44 && offsetof(AEffect, initialDelay) == 48 &&
-              offsetof(AEffect, realtimeQualities) == 52 && offsetof(AEffect, offlineQualities) == 56 &&
-              offsetof(AEffect, ratio) == 60 && offsetof(AEffect, effectObject) == 64 &&
-              offsetof(AEffect, userData) == 68 && offsetof(AEffect, uniqueID) == 72 &&
-              offsetof(AEffect, effectVersion) == 76 && offsetof(AEffect, processReplacing) == 80 &&
-              offsetof(AEffect, reservedTail) == 84,
+                  offsetof(AEffect, setParameter) == 12 && offsetof(AEffect, getParameter) == 16 &&
+                  offsetof(AEffect, programCount) == 20 && offsetof(AEffect, parameterCount) == 24 &&
+                  offsetof(AEffect, numInputs) == 28 && offsetof(AEffect, numOutputs) == 32 &&
+                  offsetof(AEffect, capabilityFlags) == 36 && offsetof(AEffect, reservedA) == 40 &&
+                  offsetof(AEffect, reservedB) == 44 && offsetof(AEffect, initialDelay) == 48 &&
+                  offsetof(AEffect, realtimeQualities) == 52 && offsetof(AEffect, offlineQualities) == 56 &&
+                  offsetof(AEffect, ratio) == 60 && offsetof(AEffect, effectObject) == 64 &&
+                  offsetof(AEffect, userData) == 68 && offsetof(AEffect, uniqueID) == 72 &&
+                  offsetof(AEffect, effectVersion) == 76 && offsetof(AEffect, processReplacing) == 80 &&
+                  offsetof(AEffect, reservedTail) == 84,
               "the host record keeps the offsets hosts read");
 #endif
 
@@ -141,11 +141,11 @@ enum Request : int32_t {
 
 // Operations a plug-in sends to its host.
 enum HostOpcode : int32_t {
-  kHostAutomate = 0,       // the user moved a control: index, opt = new value
-  kHostVersion = 1,        // the host's version; 0 refuses the plug-in
-  kHostCurrentId = 2,      // the unique identifier of the effect being loaded
-  kHostIdle = 3,           // give the host idle time
-  kHostPinConnected = 4,   // index = pin, value 0 input / 1 output; answer 0 means connected
+  kHostAutomate = 0,      // the user moved a control: index, opt = new value
+  kHostVersion = 1,       // the host's version; 0 refuses the plug-in
+  kHostCurrentId = 2,     // the unique identifier of the effect being loaded
+  kHostIdle = 3,          // give the host idle time
+  kHostPinConnected = 4,  // index = pin, value 0 input / 1 output; answer 0 means connected
 };
 
 // The longest texts the framework hands a host: parameter names, labels and display texts.

@@ -11,8 +11,8 @@ namespace {
 // record's back pointer.
 AudioEffect* effectOf(AEffect* record) { return static_cast<AudioEffect*>(record->effectObject); }
 
-int32_t ZEL_CALL dispatchEffectClass(AEffect* record, int32_t opcode, int32_t index, int32_t value,
-                                     void* ptr, float opt) {
+int32_t ZEL_CALL dispatchEffectClass(AEffect* record, int32_t opcode, int32_t index, int32_t value, void* ptr,
+                                     float opt) {
   AudioEffect* effect = effectOf(record);
   if (opcode == zel::kRequestClose) {
     // The effect hears the close first; then it goes, its editor with it, and the record too.
@@ -115,13 +115,11 @@ int32_t AudioEffect::dispatcher(int32_t opcode, int32_t index, int32_t value, vo
     case zel::kRequestGetProgramName:
       return writeHostText(ptr, programNameLength, [&](char* text) { getProgramName(text); });
     case zel::kRequestParameterLabel:
-      return writeHostText(ptr, zel::kMaxParameterTextLength,
-                           [&](char* text) { getParameterLabel(index, text); });
+      return writeHostText(ptr, zel::kMaxParameterTextLength, [&](char* text) { getParameterLabel(index, text); });
     case zel::kRequestParameterDisplay:
       return writeHostText(ptr, displayTextLength, [&](char* text) { getParameterDisplay(index, text); });
     case zel::kRequestParameterName:
-      return writeHostText(ptr, zel::kMaxParameterTextLength,
-                           [&](char* text) { getParameterName(index, text); });
+      return writeHostText(ptr, zel::kMaxParameterTextLength, [&](char* text) { getParameterName(index, text); });
     case zel::kRequestLevel: {
       // The level is limited before it becomes an integer, so no level overflows the answer.
       double level = static_cast<double>(getVu()) * 32767.0;

@@ -26,10 +26,10 @@ class AudioEffect {
 
   // The virtual operations, in the order of their slots.
   virtual ~AudioEffect();
-  virtual void setParameter(int32_t index, float value);                  // [any thread]
-  virtual float getParameter(int32_t index);                              // [any thread]
-  virtual void setParameterAutomated(int32_t index, float value);         // [ui thread]
-  virtual void process(float** inputs, float** outputs, int32_t sampleFrames) = 0;  // [audio thread]
+  virtual void setParameter(int32_t index, float value);                                 // [any thread]
+  virtual float getParameter(int32_t index);                                             // [any thread]
+  virtual void setParameterAutomated(int32_t index, float value);                        // [ui thread]
+  virtual void process(float** inputs, float** outputs, int32_t sampleFrames) = 0;       // [audio thread]
   virtual void processReplacing(float** inputs, float** outputs, int32_t sampleFrames);  // [audio thread]
   virtual int32_t dispatcher(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt);
   virtual void open();

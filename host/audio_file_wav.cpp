@@ -12,7 +12,7 @@ namespace zel::host {
 struct AudioReader::Source {
   std::FILE* file = nullptr;
   WavLayout layout;
-  uint64_t remainingBytes = 0;      // of the data chunk, as announced
+  uint64_t remainingBytes = 0;       // of the data chunk, as announced
   std::vector<unsigned char> bytes;  // one read's encoded samples
   ~Source() {
     if (file) std::fclose(file);
@@ -36,8 +36,8 @@ int64_t AudioReader::read(float* samples, int64_t frames) {
   Source& source = *source_;
   if (!source.file || frames <= 0) return 0;
   const size_t frameBytes = static_cast<size_t>(source.layout.bytesPerFrame());
-  const uint64_t wanted = std::min<uint64_t>(static_cast<uint64_t>(frames) * frameBytes,
-                                             source.remainingBytes / frameBytes * frameBytes);
+  const uint64_t wanted =
+      std::min<uint64_t>(static_cast<uint64_t>(frames) * frameBytes, source.remainingBytes / frameBytes * frameBytes);
   if (source.bytes.size() < wanted) source.bytes.resize(static_cast<size_t>(wanted));
   // A data size running past the end of the file is a common fault of recorders: the file is
   // read as far as it goes, and a last partial frame is left out.

@@ -20,9 +20,9 @@ struct KnownEffect {
   int32_t parameterNameLength;
   int32_t labelLength;
   int32_t displayLength;
-  int16_t editorWidth;        // 0: no editor
+  int16_t editorWidth;  // 0: no editor
   int16_t editorHeight;
-  float peakLimit;            // the largest output magnitude for inputs within -1..1 and settings within 0..1
+  float peakLimit;  // the largest output magnitude for inputs within -1..1 and settings within 0..1
   const char* peakReason;
 };
 

@@ -176,8 +176,8 @@ int32_t PluginInstance::findParameter(const std::string& key) {
   for (int32_t index = 0; index < parameterCount(); ++index) {
     if (trimmed(fromWesternCodePage(parameterName(index))) != wanted) continue;
     if (found >= 0)
-      throw HostError("parameter name '" + wanted + "' is ambiguous: parameters " + std::to_string(found) +
-                      " and " + std::to_string(index) + " share it; use the index");
+      throw HostError("parameter name '" + wanted + "' is ambiguous: parameters " + std::to_string(found) + " and " +
+                      std::to_string(index) + " share it; use the index");
     found = index;
   }
   if (found < 0) throw HostError("the plug-in has no parameter named '" + wanted + "'");

@@ -28,9 +28,9 @@ struct Automation {
 
 // How the host answers what a plug-in asks.
 struct HostAnswers {
-  int32_t version = 2400;         // opcode 1; 0 refuses the plug-in
-  int32_t currentUniqueId = 0;    // opcode 2
-  int32_t pinAnswer = 0;          // opcode 4; 0 means connected
+  int32_t version = 2400;       // opcode 1; 0 refuses the plug-in
+  int32_t currentUniqueId = 0;  // opcode 2
+  int32_t pinAnswer = 0;        // opcode 4; 0 means connected
 };
 
 // A loaded plug-in library and its entry point.

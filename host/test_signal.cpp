@@ -63,8 +63,7 @@ AudioData makeTestSignal(double seconds, int sampleRate) {
     const double kick = std::sin(2.0 * kPi * kickFrequency * inBeat) * std::exp(-inBeat * 9.0);
     // Snare on beats 2 and 4: noise with a tone.
     double snare = 0.0;
-    if (beat % 2 == 1)
-      snare = (0.6 * white + 0.4 * std::sin(2.0 * kPi * 190.0 * inBeat)) * std::exp(-inBeat * 18.0);
+    if (beat % 2 == 1) snare = (0.6 * white + 0.4 * std::sin(2.0 * kPi * 190.0 * inBeat)) * std::exp(-inBeat * 18.0);
     // Closed hi-hat on the off-beat eighths: bright noise.
     double hat = 0.0;
     if (eighth % 2 == 1) hat = white * std::exp(-inEighth * 60.0);

@@ -145,9 +145,12 @@ WavLayout readWavHeader(std::FILE* file, const std::string& path) {
 
 int bytesPerSample(SampleFormat format) {
   switch (format) {
-    case SampleFormat::pcm16: return 2;
-    case SampleFormat::pcm24: return 3;
-    case SampleFormat::float32: return 4;
+    case SampleFormat::pcm16:
+      return 2;
+    case SampleFormat::pcm24:
+      return 3;
+    case SampleFormat::float32:
+      return 4;
   }
   return 4;
 }
@@ -231,8 +234,10 @@ void decodeSamples(const unsigned char* bytes, size_t count, const WavLayout& la
     case 24:
       for (size_t i = 0; i < count; ++i) {
         const unsigned char* p = bytes + 3 * i;
-        const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                                   static_cast<uint32_t>(p[2]) << 24) >> 8;
+        const int32_t value =
+            static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                                 static_cast<uint32_t>(p[2]) << 24) >>
+            8;
         samples[i] = static_cast<float>(value / 8388608.0);
       }
       return;

@@ -12,10 +12,10 @@ namespace zel::host {
 
 // What a WAV file's header says about its audio data.
 struct WavLayout {
-  uint16_t format = 0;          // 1 PCM or 3 float (an extensible header's sub-format)
+  uint16_t format = 0;  // 1 PCM or 3 float (an extensible header's sub-format)
   uint16_t channels = 0;
   uint32_t sampleRate = 0;
-  uint16_t bitsPerSample = 0;   // of each sample's container: 8, 16, 24, 32 or 64
+  uint16_t bitsPerSample = 0;  // of each sample's container: 8, 16, 24, 32 or 64
   // The data chunk's size as the header announces it, in bytes; the file may hold less. The
   // size 0xFFFFFFFF of a writer that could not go back to fill it in means "to the end".
   uint32_t dataBytes = 0;

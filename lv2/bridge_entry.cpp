@@ -84,7 +84,7 @@ struct Library {
 }  // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Lib_Descriptor* lv2_lib_descriptor(const char* bundlePath,
-                                                                           const LV2_Feature* const*) {
+                                                                          const LV2_Feature* const*) {
   static std::mutex lock;
   static std::map<std::string, std::unique_ptr<Library>> libraries;
   try {

@@ -46,7 +46,7 @@ class BridgeInstance {
   void run(uint32_t frames);                    // [audio thread]
 
   AEffect* record() const { return record_; }
-  uint32_t portOfParameter(int32_t parameter) const;                             // [any thread]
+  uint32_t portOfParameter(int32_t parameter) const;                           // [any thread]
   uint32_t takeAutomations(ZelLv2Automation* automations, uint32_t capacity);  // [ui thread]
 
  private:
@@ -62,11 +62,11 @@ class BridgeInstance {
   // A tempo parameter that follows the host's tempo.
   struct TempoFollow {
     TempoEncoding encoding;
-    size_t control;                       // the Control of the tempo parameter
-    std::vector<size_t> reapply;          // the Controls handed again after a new tempo
-    const float* toggle = nullptr;        // the follow-host-tempo port
-    double hostBpm = 0.0;                 // the host's latest tempo; 0 before the first
-    float hostValue = 0.0f;               // the parameter value for it
+    size_t control;                 // the Control of the tempo parameter
+    std::vector<size_t> reapply;    // the Controls handed again after a new tempo
+    const float* toggle = nullptr;  // the follow-host-tempo port
+    double hostBpm = 0.0;           // the host's latest tempo; 0 before the first
+    float hostValue = 0.0f;         // the parameter value for it
   };
 
   // The URIDs of what the bridge reads and writes on its atom ports.
@@ -101,9 +101,9 @@ class BridgeInstance {
   std::vector<Control> controls_;
   std::vector<size_t> controlOfParameter_;  // SIZE_MAX where a parameter has no port
   std::vector<uint32_t> portOfControl_;
-  std::vector<float*> inputs_, outputs_;     // as connected
+  std::vector<float*> inputs_, outputs_;              // as connected
   std::vector<float*> inputsHanded_, outputsHanded_;  // what the entry gets for one part of a block
-  std::vector<std::vector<float>> inputCopies_;  // for inputs that share a buffer with an output
+  std::vector<std::vector<float>> inputCopies_;       // for inputs that share a buffer with an output
   float* latency_ = nullptr;
   const LV2_Atom_Sequence* time_ = nullptr;
   LV2_Atom_Sequence* notify_ = nullptr;

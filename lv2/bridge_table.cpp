@@ -27,9 +27,12 @@ struct RoleName {
 };
 
 constexpr RoleName kRoleNames[] = {
-    {PortRole::kParameter, "parameter", true},   {PortRole::kAudioInput, "audio-in", true},
-    {PortRole::kAudioOutput, "audio-out", true}, {PortRole::kLatency, "latency", false},
-    {PortRole::kNotify, "notify", false},        {PortRole::kFollowTempo, "follow-tempo", false},
+    {PortRole::kParameter, "parameter", true},
+    {PortRole::kAudioInput, "audio-in", true},
+    {PortRole::kAudioOutput, "audio-out", true},
+    {PortRole::kLatency, "latency", false},
+    {PortRole::kNotify, "notify", false},
+    {PortRole::kFollowTempo, "follow-tempo", false},
     {PortRole::kTime, "time", false},
 };
 

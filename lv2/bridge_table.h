@@ -20,13 +20,13 @@ namespace zel::lv2 {
 
 // What an LV2 port of the bundle carries.
 enum class PortRole {
-  kParameter,   // control input: the value of parameter `number`, handed to setParameter
-  kAudioInput,  // audio input channel `number`
-  kAudioOutput, // audio output channel `number`
-  kLatency,     // control output: the record's initial delay, in frames
-  kNotify,      // atom output: the automations the effect's editor reports, as patch:Set
-  kFollowTempo, // control input: a toggle, on while the tempo parameter follows the host's
-  kTime,        // atom input: the host's time:Position, for its tempo
+  kParameter,    // control input: the value of parameter `number`, handed to setParameter
+  kAudioInput,   // audio input channel `number`
+  kAudioOutput,  // audio output channel `number`
+  kLatency,      // control output: the record's initial delay, in frames
+  kNotify,       // atom output: the automations the effect's editor reports, as patch:Set
+  kFollowTempo,  // control input: a toggle, on while the tempo parameter follows the host's
+  kTime,         // atom input: the host's time:Position, for its tempo
 };
 
 struct PortEntry {
@@ -59,8 +59,8 @@ std::string writeTempoEncoding(const TempoEncoding& tempo);
 std::optional<TempoEncoding> readTempoEncoding(const std::string& text, std::string& error);
 
 struct BridgeTable {
-  std::string uri;       // the plug-in's URI
-  std::string library;   // the Zel library's file name in the bundle
+  std::string uri;         // the plug-in's URI
+  std::string library;     // the Zel library's file name in the bundle
   int32_t parameters = 0;  // the record's counts when the bundle was made
   int32_t inputs = 0;
   int32_t outputs = 0;

@@ -48,7 +48,8 @@ class SymbolSet {
 std::pair<std::string, std::string> channelOf(const std::string& symbolStem, const std::string& nameStem, int32_t count,
                                               int32_t channel) {
   if (count == 1) return {symbolStem, nameStem};
-  if (count == 2) return {symbolStem + (channel == 0 ? "_left" : "_right"), (channel == 0 ? "Left " : "Right ") + nameStem};
+  if (count == 2)
+    return {symbolStem + (channel == 0 ? "_left" : "_right"), (channel == 0 ? "Left " : "Right ") + nameStem};
   return {symbolStem + "_" + std::to_string(channel + 1), nameStem + " " + std::to_string(channel + 1)};
 }
 
@@ -69,9 +70,9 @@ void addParameterPorts(const EffectDescription& description, const std::shared_p
   for (int32_t parameter = 0; parameter < model.parameters; ++parameter) {
     if (description.hidden.count(parameter)) continue;
     const auto givenName = description.parameterNames.find(parameter);
-    PortModel port = portOf(PortRole::kParameter, parameter, {},
-                            givenName != description.parameterNames.end() ? givenName->second
-                                                                          : texted(fresh.parameterName(parameter)));
+    PortModel port = portOf(
+        PortRole::kParameter, parameter, {},
+        givenName != description.parameterNames.end() ? givenName->second : texted(fresh.parameterName(parameter)));
     if (port.name.empty())
       throw HostError("parameter " + std::to_string(parameter) +
                       " reports no name: give it one (parameter-name) or leave it out (hidden)");
@@ -177,19 +178,33 @@ void addPresets(const std::shared_ptr<host::PluginLibrary>& library, PluginModel
   }
 }
 
-Statement statement(std::string predicate, std::vector<Object> objects) { return {std::move(predicate), std::move(objects)}; }
+Statement statement(std::string predicate, std::vector<Object> objects) {
+  return {std::move(predicate), std::move(objects)};
+}
 
 std::vector<Statement> portStatements(const PortModel& port, uint32_t index, const PluginModel& model) {
   const bool controlInput = port.role == PortRole::kParameter || port.role == PortRole::kFollowTempo;
   std::vector<Object> types;
   switch (port.role) {
     case PortRole::kParameter:
-    case PortRole::kFollowTempo: types = {Object::name("lv2:InputPort"), Object::name("lv2:ControlPort")}; break;
-    case PortRole::kAudioInput: types = {Object::name("lv2:InputPort"), Object::name("lv2:AudioPort")}; break;
-    case PortRole::kAudioOutput: types = {Object::name("lv2:OutputPort"), Object::name("lv2:AudioPort")}; break;
-    case PortRole::kLatency: types = {Object::name("lv2:OutputPort"), Object::name("lv2:ControlPort")}; break;
-    case PortRole::kTime: types = {Object::name("lv2:InputPort"), Object::name("atom:AtomPort")}; break;
-    case PortRole::kNotify: types = {Object::name("lv2:OutputPort"), Object::name("atom:AtomPort")}; break;
+    case PortRole::kFollowTempo:
+      types = {Object::name("lv2:InputPort"), Object::name("lv2:ControlPort")};
+      break;
+    case PortRole::kAudioInput:
+      types = {Object::name("lv2:InputPort"), Object::name("lv2:AudioPort")};
+      break;
+    case PortRole::kAudioOutput:
+      types = {Object::name("lv2:OutputPort"), Object::name("lv2:AudioPort")};
+      break;
+    case PortRole::kLatency:
+      types = {Object::name("lv2:OutputPort"), Object::name("lv2:ControlPort")};
+      break;
+    case PortRole::kTime:
+      types = {Object::name("lv2:InputPort"), Object::name("atom:AtomPort")};
+      break;
+    case PortRole::kNotify:
+      types = {Object::name("lv2:OutputPort"), Object::name("atom:AtomPort")};
+      break;
   }
   std::vector<Statement> statements = {statement("a", types), statement("lv2:index", {Object::integer(index)}),
                                        statement("lv2:symbol", {Object::text(port.symbol)}),
@@ -213,7 +228,8 @@ std::vector<Statement> portStatements(const PortModel& port, uint32_t index, con
   switch (port.role) {
     case PortRole::kLatency:
       statements.push_back(statement("lv2:designation", {Object::name("lv2:latency")}));
-      statements.push_back(statement("lv2:portProperty", {Object::name("lv2:integer"), Object::name("pprops:notOnGUI")}));
+      statements.push_back(
+          statement("lv2:portProperty", {Object::name("lv2:integer"), Object::name("pprops:notOnGUI")}));
       statements.push_back(statement("lv2:minimum", {Object::integer(0)}));
       statements.push_back(statement("lv2:maximum", {Object::integer(model.initialDelay)}));
       statements.push_back(statement("units:unit", {Object::name("units:frame")}));
@@ -288,7 +304,8 @@ PluginModel buildPluginModel(const EffectDescription& description, const std::st
   if (!uiBinary.empty() && (fresh->record().capabilityFlags & kHasEditor))
     model.editor = EditorUiModel{editorUiUri(model.uri), uiBinary};
 
-  for (const auto& [parameter, name] : description.parameterNames) checkParameter(parameter, model.parameters, "parameter-name");
+  for (const auto& [parameter, name] : description.parameterNames)
+    checkParameter(parameter, model.parameters, "parameter-name");
   for (const auto& [parameter, comment] : description.parameterComments)
     checkParameter(parameter, model.parameters, "parameter-comment");
   for (int32_t parameter : description.hidden) checkParameter(parameter, model.parameters, "hidden");
@@ -354,18 +371,17 @@ turtle::Document manifestOf(const PluginModel& model) {
     document.resources.push_back(
         {Object::uri(model.editor->uri),
          {statement("a", {Object::name("ui:X11UI")}), statement("ui:binary", {Object::uri(model.editor->binary)}),
-          statement("lv2:requiredFeature",
-                    {Object::name("ui:parent"), Object::name("ui:idleInterface"),
-                     Object::uri("http://lv2plug.in/ns/ext/instance-access"),
-                     Object::uri("http://lv2plug.in/ns/ext/data-access")}),
+          statement("lv2:requiredFeature", {Object::name("ui:parent"), Object::name("ui:idleInterface"),
+                                            Object::uri("http://lv2plug.in/ns/ext/instance-access"),
+                                            Object::uri("http://lv2plug.in/ns/ext/data-access")}),
           statement("lv2:optionalFeature", {Object::name("ui:resize")}),
           statement("lv2:extensionData", {Object::name("ui:idleInterface")})}});
   }
   for (const PresetModel& preset : model.presets)
-    document.resources.push_back({Object::uri(preset.uri),
-                                  {statement("a", {Object::name("pset:Preset")}),
-                                   statement("lv2:appliesTo", {Object::uri(model.uri)}),
-                                   statement("rdfs:seeAlso", {Object::uri(kPresetsFile)})}});
+    document.resources.push_back(
+        {Object::uri(preset.uri),
+         {statement("a", {Object::name("pset:Preset")}), statement("lv2:appliesTo", {Object::uri(model.uri)}),
+          statement("rdfs:seeAlso", {Object::uri(kPresetsFile)})}});
   return document;
 }
 
@@ -381,8 +397,8 @@ turtle::Document pluginDocumentOf(const PluginModel& model) {
   for (const char* feature : {"urid:map", "opts:options", "bufsz:boundedBlockLength"})
     features.push_back(Object::name(feature));
   statements.push_back(statement("lv2:optionalFeature", features));
-  statements.push_back(statement("opts:supportedOption", {Object::name("bufsz:maxBlockLength"),
-                                                          Object::name("bufsz:nominalBlockLength")}));
+  statements.push_back(statement("opts:supportedOption",
+                                 {Object::name("bufsz:maxBlockLength"), Object::name("bufsz:nominalBlockLength")}));
   std::vector<Object> ports;
   for (uint32_t index = 0; index < model.ports.size(); ++index)
     ports.push_back(Object::node(portStatements(model.ports[index], index, model)));
@@ -395,13 +411,12 @@ turtle::Document presetsDocumentOf(const PluginModel& model) {
   for (const PresetModel& preset : model.presets) {
     std::vector<Object> values;
     for (const auto& [symbol, value] : preset.values)
-      values.push_back(Object::node({statement("lv2:symbol", {Object::text(symbol)}),
-                                     statement("pset:value", {Object::number(value)})}));
-    document.resources.push_back({Object::uri(preset.uri),
-                                  {statement("a", {Object::name("pset:Preset")}),
-                                   statement("lv2:appliesTo", {Object::uri(model.uri)}),
-                                   statement("rdfs:label", {Object::text(preset.name)}),
-                                   statement("lv2:port", values)}});
+      values.push_back(Object::node(
+          {statement("lv2:symbol", {Object::text(symbol)}), statement("pset:value", {Object::number(value)})}));
+    document.resources.push_back(
+        {Object::uri(preset.uri),
+         {statement("a", {Object::name("pset:Preset")}), statement("lv2:appliesTo", {Object::uri(model.uri)}),
+          statement("rdfs:label", {Object::text(preset.name)}), statement("lv2:port", values)}});
   }
   return document;
 }

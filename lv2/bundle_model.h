@@ -38,8 +38,8 @@ struct PortModel {
 
 struct PresetModel {
   std::string uri;
-  std::string name;                                  // the program's name
-  std::vector<std::pair<std::string, float>> values; // port symbol, value
+  std::string name;                                   // the program's name
+  std::vector<std::pair<std::string, float>> values;  // port symbol, value
 };
 
 // The UI that shows the effect's own editor in the host's window (lv2/ui_entry.cpp).
@@ -61,8 +61,8 @@ struct PluginModel {
   int32_t outputs = 0;
   int32_t initialDelay = 0;
   int32_t version = 0;
-  bool hardRealTime = false;  // run allocates, locks and calls the system for nothing
-  uint32_t notifyBytes = 0;   // room for the automations of one block
+  bool hardRealTime = false;     // run allocates, locks and calls the system for nothing
+  uint32_t notifyBytes = 0;      // room for the automations of one block
   std::vector<PortModel> ports;  // by port index
   std::vector<PresetModel> presets;
   std::optional<TempoEncoding> tempo;

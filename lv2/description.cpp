@@ -37,9 +37,10 @@ std::optional<EffectDescription> readEffectDescription(const std::string& text, 
     if (key == "uri" || key == "name" || key == "class" || key == "comment") {
       const std::string value = restOf(words);
       if (value.empty()) return "'" + key + "' needs a value";
-      (key == "uri" ? description.uri : key == "name" ? description.name
-                                      : key == "class" ? description.lv2Class
-                                                       : description.comment) = value;
+      (key == "uri"     ? description.uri
+       : key == "name"  ? description.name
+       : key == "class" ? description.lv2Class
+                        : description.comment) = value;
       return "";
     }
     if (key == "tempo") {

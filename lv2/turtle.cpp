@@ -12,12 +12,23 @@ std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -29,10 +40,16 @@ void writeStatements(const std::vector<Statement>& statements, int depth, std::s
 
 void writeObject(const Object& object, int depth, std::string& out) {
   switch (object.kind()) {
-    case Object::Kind::kUri: out += "<" + object.lexical() + ">"; break;
-    case Object::Kind::kText: out += quoted(object.lexical()); break;
+    case Object::Kind::kUri:
+      out += "<" + object.lexical() + ">";
+      break;
+    case Object::Kind::kText:
+      out += quoted(object.lexical());
+      break;
     case Object::Kind::kName:
-    case Object::Kind::kNumber: out += object.lexical(); break;
+    case Object::Kind::kNumber:
+      out += object.lexical();
+      break;
     case Object::Kind::kNode:
       out += "[\n";
       writeStatements(object.statements(), depth + 1, out);

@@ -38,18 +38,18 @@ class AUM : public AudioEffect {
 
   explicit AUM(HostCallback hostCallback);
 
-  void setParameter(int32_t index, float value) override;                                // [any thread]
-  float getParameter(int32_t index) override;                                            // [any thread]
+  void setParameter(int32_t index, float value) override;                                 // [any thread]
+  float getParameter(int32_t index) override;                                             // [any thread]
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
   // Applies the program's values through setParameter. [any thread]
   void setProgram(int32_t index) override;
-  void setProgramName(char* name) override;                                              // [ui thread]
-  void getProgramName(char* name) override;                                              // [ui thread]
-  void getParameterLabel(int32_t index, char* label) override;                           // [any thread]
-  void getParameterDisplay(int32_t index, char* text) override;                          // [any thread]
-  void getParameterName(int32_t index, char* text) override;                             // [any thread]
-  LevelAnswer getVu() override;                                                          // [any thread]
+  void setProgramName(char* name) override;                      // [ui thread]
+  void getProgramName(char* name) override;                      // [ui thread]
+  void getParameterLabel(int32_t index, char* label) override;   // [any thread]
+  void getParameterDisplay(int32_t index, char* text) override;  // [any thread]
+  void getParameterName(int32_t index, char* text) override;     // [any thread]
+  LevelAnswer getVu() override;                                  // [any thread]
   // Clears the delay ring itself, so it belongs between blocks: the host suspends an effect
   // before it stops calling the audio entries. [ui thread]
   void suspend() override;

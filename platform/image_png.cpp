@@ -170,12 +170,23 @@ bool readPng(const std::string& path, Image& image, std::string& error) {
       const int up = previousRow[i];
       const int upLeft = i >= channels ? previousRow[i - channels] : 0;
       switch (filter) {
-        case 0: break;
-        case 1: row[i] = static_cast<unsigned char>(row[i] + left); break;
-        case 2: row[i] = static_cast<unsigned char>(row[i] + up); break;
-        case 3: row[i] = static_cast<unsigned char>(row[i] + (left + up) / 2); break;
-        case 4: row[i] = static_cast<unsigned char>(row[i] + paeth(left, up, upLeft)); break;
-        default: error = path + " uses an unknown row filter"; return false;
+        case 0:
+          break;
+        case 1:
+          row[i] = static_cast<unsigned char>(row[i] + left);
+          break;
+        case 2:
+          row[i] = static_cast<unsigned char>(row[i] + up);
+          break;
+        case 3:
+          row[i] = static_cast<unsigned char>(row[i] + (left + up) / 2);
+          break;
+        case 4:
+          row[i] = static_cast<unsigned char>(row[i] + paeth(left, up, upLeft));
+          break;
+        default:
+          error = path + " uses an unknown row filter";
+          return false;
       }
     }
     for (uint32_t x = 0; x < width; ++x)

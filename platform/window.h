@@ -97,8 +97,7 @@ constexpr uintptr_t kKeyMiddleButton = 0x0010;
 
 // The lParam of mouse messages: x in the low 16 bits, y in the high 16 bits (client coordinates).
 constexpr intptr_t pointParameter(int32_t x, int32_t y) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
-                               static_cast<uint16_t>(x));
+  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }
 constexpr uint16_t lowWord(intptr_t value) { return static_cast<uint16_t>(static_cast<uintptr_t>(value)); }
 constexpr uint16_t highWord(intptr_t value) { return static_cast<uint16_t>(static_cast<uintptr_t>(value) >> 16); }
@@ -119,11 +118,11 @@ enum class ClassCursor : int32_t { none, arrow };
 enum class SystemColour : int32_t { buttonFace = 15 };
 
 struct WindowClass {
-  uint32_t style;               // kClass* bits
+  uint32_t style;  // kClass* bits
   WindowProcedure procedure;
-  Module module;                // the library that owns the class
+  Module module;  // the library that owns the class
   ClassCursor cursor;
-  Brush background;             // erases the client area; null: no erasing
+  Brush background;  // erases the client area; null: no erasing
   const char* name;
 };
 
@@ -131,8 +130,8 @@ struct WindowDescription {
   uint32_t extendedStyle;
   const char* className;
   const char* title;
-  uint32_t style;               // kStyle* bits
-  int32_t x, y;                 // in the parent's client area
+  uint32_t style;  // kStyle* bits
+  int32_t x, y;    // in the parent's client area
   int32_t width, height;
   Window parent;
   Module module;
@@ -177,8 +176,8 @@ ZEL_WINDOW_API bool invalidateRect(Window window, const Rect* area, bool erase);
 // answers a context clipped to it; endPaint ends it.
 struct PaintSession {
   DrawContext context;
-  bool erase;       // the background still needs erasing
-  Rect area;        // the bounds of the area to paint
+  bool erase;                           // the background still needs erasing
+  Rect area;                            // the bounds of the area to paint
   alignas(8) unsigned char system[72];  // the backend's own record
 };
 ZEL_WINDOW_API DrawContext beginPaint(Window window, PaintSession& session);
@@ -319,7 +318,7 @@ ZEL_WINDOW_API Font createFont(const FontDescription& description);
 // The size of the text in the context's font: the sum of the advances, the cell height.
 ZEL_WINDOW_API Size textExtent(DrawContext context, const char* text, int32_t length);
 struct TextMetrics {
-  int32_t height;   // ascent + descent
+  int32_t height;  // ascent + descent
   int32_t ascent;
   int32_t descent;
 };

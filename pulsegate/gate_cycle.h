@@ -41,8 +41,7 @@ class GateCycle {
   Phases phasesOfBlock() const {
     const auto inTwoCycles = [](float phase) { return phase >= 0.0f && phase < 720.0f; };
     if (!(step_ >= 0.0f && step_ < 360.0f && inTwoCycles(left_) && inTwoCycles(right_))) return Phases::kAnywhere;
-    return std::bit_cast<uint32_t>(left_) == std::bit_cast<uint32_t>(right_) ? Phases::kOnePhase
-                                                                              : Phases::kInTwoCycles;
+    return std::bit_cast<uint32_t>(left_) == std::bit_cast<uint32_t>(right_) ? Phases::kOnePhase : Phases::kInTwoCycles;
   }
 
   // This sample's positions; then both phases advance by the step. The block's Phases choose

@@ -57,11 +57,11 @@ class Pulsegate : public AudioEffect {
   float getParameter(int32_t index) override;
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;           // [audio thread]
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio thread]
-  void setProgramName(char* name) override;                                              // [ui thread]
-  void getProgramName(char* name) override;                                              // [ui thread]
-  void getParameterLabel(int32_t index, char* label) override;                           // [any thread]
-  void getParameterDisplay(int32_t index, char* text) override;                          // [any thread]
-  void getParameterName(int32_t index, char* text) override;                             // [any thread]
+  void setProgramName(char* name) override;                                               // [ui thread]
+  void getProgramName(char* name) override;                                               // [ui thread]
+  void getParameterLabel(int32_t index, char* label) override;                            // [any thread]
+  void getParameterDisplay(int32_t index, char* text) override;                           // [any thread]
+  void getParameterName(int32_t index, char* text) override;                              // [any thread]
 
  private:
   struct Parameter;

@@ -63,10 +63,10 @@ void PulsegateEditor::buildPanel() {
   SkinBitmap* const knobStrips[4] = {inputStrip, intensityStrip, mixStrip, outputStrip};
   for (size_t k = 0; k < knobs.size(); ++k) {
     const KnobPlace& place = kKnobPlaces[k];
-    knobs[k] = addWidget(new (std::nothrow) StripKnob(pixelRect(place.rectangle), this, place.parameter,
-                                                      layout::kKnobImages, layout::kKnobImageHeight, knobStrips[k],
-                                                      PixelPoint()),
-                         effect->getParameter(place.parameter));
+    knobs[k] =
+        addWidget(new (std::nothrow) StripKnob(pixelRect(place.rectangle), this, place.parameter, layout::kKnobImages,
+                                               layout::kKnobImageHeight, knobStrips[k], PixelPoint()),
+                  effect->getParameter(place.parameter));
   }
   stereo = addWidget(new (std::nothrow) ToggleButton(pixelRect(layout::kStereoSwitch), this, Pulsegate::kStereo,
                                                      layout::kStereoOnRow, stereoStrip, PixelPoint()),
@@ -75,16 +75,15 @@ void PulsegateEditor::buildPanel() {
                                                       layout::kWaveformStates, layout::kWaveformRow.height(),
                                                       layout::kWaveformStates, waveformStrip, PixelPoint()),
                        effect->getParameter(Pulsegate::kWaveform));
-  resolution = addWidget(
-      new (std::nothrow) RowSelector(pixelRect(layout::kResolutionRow), this, Pulsegate::kResolution,
-                                     layout::kResolutionStates, layout::kResolutionRow.height(),
-                                     layout::kResolutionStates, resolutionStrip, PixelPoint()),
-      effect->getParameter(Pulsegate::kResolution));
+  resolution = addWidget(new (std::nothrow) RowSelector(pixelRect(layout::kResolutionRow), this, Pulsegate::kResolution,
+                                                        layout::kResolutionStates, layout::kResolutionRow.height(),
+                                                        layout::kResolutionStates, resolutionStrip, PixelPoint()),
+                         effect->getParameter(Pulsegate::kResolution));
   // The display takes no presses (its rectangle is empty). Its value only decides when it
   // repaints; it starts from parameter 0 and paints its number at the first refresh.
-  tempo = addWidget(new (std::nothrow) DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempoParameter,
-                                                    kFactoryTempo, kDigits, layout::kDigitX, kDigitY,
-                                                    layout::kDigitWidth, layout::kDigitHeight, digitStrip),
+  tempo = addWidget(new (std::nothrow)
+                        DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempoParameter, kFactoryTempo, kDigits,
+                                     layout::kDigitX, kDigitY, layout::kDigitWidth, layout::kDigitHeight, digitStrip),
                     effect->getParameter(Pulsegate::kBpm));
   if (tempo != nullptr) {
     tempo->setLastPainted(kRepaint);
@@ -95,10 +94,10 @@ void PulsegateEditor::buildPanel() {
                                                             layout::kStepPressedRow, upStrip, PixelPoint()),
                              0.0f);
   for (int32_t i = 0; i < kDigits; ++i)
-    downButtons[i] = addWidget(new (std::nothrow) PulseButton(pixelRect(layout::downButton(i)), this,
-                                                              kFirstDownButton + i, layout::kStepPressedRow, downStrip,
-                                                              PixelPoint()),
-                               0.0f);
+    downButtons[i] =
+        addWidget(new (std::nothrow) PulseButton(pixelRect(layout::downButton(i)), this, kFirstDownButton + i,
+                                                 layout::kStepPressedRow, downStrip, PixelPoint()),
+                  0.0f);
 }
 
 void PulsegateEditor::updateWidgets() {

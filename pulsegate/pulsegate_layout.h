@@ -70,7 +70,9 @@ inline constexpr int kStepWidth = 10;
 inline constexpr int kStepHeight = 9;
 inline constexpr int kStepPressedRow = kStepHeight;
 // A step button of digit i: it starts two pixels left of its digit.
-constexpr Rect upButton(int i) { return Rect{kDigitX[i] - 2, kUpTop, kDigitX[i] - 2 + kStepWidth, kUpTop + kStepHeight}; }
+constexpr Rect upButton(int i) {
+  return Rect{kDigitX[i] - 2, kUpTop, kDigitX[i] - 2 + kStepWidth, kUpTop + kStepHeight};
+}
 constexpr Rect downButton(int i) {
   return Rect{kDigitX[i] - 2, kDownTop, kDigitX[i] - 2 + kStepWidth, kDownTop + kStepHeight};
 }

@@ -74,8 +74,8 @@ struct FactoryProgram {
 
 // All five run the carrier at 3800 Hz, raised by a sine LFO; they differ in its speed and depth.
 constexpr FactoryProgram kFactoryPrograms[Ringwarp::kProgramCount] = {
-    {"ultra slow LFO sine", 0.05f, 0.0f, 0.1f},  {"slow sLFO sine", 0.2f, 0.1f, 0.2f},
-    {"fast LFO sine", 0.3f, 0.2f, 0.35f},        {"very fast LFO sine", 0.5f, 0.5f, 0.55f},
+    {"ultra slow LFO sine", 0.05f, 0.0f, 0.1f}, {"slow sLFO sine", 0.2f, 0.1f, 0.2f},
+    {"fast LFO sine", 0.3f, 0.2f, 0.35f},       {"very fast LFO sine", 0.5f, 0.5f, 0.55f},
     {"ultra fast LFO sine", 0.8f, 1.0f, 0.75f},
 };
 
@@ -140,7 +140,9 @@ const Ringwarp::Parameter Ringwarp::kParameters[kParameterCount] = {
     {"Mode", "      ", &Ringwarp::mode,
      [](Ringwarp&, float value, char* text) { std::strcpy(text, ringwarp::isOn(value) ? "Stereo" : "Mono"); }},
     {"DCO range", "    Hz", &Ringwarp::dcoRange,
-     [](Ringwarp&, float value, char* text) { std::strcpy(text, ringwarp::isOn(value) ? "10...15 k" : "100...7.5 k"); }},
+     [](Ringwarp&, float value, char* text) {
+       std::strcpy(text, ringwarp::isOn(value) ? "10...15 k" : "100...7.5 k");
+     }},
 };
 
 Ringwarp::Ringwarp(HostCallback hostCallback)
@@ -269,8 +271,7 @@ void Ringwarp::processBlock(float** inputs, float** outputs, int32_t sampleFrame
                             DegreePhase::staysInTwoPeriods(block.dcoStep) && lfoPhase.isInTwoPeriods() &&
                             leftPhase.isInTwoPeriods() && rightPhase.isInTwoPeriods();
   // Carriers on the same bits stay on the same bits: both take the same steps.
-  const bool oneCarrier =
-      std::bit_cast<uint32_t>(leftPhase.degrees()) == std::bit_cast<uint32_t>(rightPhase.degrees());
+  const bool oneCarrier = std::bit_cast<uint32_t>(leftPhase.degrees()) == std::bit_cast<uint32_t>(rightPhase.degrees());
   if (!inTwoPeriods)
     runSamples<Adding, Phases::kAnywhere>(block, inputs, outputs, sampleFrames);
   else if (oneCarrier)

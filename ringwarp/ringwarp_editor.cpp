@@ -24,9 +24,9 @@ struct KnobPlace {
   int32_t parameter;
 };
 const KnobPlace kKnobPlaces[] = {
-    {layout::kDcoFreqKnob, Ringwarp::kDcoFreq},   {layout::kLfoFreqKnob, Ringwarp::kLfoFreq},
-    {layout::kInputKnob, Ringwarp::kInLevel},     {layout::kMixKnob, Ringwarp::kEffect},
-    {layout::kOutputKnob, Ringwarp::kOutLevel},   {layout::kLfoDepthKnob, Ringwarp::kFmToDco},
+    {layout::kDcoFreqKnob, Ringwarp::kDcoFreq}, {layout::kLfoFreqKnob, Ringwarp::kLfoFreq},
+    {layout::kInputKnob, Ringwarp::kInLevel},   {layout::kMixKnob, Ringwarp::kEffect},
+    {layout::kOutputKnob, Ringwarp::kOutLevel}, {layout::kLfoDepthKnob, Ringwarp::kFmToDco},
 };
 
 // A button group and the parameter it sets.
@@ -58,25 +58,25 @@ void RingwarpEditor::buildPanel() {
   for (const KnobPlace& place : kKnobPlaces) {
     const PixelRect r = pixelRect(place.rectangle);
     controls[place.parameter] =
-        addWidget(new (std::nothrow) StripKnob(r, this, place.parameter, layout::kKnobImages,
-                                               layout::kKnobImageHeight, knobStrip, PixelPoint(r.left, r.top)),
+        addWidget(new (std::nothrow) StripKnob(r, this, place.parameter, layout::kKnobImages, layout::kKnobImageHeight,
+                                               knobStrip, PixelPoint(r.left, r.top)),
                   effect->getParameter(place.parameter));
   }
   auto addGroup = [this](const GroupPlace& place) {
     const layout::Group& group = place.group;
     const PixelRect r = pixelRect(group.rect);
-    controls[place.parameter] = addWidget(
-        new (std::nothrow) ColumnSelector(r, this, place.parameter, group.states, group.pictureHeight(), group.states,
-                                          loadBitmap(group.strip), PixelPoint(r.left, r.top)),
-        effect->getParameter(place.parameter));
+    controls[place.parameter] =
+        addWidget(new (std::nothrow) ColumnSelector(r, this, place.parameter, group.states, group.pictureHeight(),
+                                                    group.states, loadBitmap(group.strip), PixelPoint(r.left, r.top)),
+                  effect->getParameter(place.parameter));
   };
   for (const GroupPlace& place : kGroupPlaces) addGroup(place);
 
   auto addReadout = [this, backdrop](const layout::Rect& place, int32_t number) {
     const PixelRect r = pixelRect(place);
-    return addWidget(new (std::nothrow) FrequencyText(r, this, number, r, rgbColour(layout::kReadoutColour),
-                                                      rgbColour(layout::kReadoutShadow), layout::kReadoutFont,
-                                                      backdrop),
+    return addWidget(new (std::nothrow)
+                         FrequencyText(r, this, number, r, rgbColour(layout::kReadoutColour),
+                                       rgbColour(layout::kReadoutShadow), layout::kReadoutFont, backdrop),
                      0.0f);
   };
   dcoReadout = addReadout(layout::kDcoReadout, kDcoReadout);

@@ -79,10 +79,10 @@ constexpr bool apart(const Rect& a, const Rect& b) {
 constexpr bool sameSize(const Rect& a, const Rect& b) { return a.width() == b.width() && a.height() == b.height(); }
 
 constexpr Rect kKnobs[] = {kDcoFreqKnob, kLfoFreqKnob, kLfoDepthKnob, kInputKnob, kOutputKnob, kMixKnob};
-constexpr Rect kAll[] = {kDcoFreqKnob,       kLfoFreqKnob,        kLfoDepthKnob,         kInputKnob,
-                         kOutputKnob,        kMixKnob,            kDcoRangeGroup.rect,   kLfoRangeGroup.rect,
-                         kLfoSwitchGroup.rect, kModeGroup.rect,   kWaveformGroup.rect,   kDcoReadout,
-                         kLfoReadout,        kDepthReadout};
+constexpr Rect kAll[] = {kDcoFreqKnob,         kLfoFreqKnob,    kLfoDepthKnob,       kInputKnob,
+                         kOutputKnob,          kMixKnob,        kDcoRangeGroup.rect, kLfoRangeGroup.rect,
+                         kLfoSwitchGroup.rect, kModeGroup.rect, kWaveformGroup.rect, kDcoReadout,
+                         kLfoReadout,          kDepthReadout};
 
 constexpr bool knobsShareTheStrip() {
   for (const Rect& knob : kKnobs)

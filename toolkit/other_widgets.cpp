@@ -20,8 +20,8 @@ constexpr int32_t kInsetWithoutHandle = 5;
 
 // ---- HandleKnob ----------------------------------------------------------------------------
 
-HandleKnob::HandleKnob(const PixelRect& rectangle, WidgetListener* listener, int32_t paramIndex,
-                       SkinBitmap* background, const PixelPoint& backgroundPoint, SkinBitmap* handle)
+HandleKnob::HandleKnob(const PixelRect& rectangle, WidgetListener* listener, int32_t paramIndex, SkinBitmap* background,
+                       const PixelPoint& backgroundPoint, SkinBitmap* handle)
     : ParamWidget(rectangle, listener, paramIndex),
       background(background),
       backgroundPoint(backgroundPoint),
@@ -128,12 +128,14 @@ void TwoStateImage::onMouseDown(PaintContext& context, PixelPoint&) {
 
 StepButton::StepButton(const PixelRect& rectangle, WidgetListener* listener, int32_t paramIndex, int32_t imageCount,
                        int32_t pictureHeight, SkinBitmap* strip)
-    : ParamWidget(rectangle, listener, paramIndex), strip(strip), imageCount(imageCount), pictureHeight(pictureHeight) {}
+    : ParamWidget(rectangle, listener, paramIndex),
+      strip(strip),
+      imageCount(imageCount),
+      pictureHeight(pictureHeight) {}
 
 void StepButton::paint(PaintContext& context) {
   if (armed && strip != nullptr)
-    strip->blitTo(context, rectangle,
-                  PixelPoint(0, zel::truncateToInt(value * static_cast<float>(pictureHeight))));
+    strip->blitTo(context, rectangle, PixelPoint(0, zel::truncateToInt(value * static_cast<float>(pictureHeight))));
   lastPainted = value;
 }
 
@@ -182,8 +184,8 @@ StripMeter::StripMeter(const PixelRect& rectangle, WidgetListener* listener, int
 
 void StripMeter::paint(PaintContext& context) {
   const float shown = std::min(value, 1.0f);
-  const int32_t row = imageCount == 2 ? (shown >= 0.5f ? imageHeight : 0)
-                                      : StripKnob::imageRow(shown, imageCount, imageHeight);
+  const int32_t row =
+      imageCount == 2 ? (shown >= 0.5f ? imageHeight : 0) : StripKnob::imageRow(shown, imageCount, imageHeight);
   if (strip != nullptr) strip->blitTo(context, rectangle, PixelPoint(0, row));
   lastPainted = value;
 }

@@ -37,7 +37,7 @@ platform::FontDescription fontDescription(int32_t number) {
 int32_t textLength(const char* text) {
   const size_t length = std::strlen(text);
   return length > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                            : static_cast<int32_t>(length);
+                                                                           : static_cast<int32_t>(length);
 }
 
 }  // namespace
@@ -113,7 +113,8 @@ void PaintContext::drawCentredText(const char* text, const PixelRect& rect, bool
   const int32_t length = textLength(text);
   const platform::Size extent = platform::textExtent(deviceContext_, text, length);
   const PixelPoint origin = centredTextOrigin(extent.width, extent.height, rect);
-  platform::setBackgroundMode(deviceContext_, opaque ? platform::BackgroundMode::opaque : platform::BackgroundMode::transparent);
+  platform::setBackgroundMode(deviceContext_,
+                              opaque ? platform::BackgroundMode::opaque : platform::BackgroundMode::transparent);
   const uint32_t alignment = platform::setTextAlign(deviceContext_, platform::kAlignLeft | platform::kAlignBaseline);
   platform::textOut(deviceContext_, origin.x, origin.y, text, length);
   platform::setTextAlign(deviceContext_, alignment);

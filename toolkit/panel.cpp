@@ -46,7 +46,8 @@ class WindowDeviceContext {
 // is released.
 class WindowMessageContext {
  public:
-  WindowMessageContext(Panel* panel, platform::Window window) : device_(window), context_(panel, device_.get(), window) {}
+  WindowMessageContext(Panel* panel, platform::Window window)
+      : device_(window), context_(panel, device_.get(), window) {}
   PaintContext& context() { return context_; }
 
  private:
@@ -137,7 +138,8 @@ intptr_t Panel::windowProcedure(platform::Window window, uint32_t message, uintp
           const platform::DrawContext deviceContext = platform::beginPaint(window, session);
           {
             PaintContext context(panel, deviceContext, window);
-            panel->paintAll(context, PixelRect(session.area.left, session.area.top, session.area.right, session.area.bottom));
+            panel->paintAll(context,
+                            PixelRect(session.area.left, session.area.top, session.area.right, session.area.bottom));
           }
           platform::endPaint(window, session);
         }

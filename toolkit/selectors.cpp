@@ -113,11 +113,16 @@ bool ColumnSelector::valueAt(const PixelPoint& point, float& pressed) const {
 
 int32_t RowSelector::pictureFor(float value) const {
   switch (states) {
-    case 2: return pictureBelowBounds(value, kTwoPictures);
-    case 3: return pictureBelowBounds(value, kThreePictures);
-    case 4: return pictureBelowBounds(value, kFourPictures);
-    case 5: return pictureBelowBounds(value, kFivePictures);
-    default: return 0;
+    case 2:
+      return pictureBelowBounds(value, kTwoPictures);
+    case 3:
+      return pictureBelowBounds(value, kThreePictures);
+    case 4:
+      return pictureBelowBounds(value, kFourPictures);
+    case 5:
+      return pictureBelowBounds(value, kFivePictures);
+    default:
+      return 0;
   }
 }
 
@@ -127,10 +132,19 @@ bool RowSelector::valueAt(const PixelPoint& point, float& pressed) const {
   const int32_t distance = point.x - rectangle.left;
   const int32_t extent = strip->width();
   switch (states) {
-    case 2: pressed = pressValue(distance, extent, kRowTwo, true); return true;
-    case 3: pressed = pressValue(distance, extent, kRowThree, true); return true;
-    case 4: pressed = pressValue(distance, extent, kRowFour, true); return true;
-    case 5: pressed = pressValue(distance, extent, kFive, true); return true;
-    default: return false;
+    case 2:
+      pressed = pressValue(distance, extent, kRowTwo, true);
+      return true;
+    case 3:
+      pressed = pressValue(distance, extent, kRowThree, true);
+      return true;
+    case 4:
+      pressed = pressValue(distance, extent, kRowFour, true);
+      return true;
+    case 5:
+      pressed = pressValue(distance, extent, kFive, true);
+      return true;
+    default:
+      return false;
   }
 }

@@ -29,7 +29,7 @@ class StripKnob : public ParamWidget {
   static bool valueAtAngle(float dx, float dy, float minimum, float maximum, float& value);
 
  private:
-  SkinBitmap* strip;          // not owned
+  SkinBitmap* strip;  // not owned
   PixelPoint sourceOffset;
   int32_t imageCount;
   int32_t imageHeight;

@@ -45,7 +45,8 @@ Panel* ToolkitEditor::createPanel(SkinBitmap* backdrop) {
   const int32_t width = backdrop != nullptr ? backdrop->width() : rect.right;
   const int32_t height = backdrop != nullptr ? backdrop->height() : rect.bottom;
   rect = ERect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)};
-  panel_.reset(new (std::nothrow) Panel(PixelRect(0, 0, width, height), static_cast<zel::platform::Window>(parentWindow)));
+  panel_.reset(new (std::nothrow)
+                   Panel(PixelRect(0, 0, width, height), static_cast<zel::platform::Window>(parentWindow)));
   if (panel_ != nullptr) panel_->setBackdrop(backdrop);
   return panel_.get();
 }

@@ -48,8 +48,8 @@ class DigitDisplay : public ParamWidget {
   // count is brought into 1..6 (a seventh place would divide by zero); the first that many
   // entries of the position arrays are the top-left corners of the digits' places in the panel.
   DigitDisplay(const PixelRect& rectangle, WidgetListener* listener, int32_t paramIndex, int32_t number,
-               int32_t digitCount, const int32_t* xs, const int32_t* ys, int32_t digitWidth,
-               int32_t digitHeight, SkinBitmap* strip);
+               int32_t digitCount, const int32_t* xs, const int32_t* ys, int32_t digitWidth, int32_t digitHeight,
+               SkinBitmap* strip);
 
   // Brings the number into 50000..250000 (and keeps it there), then draws its leading
   // digit-count digits, the hundred-thousands first.

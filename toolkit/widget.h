@@ -69,7 +69,7 @@ class ParamWidget : public Widget {
   void reportChange();
 
   WidgetListener* listener;
-  int32_t paramIndex;    // the parameter the widget stands for, or an editor's own number
+  int32_t paramIndex;  // the parameter the widget stands for, or an editor's own number
   // Differs from every value until the first paint (NaN is unequal even to itself), so that the
   // first refresh paints.
   float lastPainted = std::numeric_limits<float>::quiet_NaN();

@@ -29,10 +29,10 @@ constexpr double centreX(const Area& a) { return (a.left + a.right) / 2.0; }
 
 struct Control {
   Area area;
-  std::string caption;              // knobs: under the knob; switches: the title under them
-  std::vector<Area> states;         // switches only: the state rectangles, LED at the top left
-  std::vector<std::string> names;   // switches only: the states' captions
-  std::string help;                 // what the help page says over the control
+  std::string caption;             // knobs: under the knob; switches: the title under them
+  std::vector<Area> states;        // switches only: the state rectangles, LED at the top left
+  std::vector<std::string> names;  // switches only: the states' captions
+  std::string help;                // what the help page says over the control
 };
 
 // The words of every control, by parameter; the places come from the layout.
@@ -64,7 +64,9 @@ std::vector<Control> controls() {
       {"Time", {}, "Delay time, in note values with a tempo"},
       {"Decay", {}, "How fast the envelope falls"},
       {"Slope", {"12dB", "24dB"}, "Filter slope"},
-      {"Type", {"Low", "Band", "High", "Notch", "Resonator"}, "Filter response: low, band or high pass, notch, resonator"},
+      {"Type",
+       {"Low", "Band", "High", "Notch", "Resonator"},
+       "Filter response: low, band or high pass, notch, resonator"},
       {"Shape", {"Sine", "Triangle", "Saw"}, "Waveform of the ring oscillator"},
       {"Ring", {"Pre", "Post"}, "Ring mod before or after the filter"},
       {"Stereo", {"Normal", "Crossed"}, "Crossed: ping-pong echoes"},
@@ -109,8 +111,8 @@ constexpr int kDialCentreX = layout::kDialInset + kDialHalf;
 constexpr int kDotLeftOfCentre = kDialHalf - kDotSize / 2;  // the dot's corner, from its place
 constexpr int kDotAboveBottom = kDialHalf + kDotSize / 2;
 constexpr double kLedRadius = 4.5;
-constexpr double kLedMaskRadius = 5.0;   // inside the LED's bezel: lit and unlit agree beyond it
-constexpr double kDotCentre = 4.5;       // the dot's place is truncated, so on average it sits half a pixel up and left
+constexpr double kLedMaskRadius = 5.0;  // inside the LED's bezel: lit and unlit agree beyond it
+constexpr double kDotCentre = 4.5;      // the dot's place is truncated, so on average it sits half a pixel up and left
 constexpr double kDotRadius = 3.3;
 constexpr double kDotMaskRadius = 3.2;
 
@@ -299,8 +301,8 @@ RgbImage dotBitmap() {
     cairo_arc(cr, kDotCentre, kDotCentre + 0.4, kDotRadius, 0, 6.2832);
     setColour(cr, rgb(0, 0, 0, 0.5));
     cairo_fill(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(kDotCentre - 1, kDotCentre - 1, 0, kDotCentre, kDotCentre,
-                                                     kDotRadius);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(kDotCentre - 1, kDotCentre - 1, 0, kDotCentre, kDotCentre, kDotRadius);
     Colour light = mix(c, rgb(255, 255, 255), 0.45);
     cairo_pattern_add_color_stop_rgb(p, 0, light.red, light.green, light.blue);
     cairo_pattern_add_color_stop_rgb(p, 0.6, c.red, c.green, c.blue);
@@ -329,14 +331,17 @@ void maskedCopy(RgbImage& target, const RgbImage& strip, int size, int frame, in
 // The panel with its controls drawn as the editor draws them, for looking at.
 RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage& dots, bool settings) {
   std::vector<Control> all = controls();
-  const double values[layout::kControlCount] = {1.0, 0.0, 0.0, 1.0, 0.5, 0.0, 0.316, 0.0, 0.75, 0.5, 0.0, 0.5, 0.18, 0.5,
-                             0.5, 0.5, 1.0, 0.707, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  const double other[layout::kControlCount] = {0.42, 0.63, 0.25, 0.8, 0.35, 0.3, 0.5, 0.7, 0.6, 0.2, 0.4, 0.8, 0.33, 0.7,
-                            0.1, 0.55, 0.9, 0.5, 0.3, 0.0, 0.75, 0.5, 1.0, 1.0, 1.0, 1.0, 0.0};
-  const char* texts[layout::kFirstSwitch] = {"19000", "0", "0", "0.0", "C", "0", "440", "0", "50", "0",
-                           "off", "0", "1.29", "0", "0", "0", "44100", "500", "1.0"};
-  const char* otherTexts[layout::kFirstSwitch] = {"3351", "63", "100", "-1.9", "L 30", "30", "1190", "70", "20", "-60",
-                                "120.0", "25", "1/4", "16", "-64", "1", "35280", "1/8", "12.4"};
+  const double values[layout::kControlCount] = {1.0, 0.0, 0.0, 1.0,  0.5, 0.0, 0.316, 0.0, 0.75,
+                                                0.5, 0.0, 0.5, 0.18, 0.5, 0.5, 0.5,   1.0, 0.707,
+                                                1.0, 1.0, 0.0, 0.0,  0.0, 0.0, 0.0,   0.0, 0.0};
+  const double other[layout::kControlCount] = {0.42, 0.63, 0.25, 0.8,  0.35, 0.3, 0.5,  0.7, 0.6,
+                                               0.2,  0.4,  0.8,  0.33, 0.7,  0.1, 0.55, 0.9, 0.5,
+                                               0.3,  0.0,  0.75, 0.5,  1.0,  1.0, 1.0,  1.0, 0.0};
+  const char* texts[layout::kFirstSwitch] = {"19000", "0", "0",    "0.0", "C", "0", "440",   "0",   "50", "0",
+                                             "off",   "0", "1.29", "0",   "0", "0", "44100", "500", "1.0"};
+  const char* otherTexts[layout::kFirstSwitch] = {"3351", "63", "100",   "-1.9",  "L 30", "30",  "1190",
+                                                  "70",   "20", "-60",   "120.0", "25",   "1/4", "16",
+                                                  "-64",  "1",  "35280", "1/8",   "12.4"};
   RgbImage view = front;
   Canvas canvas(view);
   cairo_t* cr = canvas.cr();

@@ -38,8 +38,7 @@ float parseFiniteFloat(const std::string& text, const std::string& what) {
 
 ParameterSetting parseSetting(const std::string& text) {
   const size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0)
-    throw UsageError("--set takes PARAM=VALUE, not '" + text + "'");
+  if (equals == std::string::npos || equals == 0) throw UsageError("--set takes PARAM=VALUE, not '" + text + "'");
   return {text.substr(0, equals), parseFiniteFloat(text.substr(equals + 1), "the value of --set " + text)};
 }
 

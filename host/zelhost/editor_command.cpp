@@ -68,10 +68,10 @@ namespace {
 namespace driver = zel::platform::driver;
 using zel::platform::Point;
 
-constexpr uint32_t kTimeAfterIdle = 100;    // ms of timer time after each idle request
-constexpr uint32_t kInteractiveIdle = 50;   // ms between idle requests while the window stays open
-constexpr int32_t kDragStep = 6;            // pixels between the moments of a drag
-constexpr int32_t kFarthestPoint = 10000;   // how far outside the editor a drag may end
+constexpr uint32_t kTimeAfterIdle = 100;   // ms of timer time after each idle request
+constexpr uint32_t kInteractiveIdle = 50;  // ms between idle requests while the window stays open
+constexpr int32_t kDragStep = 6;           // pixels between the moments of a drag
+constexpr int32_t kFarthestPoint = 10000;  // how far outside the editor a drag may end
 
 // "X,Y" as two whole numbers.
 Point parsePoint(const std::string& text, const std::string& what) {
@@ -218,14 +218,17 @@ int runEditor(Arguments& arguments) {
                                std::to_string(height) + ", no size a window can have");
 
   // The gesture must start on the editor.
-  const auto onEditor = [&](Point point) { return point.x >= 0 && point.y >= 0 && point.x < width && point.y < height; };
+  const auto onEditor = [&](Point point) {
+    return point.x >= 0 && point.y >= 0 && point.x < width && point.y < height;
+  };
   const auto nearEditor = [&](Point point) {
     return std::abs(point.x) <= kFarthestPoint && std::abs(point.y) <= kFarthestPoint;
   };
   const std::string size = std::to_string(width) + " x " + std::to_string(height);
   std::optional<Gesture> gesture;
   if (pressAt) {
-    if (!onEditor(*pressAt)) throw UsageError("--press " + pointText(*pressAt) + " is outside the editor (" + size + ")");
+    if (!onEditor(*pressAt))
+      throw UsageError("--press " + pointText(*pressAt) + " is outside the editor (" + size + ")");
     gesture = Gesture{*pressAt, {}};
   }
   if (drag) {
@@ -270,8 +273,8 @@ int runEditor(Arguments& arguments) {
     if (staysOpen) {
       // Where the editor is on the screen, for whoever moves the pointer over it from outside.
       const Point origin = zel::platform::clientToScreen(window.get(), Point{0, 0});
-      std::printf("window '%s' open at %d,%d on the screen: close it, or press Escape in it or Enter here\n", title.c_str(),
-                  origin.x, origin.y);
+      std::printf("window '%s' open at %d,%d on the screen: close it, or press Escape in it or Enter here\n",
+                  title.c_str(), origin.x, origin.y);
       std::fflush(stdout);
       waitForClose(*instance, window.get(), snapshot ? *waitSeconds : 0, printed);
       // What the user did last reaches the panel before it is photographed.
@@ -291,8 +294,8 @@ int runEditor(Arguments& arguments) {
     const float after = instance->getParameter(i);
     if (after == before[i] || (std::isnan(after) && std::isnan(before[i]))) continue;
     const std::string name = zel::host::fromWesternCodePage(zel::host::trimmed(instance->parameterName(i)));
-    std::printf("parameter %d%s%s: %s -> %s\n", i, name.empty() ? "" : " ", name.c_str(),
-                valueText(before[i]).c_str(), valueText(after).c_str());
+    std::printf("parameter %d%s%s: %s -> %s\n", i, name.empty() ? "" : " ", name.c_str(), valueText(before[i]).c_str(),
+                valueText(after).c_str());
   }
   instance->close();
 

@@ -13,22 +13,18 @@
 namespace {
 
 const zelhost::Command* const kCommands[] = {
-    &zelhost::kInfoCommand,
-    &zelhost::kRenderCommand,
-    &zelhost::kSignalCommand,
-    &zelhost::kValidateCommand,
-    &zelhost::kEditorCommand,
-    &zelhost::kAnalyzeCommand,
+    &zelhost::kInfoCommand,     &zelhost::kRenderCommand, &zelhost::kSignalCommand,
+    &zelhost::kValidateCommand, &zelhost::kEditorCommand, &zelhost::kAnalyzeCommand,
 };
 
 void printOverview() {
-  std::printf(
-      "zelhost " ZEL_VERSION ": a host for Zel audio plug-ins.\n"
-      "\n"
-      "usage: zelhost COMMAND [ARGUMENTS]\n"
-      "       zelhost COMMAND --help   (the command's own options)\n"
-      "\n"
-      "commands:\n");
+  std::printf("zelhost " ZEL_VERSION
+              ": a host for Zel audio plug-ins.\n"
+              "\n"
+              "usage: zelhost COMMAND [ARGUMENTS]\n"
+              "       zelhost COMMAND --help   (the command's own options)\n"
+              "\n"
+              "commands:\n");
   for (const zelhost::Command* command : kCommands) std::printf("  %-9s %s\n", command->name, command->summary);
   std::printf(
       "\n"

@@ -170,9 +170,9 @@ int runRender(Arguments& arguments) {
   std::vector<float> fileFrames(static_cast<size_t>(chunk * channels));
   std::vector<float> renderedFrames(static_cast<size_t>(chunk * outputs));
 
-  ProgressBar progress("rendering",
-                       zel::platform::stderrIsTerminal() && static_cast<double>(announced) / rate > kProgressAfterSeconds,
-                       announced);
+  ProgressBar progress(
+      "rendering", zel::platform::stderrIsTerminal() && static_cast<double>(announced) / rate > kProgressAfterSeconds,
+      announced);
   instance->resume();
   int64_t frames = 0;
   for (;;) {
@@ -212,7 +212,8 @@ int runRender(Arguments& arguments) {
   writer.finish();
   file.commit();
   if (announced > frames)
-    std::fprintf(stderr, "zelhost render: %s ends after %lld frames, its header announces %lld: rendered what is there\n",
+    std::fprintf(stderr,
+                 "zelhost render: %s ends after %lld frames, its header announces %lld: rendered what is there\n",
                  inputPath.c_str(), static_cast<long long>(frames), static_cast<long long>(announced));
   std::printf("wrote %s: %lld frames, %d channel%s, %d Hz\n", outputPath.c_str(), static_cast<long long>(frames),
               outputs, outputs == 1 ? "" : "s", rate);

@@ -151,15 +151,16 @@ struct Settings {
 
 Settings randomSettings(Context& context, PluginInstance& instance) {
   Settings settings;
-  if (instance.programCount() > 0) settings.program = static_cast<int32_t>(context.below(
-                                        static_cast<uint32_t>(instance.programCount())));
+  if (instance.programCount() > 0)
+    settings.program = static_cast<int32_t>(context.below(static_cast<uint32_t>(instance.programCount())));
   for (int32_t i = 0; i < instance.parameterCount(); ++i) settings.values.push_back(context.parameterValue());
   return settings;
 }
 
 void apply(PluginInstance& instance, const Settings& settings) {
   if (settings.program >= 0) instance.setProgram(settings.program);
-  for (size_t i = 0; i < settings.values.size(); ++i) instance.setParameter(static_cast<int32_t>(i), settings.values[i]);
+  for (size_t i = 0; i < settings.values.size(); ++i)
+    instance.setParameter(static_cast<int32_t>(i), settings.values[i]);
 }
 
 Signal randomSignal(Context& context) { return kAllSignals[context.below(4)]; }
@@ -180,14 +181,16 @@ std::string testAudio(Context& context) {
   for (Entry entry : entries) {
     for (int blockSize : kBlockSizes) {
       for (Signal signal : kAllSignals) {
-        const CaseResult result = runCase(context, entry, blockSize, signal, std::max(totalFrames, 2 * blockSize), true);
+        const CaseResult result =
+            runCase(context, entry, blockSize, signal, std::max(totalFrames, 2 * blockSize), true);
         if (!result.fault.empty()) {
           // NaN in the guard samples around the input shows in the output of a plug-in that reads
           // outside its frames: the same case with zeros there tells.
-          if (result.nonFinite && runCase(context, entry, blockSize, signal, std::max(totalFrames, 2 * blockSize),
-                                          false).fault.empty())
-            fail(result.fault + "; with zeros instead of NaN around the input frames it is finite, so it reads "
-                                "outside its input frames");
+          if (result.nonFinite &&
+              runCase(context, entry, blockSize, signal, std::max(totalFrames, 2 * blockSize), false).fault.empty())
+            fail(result.fault +
+                 "; with zeros instead of NaN around the input frames it is finite, so it reads "
+                 "outside its input frames");
           fail(result.fault);
         }
         peak = std::max(peak, result.peak);
@@ -195,9 +198,10 @@ std::string testAudio(Context& context) {
       }
     }
   }
-  return format("%d blocks through %s, sizes 1 to 4096 and 0, silence, impulses, noise and DC: finite, %s, "
-                "guards intact",
-                blocks, entries.size() == 2 ? "both entries" : "process", peakText(effect, peak).c_str());
+  return format(
+      "%d blocks through %s, sizes 1 to 4096 and 0, silence, impulses, noise and DC: finite, %s, "
+      "guards intact",
+      blocks, entries.size() == 2 ? "both entries" : "process", peakText(effect, peak).c_str());
 }
 
 std::string testSampleRates(Context& context) {
@@ -328,12 +332,14 @@ std::string testReplacing(Context& context) {
   if (found.instancesDisagree) context.note(std::string("random settings: ") + kInstancesDisagree);
   check(found.adding.empty(), found.adding);
   if (!found.replacing.empty()) context.note(found.replacing);
-  return replacing ? format("in %d program%s processReplacing equals process into zeroed buffers; process adds "
-                            "to what the buffers held, also with random settings",
-                            checked, checked == 1 ? "" : "s")
-                   : format("in %d program%s and with random settings process adds to what the buffers held (no "
-                            "processReplacing)",
-                            checked, checked == 1 ? "" : "s");
+  return replacing ? format(
+                         "in %d program%s processReplacing equals process into zeroed buffers; process adds "
+                         "to what the buffers held, also with random settings",
+                         checked, checked == 1 ? "" : "s")
+                   : format(
+                         "in %d program%s and with random settings process adds to what the buffers held (no "
+                         "processReplacing)",
+                         checked, checked == 1 ? "" : "s");
 }
 
 std::string testInstances(Context& context) {
@@ -363,8 +369,8 @@ std::string testInstances(Context& context) {
     runEntry(*a, entry, in, outA);
     runEntry(*b, entry, in, outB);
     const std::string differs = exactDifference(outB, outA, position);
-    check(differs.empty(), format("two instances with the same settings and input differ in block %d: ", block + 1) +
-                               differs);
+    check(differs.empty(),
+          format("two instances with the same settings and input differ in block %d: ", block + 1) + differs);
     position += frames;
   }
   a.reset();
@@ -401,8 +407,9 @@ std::string testInstances(Context& context) {
   position = 0;
   for (int block = 0; block < blocks; ++block) {
     context.step(format("three instances side by side, block %d", block + 1));
-    before->setParameter(static_cast<int32_t>(context.below(static_cast<uint32_t>(std::max(1, before->parameterCount())))),
-                         context.parameterValue());
+    before->setParameter(
+        static_cast<int32_t>(context.below(static_cast<uint32_t>(std::max(1, before->parameterCount())))),
+        context.parameterValue());
     run(*before, scratch, (block + 1) % blocks, position * 3 + 17);
     run(*watched, beside, block, position);
     run(*after, scratch, (block + 2) % blocks, position * 5 + 29);
@@ -425,9 +432,10 @@ std::string testInstances(Context& context) {
           format("another instance's settings changed parameter %d of this one from %s to %s", i,
                  describeValue(expected).c_str(), describeValue(found).c_str()));
   }
-  return format("two instances with the same settings give identical output over %d blocks; one beside two busy "
-                "others sounds as it does alone",
-                blocks);
+  return format(
+      "two instances with the same settings give identical output over %d blocks; one beside two busy "
+      "others sounds as it does alone",
+      blocks);
 }
 
 std::string testAutomation(Context& context) {
@@ -463,17 +471,18 @@ std::string testAutomation(Context& context) {
       writeSignal(in, signal, position, context.seed());
       position += frames;
       context.step(format("round %d, block %d: %s, %s of %s after%s", round, block, entryName(entry),
-                          framesText(frames).c_str(), signalName(signal), changes.empty() ? " no change" : changes.c_str()));
+                          framesText(frames).c_str(), signalName(signal),
+                          changes.empty() ? " no change" : changes.c_str()));
       runEntry(*instance, entry, in, out);
       const std::string fault = blockFault(effect, in, out, peak);
-      check(fault.empty(), format("round %d, block %d (%s, %s of %s, after%s): ", round, block,
-                                  entryName(entry), framesText(frames).c_str(), signalName(signal),
-                                  changes.empty() ? " no change" : changes.c_str()) +
-                               fault + format(" (--seed %u)", context.seed()));
+      check(fault.empty(),
+            format("round %d, block %d (%s, %s of %s, after%s): ", round, block, entryName(entry),
+                   framesText(frames).c_str(), signalName(signal), changes.empty() ? " no change" : changes.c_str()) +
+                fault + format(" (--seed %u)", context.seed()));
     }
   }
-  return format("%d rounds of %d blocks with random settings, programs, sizes, signals and entries: finite, %s",
-                rounds, kBlocks, peakText(effect, peak).c_str());
+  return format("%d rounds of %d blocks with random settings, programs, sizes, signals and entries: finite, %s", rounds,
+                kBlocks, peakText(effect, peak).c_str());
 }
 
 std::string testThreads(Context& context) {
@@ -525,9 +534,10 @@ std::string testThreads(Context& context) {
   done = true;
   other.join();
   check(fault.empty(), format("block %d, while the other thread made changes: ", failedBlock) + fault);
-  return format("%d blocks of 256 frames while a second thread made %ld parameter, program and text requests: "
-                "finite, %s",
-                blocks, changes.load(), peakText(context.effect(), runner.peak()).c_str());
+  return format(
+      "%d blocks of 256 frames while a second thread made %ld parameter, program and text requests: "
+      "finite, %s",
+      blocks, changes.load(), peakText(context.effect(), runner.peak()).c_str());
 }
 
 std::string testTiming(Context& context) {
@@ -544,16 +554,17 @@ std::string testTiming(Context& context) {
     runEntry(*instance, entry, runner.input(), runner.output());
     seconds.push_back(zel::platform::monotonicSeconds() - start);
     const BlockCheck checked = checkBlock(runner.output());
-    check(checked.badChannel < 0, format("block %d: output %d is %s", block + 1, checked.badChannel,
-                                         describeValue(checked.badValue).c_str()));
+    check(checked.badChannel < 0,
+          format("block %d: output %d is %s", block + 1, checked.badChannel, describeValue(checked.badValue).c_str()));
   }
   std::sort(seconds.begin(), seconds.end());
   const double median = seconds[seconds.size() / 2];
   const double worst = seconds.back();
   const double budget = 512.0 / 44100.0;
-  return format("%s, 512 frames at 44100 Hz: median %.1f us, worst %.1f us over %d blocks (%.0f times real time; "
-                "information only)",
-                entryName(entry), median * 1e6, worst * 1e6, blocks, median > 0 ? budget / median : 0.0);
+  return format(
+      "%s, 512 frames at 44100 Hz: median %.1f us, worst %.1f us over %d blocks (%.0f times real time; "
+      "information only)",
+      entryName(entry), median * 1e6, worst * 1e6, blocks, median > 0 ? budget / median : 0.0);
 }
 
 }  // namespace zelhost::validate

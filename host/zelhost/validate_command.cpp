@@ -25,18 +25,24 @@ enum class Status { kPass, kFail, kSkip };
 
 const char* statusWord(Status status) {
   switch (status) {
-    case Status::kPass: return "pass";
-    case Status::kFail: return "FAIL";
-    case Status::kSkip: return "skip";
+    case Status::kPass:
+      return "pass";
+    case Status::kFail:
+      return "FAIL";
+    case Status::kSkip:
+      return "skip";
   }
   return "?";
 }
 
 const char* statusJson(Status status) {
   switch (status) {
-    case Status::kPass: return "pass";
-    case Status::kFail: return "fail";
-    case Status::kSkip: return "skip";
+    case Status::kPass:
+      return "pass";
+    case Status::kFail:
+      return "fail";
+    case Status::kSkip:
+      return "skip";
   }
   return "?";
 }
@@ -152,8 +158,9 @@ int runChild(const Options& options) {
 // The line of a child's other output that says most about why it ended: a sanitizer's verdict
 // if there is one, else its first line.
 std::string diagnosticLine(const std::string& output) {
-  static const char* const kVerdicts[] = {"AddressSanitizer", "LeakSanitizer", "ThreadSanitizer",
-                                          "runtime error:", "terminate called", "Assertion", "wine:"};
+  static const char* const kVerdicts[] = {
+      "AddressSanitizer", "LeakSanitizer", "ThreadSanitizer", "runtime error:", "terminate called",
+      "Assertion",        "wine:"};
   std::string first;
   size_t start = 0;
   while (start < output.size()) {
@@ -173,8 +180,14 @@ std::string diagnosticLine(const std::string& output) {
 Outcome runOne(const Options& options, const TestCase& test, bool& unusable) {
   Outcome outcome;
   outcome.name = test.name;
-  const std::vector<std::string> command{zel::platform::executablePath(), "validate", options.plugin, "--child",
-                                         test.name, "--level", std::to_string(options.level), "--seed",
+  const std::vector<std::string> command{zel::platform::executablePath(),
+                                         "validate",
+                                         options.plugin,
+                                         "--child",
+                                         test.name,
+                                         "--level",
+                                         std::to_string(options.level),
+                                         "--seed",
                                          std::to_string(options.seed)};
   const double started = zel::platform::monotonicSeconds();
   const zel::platform::ProcessResult result = zel::platform::runProcess(command, options.timeLimit);
@@ -251,7 +264,10 @@ void printOutcome(const Outcome& outcome) {
 // The length of the valid UTF-8 sequence at `at`, or 0.
 size_t utf8Length(const std::string& text, size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  const size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                        : lead >= 0xE0 && lead < 0xF0 ? 3
+                        : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                      : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (size_t i = 1; i < length; ++i)
     if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
@@ -344,9 +360,9 @@ int runValidate(Arguments& arguments) {
   bool unusable = false;
   int passed = 0, failed = 0, skipped = 0;
   for (const TestCase& test : validate::battery()) {
-    const bool chosen = options.only.empty() ? test.level <= options.level
-                                             : std::find(options.only.begin(), options.only.end(), test.name) !=
-                                                   options.only.end();
+    const bool chosen = options.only.empty()
+                            ? test.level <= options.level
+                            : std::find(options.only.begin(), options.only.end(), test.name) != options.only.end();
     if (!chosen) continue;
     Outcome outcome;
     if (unusable) {

@@ -22,9 +22,9 @@ void letTimePass(const HostWindow& window) {
 // What the window system holds at this moment, kind by kind; empty where it does not count.
 std::vector<int32_t> liveWindowObjects() {
   std::vector<int32_t> counts;
-  for (driver::ObjectKind kind : {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen,
-                                  driver::ObjectKind::brush, driver::ObjectKind::font, driver::ObjectKind::palette,
-                                  driver::ObjectKind::context}) {
+  for (driver::ObjectKind kind :
+       {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen, driver::ObjectKind::brush,
+        driver::ObjectKind::font, driver::ObjectKind::palette, driver::ObjectKind::context}) {
     const int32_t count = driver::liveObjects(kind);
     if (count < 0) return {};
     counts.push_back(count);
@@ -69,8 +69,8 @@ std::string testEditor(Context& context) {
   // The host sizes its window from the rectangle before it opens the editor.
   context.step("request 13 before open");
   const RectReading first = readRect(*instance);
-  check(first.answer != 0 && first.present,
-        format("request 13 before open answers %d and %s", first.answer, first.present ? "a rectangle" : "no rectangle"));
+  check(first.answer != 0 && first.present, format("request 13 before open answers %d and %s", first.answer,
+                                                   first.present ? "a rectangle" : "no rectangle"));
   const ERect& rect = first.rect;
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   check(rect.top == 0 && rect.left == 0, "the editor's rectangle " + rectText(rect) + " does not start at 0, 0");
@@ -103,9 +103,8 @@ std::string testEditor(Context& context) {
       for (int idle = 1; idle <= 6; ++idle) {
         if (idle == 3 && instance->parameterCount() > 0) {
           context.step(format("cycle %d: a parameter changes while the editor is open", cycle));
-          instance->setParameter(
-              static_cast<int32_t>(context.below(static_cast<uint32_t>(instance->parameterCount()))),
-              context.parameterValue());
+          instance->setParameter(static_cast<int32_t>(context.below(static_cast<uint32_t>(instance->parameterCount()))),
+                                 context.parameterValue());
         }
         context.step(format("cycle %d: request 19 (idle) %d", cycle, idle));
         instance->dispatch(zel::kRequestEditorIdle);
@@ -133,10 +132,11 @@ std::string testEditor(Context& context) {
   }
   context.step("request 13 after the cycles");
   const RectReading last = readRect(*instance);
-  check(last.present && sameRect(last.rect, rect), "after the editor closed request 13 reports " +
-                                                       (last.present ? rectText(last.rect) : std::string("no rectangle")));
-  return format("rectangle %d x %d, stable; %d open, idle and close cycles in a window of the host's%s", width,
-                height, cycles, afterFirst.empty() ? "" : ", nothing left behind");
+  check(last.present && sameRect(last.rect, rect),
+        "after the editor closed request 13 reports " +
+            (last.present ? rectText(last.rect) : std::string("no rectangle")));
+  return format("rectangle %d x %d, stable; %d open, idle and close cycles in a window of the host's%s", width, height,
+                cycles, afterFirst.empty() ? "" : ", nothing left behind");
 }
 
 }  // namespace zelhost::validate

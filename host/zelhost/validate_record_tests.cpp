@@ -1,8 +1,8 @@
 // The battery's tests of the host contract: loading and the record, refusal, capabilities,
 // lifecycle, the request sweep, programs and parameters.
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -90,10 +90,14 @@ TextAnswer requestText(PluginInstance& instance, int32_t opcode, int32_t index, 
 
 const char* textKind(int32_t opcode) {
   switch (opcode) {
-    case zel::kRequestParameterName: return "name";
-    case zel::kRequestParameterLabel: return "label";
-    case zel::kRequestParameterDisplay: return "display text";
-    default: return "text";
+    case zel::kRequestParameterName:
+      return "name";
+    case zel::kRequestParameterLabel:
+      return "label";
+    case zel::kRequestParameterDisplay:
+      return "display text";
+    default:
+      return "text";
   }
 }
 
@@ -104,9 +108,12 @@ constexpr int32_t kTextRequests[] = {zel::kRequestParameterName, zel::kRequestPa
 // (for others, the longest the standard's framework hands a host) and the terminator.
 size_t textBuffer(const KnownEffect& effect, int32_t opcode) {
   switch (opcode) {
-    case zel::kRequestParameterName: return static_cast<size_t>(effect.parameterNameLength) + 1;
-    case zel::kRequestParameterLabel: return static_cast<size_t>(effect.labelLength) + 1;
-    default: return static_cast<size_t>(effect.displayLength) + 1;
+    case zel::kRequestParameterName:
+      return static_cast<size_t>(effect.parameterNameLength) + 1;
+    case zel::kRequestParameterLabel:
+      return static_cast<size_t>(effect.labelLength) + 1;
+    default:
+      return static_cast<size_t>(effect.displayLength) + 1;
   }
 }
 
@@ -138,8 +145,7 @@ Snapshot takeSnapshot(PluginInstance& instance) {
 
 // What differs between two snapshots, or an empty text.
 std::string snapshotDifference(const Snapshot& before, const Snapshot& after) {
-  if (before.program != after.program)
-    return format("the program from %d to %d", before.program, after.program);
+  if (before.program != after.program) return format("the program from %d to %d", before.program, after.program);
   if (before.programName != after.programName)
     return "the program name from " + quoted(before.programName) + " to " + quoted(after.programName);
   for (size_t i = 0; i < before.values.size(); ++i)
@@ -148,8 +154,8 @@ std::string snapshotDifference(const Snapshot& before, const Snapshot& after) {
                     describeValue(after.values[i]).c_str());
   for (size_t i = 0; i < before.texts.size(); ++i)
     if (before.texts[i] != after.texts[i])
-      return format("the %s of parameter %zu from ", textKind(kTextRequests[i % 3]), i / 3) +
-             quoted(before.texts[i]) + " to " + quoted(after.texts[i]);
+      return format("the %s of parameter %zu from ", textKind(kTextRequests[i % 3]), i / 3) + quoted(before.texts[i]) +
+             " to " + quoted(after.texts[i]);
   return {};
 }
 
@@ -195,8 +201,8 @@ std::string testLoading(Context& context) {
   }
   RawRecord first(context, made);
   const AEffect& record = *made;
-  const char* emptySlot = !record.dispatcher ? "dispatcher"
-                          : !record.process ? "process"
+  const char* emptySlot = !record.dispatcher     ? "dispatcher"
+                          : !record.process      ? "process"
                           : !record.setParameter ? "setParameter"
                           : !record.getParameter ? "getParameter"
                                                  : nullptr;
@@ -214,9 +220,8 @@ std::string testLoading(Context& context) {
     check(record.reservedTail[i] == 0, format("byte %zu of the reserved tail is 0x%02X, not 0", i,
                                               static_cast<unsigned char>(record.reservedTail[i])));
   const int32_t known = zel::kHasEditor | zel::kHasClip | zel::kHasVu | zel::kCanMono | zel::kCanProcessReplacing;
-  check((record.capabilityFlags & ~known) == 0,
-        format("capability bits 0x%X are set; only bits 0 to 4 mean anything",
-               static_cast<unsigned>(record.capabilityFlags & ~known)));
+  check((record.capabilityFlags & ~known) == 0, format("capability bits 0x%X are set; only bits 0 to 4 mean anything",
+                                                       static_cast<unsigned>(record.capabilityFlags & ~known)));
   check(!(record.capabilityFlags & zel::kCanProcessReplacing) || record.processReplacing,
         "capability bit 4 is set but the processReplacing slot is empty");
   check(record.parameterCount >= 0 && record.parameterCount <= 100000,
@@ -224,8 +229,7 @@ std::string testLoading(Context& context) {
   check(record.programCount >= 0 && record.programCount <= 100000,
         format("the record declares %d programs", record.programCount));
   check(record.numInputs >= 0 && record.numInputs <= 64, format("the record declares %d inputs", record.numInputs));
-  check(record.numOutputs >= 1 && record.numOutputs <= 64,
-        format("the record declares %d outputs", record.numOutputs));
+  check(record.numOutputs >= 1 && record.numOutputs <= 64, format("the record declares %d outputs", record.numOutputs));
   check(record.initialDelay >= 0, format("the record declares an initial delay of %d", record.initialDelay));
   check(record.uniqueID != 0, "the unique identifier is 0");
   check(record.uniqueID != zel::kDefaultUniqueID, "the unique identifier is still the framework's default 'NoEf'");
@@ -417,9 +421,9 @@ std::string testLifecycle(Context& context) {
   std::vector<Instance> side;
   for (int i = 0; i < 4; ++i) side.push_back(context.instance(256));
   const int32_t parameters = side[0]->parameterCount();
-  const int32_t program = side[0]->programCount() > 0 ? static_cast<int32_t>(context.below(
-                                                            static_cast<uint32_t>(side[0]->programCount())))
-                                                      : -1;
+  const int32_t program = side[0]->programCount() > 0
+                              ? static_cast<int32_t>(context.below(static_cast<uint32_t>(side[0]->programCount())))
+                              : -1;
   std::vector<std::vector<float>> values(side.size());
   for (size_t i = 0; i < side.size(); ++i) {
     if (program >= 0) side[i]->setProgram(program);
@@ -450,9 +454,10 @@ std::string testLifecycle(Context& context) {
   }
   context.step("close the others");
   side.clear();
-  return format("%d open-to-close cycles; close answers 1; four instances side by side on one program keep "
-                "values of their own, also when others are closed out of order",
-                cycles);
+  return format(
+      "%d open-to-close cycles; close answers 1; four instances side by side on one program keep "
+      "values of their own, also when others are closed out of order",
+      cycles);
 }
 
 std::string testRequests(Context& context) {
@@ -493,17 +498,26 @@ std::string testRequests(Context& context) {
       ERect* rect = nullptr;
       void* ptr = withBuffer ? scratch.data() : nullptr;
       switch (opcode) {
-        case zel::kRequestSetProgram: value = before.program; break;
+        case zel::kRequestSetProgram:
+          value = before.program;
+          break;
         case zel::kRequestSetProgramName:
           std::memcpy(scratch.data(), before.programName.c_str(), before.programName.size() + 1);
           break;
-        case zel::kRequestSampleRate: opt = 44100.0f; break;
-        case zel::kRequestBlockSize: value = 512; break;
-        case zel::kRequestSuspendResume: value = 1; break;
+        case zel::kRequestSampleRate:
+          opt = 44100.0f;
+          break;
+        case zel::kRequestBlockSize:
+          value = 512;
+          break;
+        case zel::kRequestSuspendResume:
+          value = 1;
+          break;
         case zel::kRequestEditorRect:
           if (withBuffer) ptr = &rect;
           break;
-        default: break;
+        default:
+          break;
       }
       context.step(format("request %d with %s", opcode, withBuffer ? "a buffer" : "a null pointer"));
       const int32_t answer = instance->dispatch(opcode, 0, value, ptr, opt);
@@ -525,9 +539,8 @@ std::string testRequests(Context& context) {
         continue;
       }
       const std::string changed = snapshotDifference(before, takeSnapshot(*instance));
-      check(changed.empty(), format("request %d with %s changed ", opcode,
-                                    withBuffer ? "a buffer" : "a null pointer") +
-                                 changed);
+      check(changed.empty(),
+            format("request %d with %s changed ", opcode, withBuffer ? "a buffer" : "a null pointer") + changed);
     }
   }
 
@@ -540,8 +553,7 @@ std::string testRequests(Context& context) {
   GuardedAudio fresh(instance->numOutputs(), 512, false);
   GuardedAudio controlled(instance->numOutputs(), 512, false);
   for (int block = 0; block < 16; ++block) {
-    writeSignal(in, block % 2 ? Signal::kNoise : Signal::kImpulses, static_cast<int64_t>(block) * 512,
-                context.seed());
+    writeSignal(in, block % 2 ? Signal::kNoise : Signal::kImpulses, static_cast<int64_t>(block) * 512, context.seed());
     swept.fill(0.0f);
     fresh.fill(0.0f);
     controlled.fill(0.0f);
@@ -556,13 +568,13 @@ std::string testRequests(Context& context) {
       for (int i = 0; i < 512; ++i)
         check(swept.channel(c)[i] == fresh.channel(c)[i] ||
                   (std::isnan(swept.channel(c)[i]) && std::isnan(fresh.channel(c)[i])),
-              format("after the request sweep output %d frame %d is %s; a fresh instance gives %s", c,
-                     block * 512 + i, describeValue(swept.channel(c)[i]).c_str(),
-                     describeValue(fresh.channel(c)[i]).c_str()));
+              format("after the request sweep output %d frame %d is %s; a fresh instance gives %s", c, block * 512 + i,
+                     describeValue(swept.channel(c)[i]).c_str(), describeValue(fresh.channel(c)[i]).c_str()));
   }
-  return format("%d requests (opcodes -1 to 40 and %zu large ones, with a null pointer and with a buffer) "
-                "answered; nothing changed, the sound included",
-                sent, opcodes.size() - 42);
+  return format(
+      "%d requests (opcodes -1 to 40 and %zu large ones, with a null pointer and with a buffer) "
+      "answered; nothing changed, the sound included",
+      sent, opcodes.size() - 42);
 }
 
 std::string testPrograms(Context& context) {
@@ -587,13 +599,12 @@ std::string testPrograms(Context& context) {
   context.step("program switches at and beyond the bounds");
   instance->setProgram(count - 1);
   check(instance->program() == count - 1, format("the last program, %d, cannot be selected", count - 1));
-  for (int32_t outside : {count, count + 1, -1, -2, 1000000, std::numeric_limits<int32_t>::max(),
-                          std::numeric_limits<int32_t>::min()}) {
+  for (int32_t outside :
+       {count, count + 1, -1, -2, 1000000, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
     context.step(format("request 2 with %d", outside));
     instance->setProgram(outside);
-    check(instance->program() == count - 1,
-          format("request 2 with %d switched to program %d; there are %d programs", outside, instance->program(),
-                 count));
+    check(instance->program() == count - 1, format("request 2 with %d switched to program %d; there are %d programs",
+                                                   outside, instance->program(), count));
   }
 
   // Names are read into a buffer of the length the plug-in documents, guards after it.
@@ -631,7 +642,8 @@ std::string testPrograms(Context& context) {
       check(back.fault.empty(), format("after request 4 the name of program %d ", p) + back.fault);
       if (isKnown(context.effect()) || sent.size() <= static_cast<size_t>(nameLength)) {
         check(back.text == expected, format("program %d, named ", p) + quoted(sent) + ", reads back as " +
-                                         quoted(back.text) + (sent.size() > expected.size() ? ", not " + quoted(expected) : ""));
+                                         quoted(back.text) +
+                                         (sent.size() > expected.size() ? ", not " + quoted(expected) : ""));
       } else {
         check(sent.compare(0, back.text.size(), back.text) == 0,
               format("program %d, named ", p) + quoted(sent) + ", reads back as " + quoted(back.text));
@@ -645,12 +657,13 @@ std::string testPrograms(Context& context) {
     instance->setProgram(1);
     instance->setProgramName("second");
     instance->setProgram(0);
-    check(instance->programName() == "first", "program 0's name changed with program 1's: " +
-                                                  quoted(instance->programName()));
+    check(instance->programName() == "first",
+          "program 0's name changed with program 1's: " + quoted(instance->programName()));
   }
-  return format("%d programs: switches beyond 0..%d ignored; names terminated within a %zu-byte buffer, names "
-                "of up to %d characters round-trip, longer ones are cut",
-                count, count - 1, buffer, nameLength);
+  return format(
+      "%d programs: switches beyond 0..%d ignored; names terminated within a %zu-byte buffer, names "
+      "of up to %d characters round-trip, longer ones are cut",
+      count, count - 1, buffer, nameLength);
 }
 
 std::string testParameters(Context& context) {
@@ -664,8 +677,8 @@ std::string testParameters(Context& context) {
   const auto checkTexts = [&](int32_t index, const std::string& when) {
     for (int32_t opcode : kTextRequests) {
       const TextAnswer answer = requestText(*instance, opcode, index, textBuffer(context.effect(), opcode));
-      check(answer.fault.empty(), format("the %s of parameter %d%s ", textKind(opcode), index, when.c_str()) +
-                                      answer.fault);
+      check(answer.fault.empty(),
+            format("the %s of parameter %d%s ", textKind(opcode), index, when.c_str()) + answer.fault);
       instance->dispatch(opcode, index, 0, nullptr);
     }
   };
@@ -692,12 +705,10 @@ std::string testParameters(Context& context) {
       const float first = instance->getParameter(index);
       const float again = instance->getParameter(index);
       check(sameBits(first, again), format("after setParameter(%d, %s) getParameter reads %s, then %s", index,
-                                           shown.c_str(), describeValue(first).c_str(),
-                                           describeValue(again).c_str()));
+                                           shown.c_str(), describeValue(first).c_str(), describeValue(again).c_str()));
       if (v < inside)
-        check(std::isfinite(first),
-              format("after setParameter(%d, %s) getParameter reads %s", index, shown.c_str(),
-                     describeValue(first).c_str()));
+        check(std::isfinite(first), format("after setParameter(%d, %s) getParameter reads %s", index, shown.c_str(),
+                                           describeValue(first).c_str()));
       const std::string when = " at " + shown;
       checkTexts(index, when);
       const std::string display = requestText(*instance, zel::kRequestParameterDisplay, index, 512).text;
@@ -739,11 +750,12 @@ std::string testParameters(Context& context) {
                "first for parameter %d",
                automations.size(), automations.size() == 1 ? "" : "s",
                automations.empty() ? 0 : automations.front().index));
-  return format("%d parameters: names, labels and display texts terminated within %zu, %zu and %zu bytes, also "
-                "outside the set; set/get stable at %zu values each; indices outside the set change nothing",
-                count, textBuffer(context.effect(), zel::kRequestParameterName),
-                textBuffer(context.effect(), zel::kRequestParameterLabel),
-                textBuffer(context.effect(), zel::kRequestParameterDisplay), values.size());
+  return format(
+      "%d parameters: names, labels and display texts terminated within %zu, %zu and %zu bytes, also "
+      "outside the set; set/get stable at %zu values each; indices outside the set change nothing",
+      count, textBuffer(context.effect(), zel::kRequestParameterName),
+      textBuffer(context.effect(), zel::kRequestParameterLabel),
+      textBuffer(context.effect(), zel::kRequestParameterDisplay), values.size());
 }
 
 }  // namespace zelhost::validate

@@ -1,9 +1,9 @@
 // What the battery's tests share: the child's context, guarded audio buffers and the test
 // signals.
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <bit>
 #include <cstring>
 
 #include "host/zelhost/validate.h"
@@ -89,10 +89,14 @@ uint32_t Context::below(uint32_t count) { return count == 0 ? 0 : static_cast<ui
 
 float Context::parameterValue() {
   switch (below(8)) {
-    case 0: return 0.0f;
-    case 1: return 1.0f;
-    case 2: return 0.5f;
-    default: return uniform();
+    case 0:
+      return 0.0f;
+    case 1:
+      return 1.0f;
+    case 2:
+      return 0.5f;
+    default:
+      return uniform();
   }
 }
 
@@ -116,10 +120,14 @@ void Context::markUnusable() { report("unusable", ""); }
 
 const char* signalName(Signal signal) {
   switch (signal) {
-    case Signal::kSilence: return "silence";
-    case Signal::kImpulses: return "impulses";
-    case Signal::kNoise: return "full-scale noise";
-    case Signal::kDC: return "DC";
+    case Signal::kSilence:
+      return "silence";
+    case Signal::kImpulses:
+      return "impulses";
+    case Signal::kNoise:
+      return "full-scale noise";
+    case Signal::kDC:
+      return "DC";
   }
   return "?";
 }
@@ -171,7 +179,9 @@ std::string GuardedAudio::damagedGuard(const char* what) const {
   for (int c = 0; c < channels(); ++c) {
     const std::vector<float>& buffer = storage_[static_cast<size_t>(c)];
     // Bit for bit: the guard may be a NaN.
-    const auto intact = [&](size_t at) { return std::bit_cast<uint32_t>(buffer[at]) == std::bit_cast<uint32_t>(guard_); };
+    const auto intact = [&](size_t at) {
+      return std::bit_cast<uint32_t>(buffer[at]) == std::bit_cast<uint32_t>(guard_);
+    };
     for (int i = 0; i < kGuard; ++i)
       if (!intact(static_cast<size_t>(i)))
         return format("wrote %d sample%s before the start of %s %d", kGuard - i, kGuard - i == 1 ? "" : "s", what, c);
@@ -190,9 +200,14 @@ void writeSignal(GuardedAudio& audio, Signal signal, int64_t position, uint32_t 
       const int64_t frame = position + i;
       float value = 0.0f;
       switch (signal) {
-        case Signal::kSilence: break;
-        case Signal::kImpulses: value = frame % kImpulseSpacing == 0 ? 1.0f : 0.0f; break;
-        case Signal::kDC: value = 1.0f; break;
+        case Signal::kSilence:
+          break;
+        case Signal::kImpulses:
+          value = frame % kImpulseSpacing == 0 ? 1.0f : 0.0f;
+          break;
+        case Signal::kDC:
+          value = 1.0f;
+          break;
         case Signal::kNoise: {
           const uint64_t bits = mix((static_cast<uint64_t>(seed) << 40) ^ (static_cast<uint64_t>(c) << 36) ^
                                     static_cast<uint64_t>(frame));
@@ -252,16 +267,13 @@ namespace zelhost::validate {
 
 const std::vector<TestCase>& battery() {
   static const std::vector<TestCase> kBattery = {
-      {"loading", 1, "main is exported; the record's tag, counts, reserved fields, tail and declarations",
-       testLoading},
+      {"loading", 1, "main is exported; the record's tag, counts, reserved fields, tail and declarations", testLoading},
       {"refusal", 1, "a host answering version 0, and a missing callback, get no record", testRefusal},
       {"capabilities", 1, "bit 0 iff requests 13/14 work, bit 4 iff processReplacing writes, bit 3 mono input",
        testCapabilities},
       {"lifecycle", 1, "open, resume, process, suspend, close, many times; instances side by side", testLifecycle},
-      {"requests", 1, "every opcode -1..40 and large ones, neutral arguments: no crash, nothing changed",
-       testRequests},
-      {"programs", 1, "switches at and beyond the bounds; names round-trip within the documented buffer",
-       testPrograms},
+      {"requests", 1, "every opcode -1..40 and large ones, neutral arguments: no crash, nothing changed", testRequests},
+      {"programs", 1, "switches at and beyond the bounds; names round-trip within the documented buffer", testPrograms},
       {"parameters", 1, "texts bounded and terminated; set/get at ends, midpoints, random and outside values",
        testParameters},
       {"audio", 2, "block sizes 1..4096 and 0, four signals: finite, bounded, guard samples intact", testAudio},

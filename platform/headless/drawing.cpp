@@ -118,11 +118,22 @@ BitmapObject* decodeBitmapFile(const unsigned char* data, size_t size, bool disp
     for (int32_t x = 0; x < width; ++x) {
       uint32_t pixel = 0;
       switch (bits) {
-        case 1: pixel = (line[x / 8] >> (7 - x % 8)) & 1u; break;
-        case 4: pixel = (line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu; break;
-        case 8: pixel = line[x]; break;
-        case 24: pixel = pixelOf(line[3 * static_cast<size_t>(x) + 2], line[3 * static_cast<size_t>(x) + 1], line[3 * static_cast<size_t>(x)]); break;
-        case 32: pixel = read32(line + 4 * static_cast<size_t>(x)) & 0xFFFFFFu; break;
+        case 1:
+          pixel = (line[x / 8] >> (7 - x % 8)) & 1u;
+          break;
+        case 4:
+          pixel = (line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu;
+          break;
+        case 8:
+          pixel = line[x];
+          break;
+        case 24:
+          pixel = pixelOf(line[3 * static_cast<size_t>(x) + 2], line[3 * static_cast<size_t>(x) + 1],
+                          line[3 * static_cast<size_t>(x)]);
+          break;
+        case 32:
+          pixel = read32(line + 4 * static_cast<size_t>(x)) & 0xFFFFFFu;
+          break;
       }
       if (bits <= 8 && !monochrome) pixel = colourAt(pixel);
       bitmap->surface.at(x, row) = pixel;
@@ -321,8 +332,7 @@ bool deleteObject(Palette palette) { return deleteUnselected(palette, livePalett
 bool blit(DrawContext destination, int32_t x, int32_t y, int32_t width, int32_t height, DrawContext source,
           int32_t sourceX, int32_t sourceY, BlitOperation operation) {
   if (!liveContext(destination) || !liveContext(source)) return false;
-  if (operation != BlitOperation::copy && operation != BlitOperation::andSource &&
-      operation != BlitOperation::orSource)
+  if (operation != BlitOperation::copy && operation != BlitOperation::andSource && operation != BlitOperation::orSource)
     return false;
   Surface* to = targetSurface(destination);
   Surface* from = targetSurface(source);
@@ -347,9 +357,15 @@ bool blit(DrawContext destination, int32_t x, int32_t y, int32_t width, int32_t 
       const uint32_t s = convertedSource(read->at(fx, fy), read->monochrome, to->monochrome, source, destination);
       uint32_t& d = to->at(tx, ty);
       switch (operation) {
-        case BlitOperation::copy: d = s; break;
-        case BlitOperation::andSource: d = s & d; break;
-        case BlitOperation::orSource: d = s | d; break;
+        case BlitOperation::copy:
+          d = s;
+          break;
+        case BlitOperation::andSource:
+          d = s & d;
+          break;
+        case BlitOperation::orSource:
+          d = s | d;
+          break;
       }
     }
   }

@@ -167,14 +167,22 @@ void endProcessOnCrash() {
 
 std::string crashName(int code) {
   switch (code) {
-    case SIGSEGV: return "SIGSEGV, a bad memory access";
-    case SIGBUS: return "SIGBUS, a bad memory access";
-    case SIGABRT: return "SIGABRT, an abort";
-    case SIGFPE: return "SIGFPE, an arithmetic fault";
-    case SIGILL: return "SIGILL, an illegal instruction";
-    case SIGTRAP: return "SIGTRAP, a trap";
-    case SIGKILL: return "SIGKILL";
-    default: return "signal " + std::to_string(code);
+    case SIGSEGV:
+      return "SIGSEGV, a bad memory access";
+    case SIGBUS:
+      return "SIGBUS, a bad memory access";
+    case SIGABRT:
+      return "SIGABRT, an abort";
+    case SIGFPE:
+      return "SIGFPE, an arithmetic fault";
+    case SIGILL:
+      return "SIGILL, an illegal instruction";
+    case SIGTRAP:
+      return "SIGTRAP, a trap";
+    case SIGKILL:
+      return "SIGKILL";
+    default:
+      return "signal " + std::to_string(code);
   }
 }
 

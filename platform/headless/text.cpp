@@ -118,9 +118,7 @@ bool loadGlyph(FontObject* font, unsigned char character, bool render) {
   return FT_Load_Char(face, unicodeOf(character), render ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) == 0;
 }
 
-int32_t advanceOf(FontObject* font) {
-  return static_cast<int32_t>((font->face->face->glyph->advance.x + 32) >> 6);
-}
+int32_t advanceOf(FontObject* font) { return static_cast<int32_t>((font->face->face->glyph->advance.x + 32) >> 6); }
 
 int32_t textWidth(FontObject* font, const char* text, int32_t length) {
   int32_t width = 0;
@@ -173,8 +171,10 @@ bool drawText(ContextObject* context, int32_t x, int32_t y, uint32_t options, co
         if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
           coverage = bitmap.buffer[row * static_cast<unsigned>(std::abs(bitmap.pitch)) + column];
         else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-          coverage = (bitmap.buffer[row * static_cast<unsigned>(std::abs(bitmap.pitch)) + column / 8] >>
-                      (7 - column % 8)) & 1u ? 255u : 0u;
+          coverage =
+              (bitmap.buffer[row * static_cast<unsigned>(std::abs(bitmap.pitch)) + column / 8] >> (7 - column % 8)) & 1u
+                  ? 255u
+                  : 0u;
         if (coverage == 0) continue;
         const int32_t px = origin.x + pen + glyph->bitmap_left + static_cast<int32_t>(column);
         const int32_t py = origin.y + baseline - glyph->bitmap_top + static_cast<int32_t>(row);

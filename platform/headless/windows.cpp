@@ -43,9 +43,9 @@ void unlinkWindow(WindowObject* window) {
     if (window->nativeWindow != 0) w.desktop->releasePointer();
     w.capture = nullptr;
   }
-  w.posted.erase(std::remove_if(w.posted.begin(), w.posted.end(),
-                                [window](const PostedMessage& m) { return m.window == window; }),
-                 w.posted.end());
+  w.posted.erase(
+      std::remove_if(w.posted.begin(), w.posted.end(), [window](const PostedMessage& m) { return m.window == window; }),
+      w.posted.end());
 }
 
 void sendDestroyMessages(WindowObject* window) {
@@ -191,8 +191,7 @@ void deliverWaiting() {
 const char* hostWindowClass() {
   if (world().findClass(kHostWindowClass, nullptr) == nullptr) {
     registerWindowClass(WindowClass{kClassVerticalRedraw | kClassHorizontalRedraw, defaultWindowProcedure, nullptr,
-                                    ClassCursor::arrow, systemColourBrush(SystemColour::buttonFace),
-                                    kHostWindowClass});
+                                    ClassCursor::arrow, systemColourBrush(SystemColour::buttonFace), kHostWindowClass});
   }
   return kHostWindowClass;
 }
@@ -318,8 +317,8 @@ WindowObject* makeWindow(const WindowDescription& description, Placement placeme
   window->windowClass = windowClass;
   window->style = description.style;
   window->title = description.title != nullptr ? description.title : "";
-  window->frame = Rect{description.x, description.y, description.x + description.width,
-                       description.y + description.height};
+  window->frame =
+      Rect{description.x, description.y, description.x + description.width, description.y + description.height};
   window->foreign = placement == Placement::foreign;
   window->nativeWindow = foreignWindow;
   if (child) window->parent = description.parent;
@@ -417,8 +416,8 @@ bool setTimer(Window window, uintptr_t identifier, uint32_t period) {
 bool killTimer(Window window, uintptr_t identifier) {
   if (!liveWindow(window)) return false;
   auto& timers = window->timers;
-  const auto found =
-      std::find_if(timers.begin(), timers.end(), [identifier](const TimerRecord& t) { return t.identifier == identifier; });
+  const auto found = std::find_if(timers.begin(), timers.end(),
+                                  [identifier](const TimerRecord& t) { return t.identifier == identifier; });
   if (found == timers.end()) return false;
   timers.erase(found);
   return true;
@@ -614,9 +613,10 @@ Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* t
 Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
   World& w = world();
   if (connectDesktop() == nullptr) return nullptr;
-  const Window window = makeWindow(WindowDescription{0, hostWindowClass(), title, kStyleOverlappedWindow | kStyleVisible,
-                                                     0, 0, clientWidth, clientHeight, nullptr, nullptr},
-                                   Placement::desktop, 0);
+  const Window window =
+      makeWindow(WindowDescription{0, hostWindowClass(), title, kStyleOverlappedWindow | kStyleVisible, 0, 0,
+                                   clientWidth, clientHeight, nullptr, nullptr},
+                 Placement::desktop, 0);
   // The window is on the screen before an editor opens in it.
   if (window != nullptr) passTime(50);
   if (window == nullptr && w.topLevelWindows.empty()) unregisterWindowClass(kHostWindowClass, nullptr);
@@ -730,8 +730,8 @@ void writePixels(Window hostWindow, const Image& image, Point at) {
   for (int32_t y = 0; y < image.height; ++y)
     for (int32_t x = 0; x < image.width; ++x)
       if (surface.contains(at.x + x, at.y + y)) surface.at(at.x + x, at.y + y) = image.at(x, y) & 0xFFFFFFu;
-  surface.markDrawn(intersect(Rect{at.x, at.y, at.x + image.width, at.y + image.height},
-                              Rect{0, 0, surface.width, surface.height}));
+  surface.markDrawn(
+      intersect(Rect{at.x, at.y, at.x + image.width, at.y + image.height}, Rect{0, 0, surface.width, surface.height}));
   presentDrawing();
 }
 

@@ -31,9 +31,7 @@ struct Surface : Image {
 };
 
 // A window-system colour as a surface pixel.
-constexpr uint32_t pixelOfColour(Colour colour) {
-  return pixelOf(redOf(colour), greenOf(colour), blueOf(colour));
-}
+constexpr uint32_t pixelOfColour(Colour colour) { return pixelOf(redOf(colour), greenOf(colour), blueOf(colour)); }
 // Which bit a colour gives on a monochrome surface: the lighter half is white.
 constexpr uint32_t bitOfColour(Colour colour) {
   return static_cast<uint32_t>(redOf(colour)) + greenOf(colour) + blueOf(colour) >= 3 * 128 ? 1u : 0u;
@@ -80,10 +78,10 @@ enum class ContextTarget { window, memory, screen };
 
 struct ContextObject {
   ContextTarget target = ContextTarget::memory;
-  WindowObject* window = nullptr;   // window contexts
-  bool paintSession = false;        // made by beginPaint: clipped to the update area
-  Rect paintArea{};                 // client coordinates
-  BitmapObject* bitmap = nullptr;   // memory contexts: the selected bitmap
+  WindowObject* window = nullptr;  // window contexts
+  bool paintSession = false;       // made by beginPaint: clipped to the update area
+  Rect paintArea{};                // client coordinates
+  BitmapObject* bitmap = nullptr;  // memory contexts: the selected bitmap
   PenObject* pen = nullptr;
   BrushObject* brush = nullptr;
   FontObject* font = nullptr;
@@ -116,8 +114,8 @@ struct WindowObject {
   // The window of the desktop that shows this one (an X window id), 0 for a headless window.
   // Children of a shown window are shown too, each in a desktop window of its own.
   uintptr_t nativeWindow = 0;
-  bool foreign = false;                 // a desktop window another program made, adopted as a parent
-  bool closeRequested = false;          // its close box or Escape (shown host windows)
+  bool foreign = false;         // a desktop window another program made, adopted as a parent
+  bool closeRequested = false;  // its close box or Escape (shown host windows)
   WindowObject* parent = nullptr;
   std::vector<WindowObject*> children;  // bottom to top
   Rect frame{};                         // children: in the parent's client area; top-level: on the screen
@@ -127,7 +125,7 @@ struct WindowObject {
   std::vector<TimerRecord> timers;
   bool hasUpdate = false;
   bool needsErase = false;
-  Rect update{};                        // bounds of the area to paint, client coordinates
+  Rect update{};  // bounds of the area to paint, client coordinates
   // Headless top-level windows hold the pixels of everything in them; a shown window holds its
   // own (a foreign one none: it is never drawn).
   std::unique_ptr<Surface> surface;

@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 
@@ -33,8 +34,10 @@ void appendQuoted(std::string& line, const std::string& argument) {
       ++backslashes;
       continue;
     }
-    if (c == '"') line.append(backslashes * 2 + 1, '\\');
-    else line.append(backslashes, '\\');
+    if (c == '"')
+      line.append(backslashes * 2 + 1, '\\');
+    else
+      line.append(backslashes, '\\');
     backslashes = 0;
     line += c;
   }
@@ -115,7 +118,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, double timeoutSec
     return result;
   }
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE nul =
+      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
   std::string line;
   for (size_t i = 0; i < argv.size(); ++i) {
@@ -131,8 +135,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, double timeoutSec
   PROCESS_INFORMATION process{};
   // A job object takes whatever the child starts with it when the time runs out.
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  const BOOL created = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL created = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                                      &startup, &process);
   CloseHandle(writeEnd);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
   if (!created) {
@@ -226,19 +230,30 @@ std::string crashName(int code) {
     return std::string(text);
   };
   switch (static_cast<DWORD>(code)) {
-    case EXCEPTION_ACCESS_VIOLATION: return named("access violation");
-    case EXCEPTION_STACK_OVERFLOW: return named("stack overflow");
-    case EXCEPTION_INT_DIVIDE_BY_ZERO: return named("integer division by zero");
-    case EXCEPTION_ILLEGAL_INSTRUCTION: return named("illegal instruction");
-    case EXCEPTION_PRIV_INSTRUCTION: return named("privileged instruction");
+    case EXCEPTION_ACCESS_VIOLATION:
+      return named("access violation");
+    case EXCEPTION_STACK_OVERFLOW:
+      return named("stack overflow");
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return named("integer division by zero");
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return named("illegal instruction");
+    case EXCEPTION_PRIV_INSTRUCTION:
+      return named("privileged instruction");
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW: return named("floating-point exception");
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return named("array bounds exceeded");
-    case EXCEPTION_IN_PAGE_ERROR: return named("in-page error");
-    case 0xC0000409u: return named("stack buffer overrun");
-    case 0xC0000374u: return named("heap corruption");
-    default: return named("exception");
+    case EXCEPTION_FLT_OVERFLOW:
+      return named("floating-point exception");
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+      return named("array bounds exceeded");
+    case EXCEPTION_IN_PAGE_ERROR:
+      return named("in-page error");
+    case 0xC0000409u:
+      return named("stack buffer overrun");
+    case 0xC0000374u:
+      return named("heap corruption");
+    default:
+      return named("exception");
   }
 }
 

@@ -103,7 +103,7 @@ void movePointer(POINT screen) {
 }
 
 struct PlayedPress {
-  std::vector<POINT> positions;     // the press point, then each moment
+  std::vector<POINT> positions;  // the press point, then each moment
   std::vector<uint32_t> buttons;
 };
 

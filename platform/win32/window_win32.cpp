@@ -344,8 +344,8 @@ bool extTextOut(DrawContext context, int32_t x, int32_t y, uint32_t options, con
                 int32_t length) {
   RECT r{};
   if (area != nullptr) r = toSystem(*area);
-  return ExtTextOutA(toSystem(context), x, y, options, area != nullptr ? &r : nullptr, text,
-                     static_cast<UINT>(length), nullptr) != 0;
+  return ExtTextOutA(toSystem(context), x, y, options, area != nullptr ? &r : nullptr, text, static_cast<UINT>(length),
+                     nullptr) != 0;
 }
 
 // ---- Palettes ----------------------------------------------------------------------------
@@ -359,7 +359,8 @@ Palette createPalette(const PaletteEntry* entries, int32_t count) {
   std::memcpy(storage, header, sizeof header);
   for (int32_t i = 0; i < count; ++i) {
     const PALETTEENTRY entry{entries[i].red, entries[i].green, entries[i].blue, entries[i].flags};
-    std::memcpy(storage + offsetof(LOGPALETTE, palPalEntry) + sizeof entry * static_cast<size_t>(i), &entry, sizeof entry);
+    std::memcpy(storage + offsetof(LOGPALETTE, palPalEntry) + sizeof entry * static_cast<size_t>(i), &entry,
+                sizeof entry);
   }
   const HPALETTE palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(storage));
   delete[] storage;

@@ -76,11 +76,15 @@ unsigned long toMask(uint32_t value, unsigned long mask) {
 class X11Desktop final : public Desktop {
  public:
   X11Desktop(Display* display, Visual* visual, int depth, const PixelLayout& layout)
-      : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)), visual_(visual),
-        depth_(depth), layout_(layout) {
+      : display_(display),
+        screen_(DefaultScreen(display)),
+        root_(RootWindow(display, screen_)),
+        visual_(visual),
+        depth_(depth),
+        layout_(layout) {
     XESetError(display_, XAddExtension(display_)->extension, ignoreError);
     colormap_ = visual_ == DefaultVisual(display_, screen_) ? DefaultColormap(display_, screen_)
-                                                           : XCreateColormap(display_, root_, visual_, AllocNone);
+                                                            : XCreateColormap(display_, root_, visual_, AllocNone);
     gc_ = XCreateGC(display_, root_, 0, nullptr);
     arrow_ = XCreateFontCursor(display_, XC_left_ptr);
     protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
@@ -174,10 +178,9 @@ bool X11Desktop::show(WindowObject* window) {
     attributes.cursor = arrow_;
   }
   const ::Window parent = topLevel ? root_ : static_cast<::Window>(window->parent->nativeWindow);
-  const ::Window id = XCreateWindow(display_, parent, window->frame.left, window->frame.top,
-                                    static_cast<unsigned>(std::max(1, window->width())),
-                                    static_cast<unsigned>(std::max(1, window->height())), 0, depth_, InputOutput,
-                                    visual_, fields, &attributes);
+  const ::Window id = XCreateWindow(
+      display_, parent, window->frame.left, window->frame.top, static_cast<unsigned>(std::max(1, window->width())),
+      static_cast<unsigned>(std::max(1, window->height())), 0, depth_, InputOutput, visual_, fields, &attributes);
   if (id == 0) return false;
   if (topLevel) {
     XStoreName(display_, id, window->title.c_str());
@@ -241,7 +244,8 @@ void X11Desktop::putArea(::Window id, const Surface& surface, const Rect& area) 
   XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (image == nullptr) return;
-  image->data = static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
+  image->data =
+      static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
   if (image->data != nullptr) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
@@ -307,7 +311,8 @@ void X11Desktop::handleButton(const XButtonEvent& event, bool down, WindowObject
   WindowObject* target = pointerTarget(window);
   uint32_t message = down ? button->down : button->up;
   if (down && event.button == Button1) {
-    const bool again = lastLeftPress_.window == event.window && event.time - lastLeftPress_.time <= kDoubleClickMilliseconds &&
+    const bool again = lastLeftPress_.window == event.window &&
+                       event.time - lastLeftPress_.time <= kDoubleClickMilliseconds &&
                        std::abs(event.x - lastLeftPress_.x) <= kDoubleClickDistance &&
                        std::abs(event.y - lastLeftPress_.y) <= kDoubleClickDistance;
     if (again && (target->windowClass->style & kClassDoubleClicks)) {

@@ -122,7 +122,8 @@ RgbImage backdrop() {
   setColour(cr, kWindow);
   cairo_fill(cr);
   for (int x : layout::kDigitX)
-    drawSegmentDigit(cr, x, layout::kDigitTop, layout::kDigitWidth, layout::kDigitHeight, 8, kSegmentOff, kSegmentOff, 1.5);
+    drawSegmentDigit(cr, x, layout::kDigitTop, layout::kDigitWidth, layout::kDigitHeight, 8, kSegmentOff, kSegmentOff,
+                     1.5);
   cairo_arc(cr, 54.5, 126.6, 1.0, 0, 6.3);
   setColour(cr, kSegmentOn);
   cairo_fill(cr);
@@ -216,8 +217,8 @@ ProductArt pulsegateArt() {
   RgbImage strip = stackPictures(crop(panel, kKnobs[0]), layout::kKnobImages, [&](cairo_t* cr, int k) {
     drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / double(layout::kKnobImages - 1));
   });
-  for (int number : {layout::kInputKnobStrip, layout::kIntensityKnobStrip, layout::kMixKnobStrip,
-                     layout::kOutputKnobStrip})
+  for (int number :
+       {layout::kInputKnobStrip, layout::kIntensityKnobStrip, layout::kMixKnobStrip, layout::kOutputKnobStrip})
     art.pictures.push_back({number, strip, 8});
 
   // Four waveforms in 90 columns, split after columns 22, 45 and 67.
@@ -230,20 +231,24 @@ ProductArt pulsegateArt() {
                           8});
   // Five resolutions in 85 columns, split after columns 17, 34, 51 and 68.
   const char* notes[layout::kResolutionStates] = {"1/1", "1/2", "1/4", "1/8", "1/16"};
-  art.pictures.push_back({layout::kResolutionStrip,
-                          buttonRow(panel, kResolution, {1, 18, 35, 52, 69}, 16,
-                                    [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
-                                      drawText(cr, TextStyle{Face::NarrowBold, 8, ink, 0}, notes[b], x + w / 2,
-                                               y + h / 2 + 3, Align::Centre);
-                                    }),
-                          8});
+  art.pictures.push_back(
+      {layout::kResolutionStrip,
+       buttonRow(
+           panel, kResolution, {1, 18, 35, 52, 69}, 16,
+           [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
+             drawText(cr, TextStyle{Face::NarrowBold, 8, ink, 0}, notes[b], x + w / 2, y + h / 2 + 3, Align::Centre);
+           }),
+       8});
   // The stereo switch: off, then on.
   ButtonStyle style = buttonStyle();
-  art.pictures.push_back({layout::kStereoStrip, stackPictures(crop(panel, kMode), 2, [&](cairo_t* cr, int on) {
-                            drawButtonFace(cr, 1, 1, kMode.width() - 2, kMode.height() - 2, style, on != 0);
-                            drawLed(cr, kMode.width() / 2.0, kMode.height() / 2.0, 3.5, ledStyle(), on != 0);
-                          }),
-                          8});
+  art.pictures.push_back(
+      {layout::kStereoStrip,
+       stackPictures(crop(panel, kMode), 2,
+                     [&](cairo_t* cr, int on) {
+                       drawButtonFace(cr, 1, 1, kMode.width() - 2, kMode.height() - 2, style, on != 0);
+                       drawLed(cr, kMode.width() / 2.0, kMode.height() / 2.0, 3.5, ledStyle(), on != 0);
+                     }),
+       8});
   // The digits 0 to 9 side by side, over the tempo window.
   const Box firstDigit = box(layout::digitPlace(0));
   RgbImage digitBackground = crop(panel, firstDigit);
@@ -284,16 +289,17 @@ ProductArt pulsegateArt() {
     for (int i = 0; i < 4; ++i)
       shown.paste(picture(layout::kInputKnobStrip, knobPictures[i], layout::kKnobImageHeight), kKnobs[i].left,
                   kKnobs[i].top);
-    shown.paste(picture(layout::kWaveformStrip, variant ? 3 : 1, kModulator.height()), kModulator.left,
-                kModulator.top);
+    shown.paste(picture(layout::kWaveformStrip, variant ? 3 : 1, kModulator.height()), kModulator.left, kModulator.top);
     shown.paste(picture(layout::kResolutionStrip, variant ? 3 : 0, kResolution.height()), kResolution.left,
                 kResolution.top);
     shown.paste(picture(layout::kStereoStrip, variant, layout::kStereoOnRow), kMode.left, kMode.top);
     const char* number = variant ? "128500" : "080000";
     for (int i = 0; i < layout::kDigits; ++i) {
       int d = number[i] - '0';
-      shown.paste(digits.crop(d * layout::kDigitWidth, 0, layout::kDigitWidth, layout::kDigitHeight), layout::kDigitX[i], layout::kDigitTop);
-      shown.paste(picture(layout::kUpButtonStrip, variant && i == 2 ? 1 : 0, layout::kStepHeight), layout::kDigitX[i] - 2, layout::kUpTop);
+      shown.paste(digits.crop(d * layout::kDigitWidth, 0, layout::kDigitWidth, layout::kDigitHeight),
+                  layout::kDigitX[i], layout::kDigitTop);
+      shown.paste(picture(layout::kUpButtonStrip, variant && i == 2 ? 1 : 0, layout::kStepHeight),
+                  layout::kDigitX[i] - 2, layout::kUpTop);
       shown.paste(picture(layout::kDownButtonStrip, 0, layout::kStepHeight), layout::kDigitX[i] - 2, layout::kDownTop);
     }
     art.previews.push_back({variant ? "panel-settings" : "panel", shown});

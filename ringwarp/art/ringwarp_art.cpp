@@ -199,14 +199,13 @@ ProductArt ringwarpArt() {
   requireSameBackdrop(panel, knobAreas, "the Ringwarp knobs");
   KnobStyle knob = knobStyle();
   const Box& first = kKnobs[0];
-  art.pictures.push_back({layout::kKnobStrip,
-                          stackPictures(panel.crop(first.left, first.top, first.width(), first.height()),
-                                        layout::kKnobImages,
-                                        [&](cairo_t* cr, int k) {
-                                          drawKnob(cr, kKnobCentreX, kKnobCentreY, knob,
-                                                   k / double(layout::kKnobImages - 1));
-                                        }),
-                          8});
+  art.pictures.push_back(
+      {layout::kKnobStrip,
+       stackPictures(panel.crop(first.left, first.top, first.width(), first.height()), layout::kKnobImages,
+                     [&](cairo_t* cr, int k) {
+                       drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / double(layout::kKnobImages - 1));
+                     }),
+       8});
 
   // Two buttons in 39 rows: a press above row 19 selects the first.
   std::vector<int> pair = {1, 20};
@@ -219,7 +218,8 @@ ProductArt ringwarpArt() {
                                                {"0.0001 - 0.001", "0.001 - 0.01", "0.01 - 0.1", "0.1 - 1.0",
                                                 "1.0 - 10.0", "10.0 - 100.0"})),
                           8});
-  art.pictures.push_back({layout::kLfoSwitchStrip, buttonGroup(panel, kLfoSwitch, labelled(pair, 18, {"LFO OFF", "LFO ON"})), 8});
+  art.pictures.push_back(
+      {layout::kLfoSwitchStrip, buttonGroup(panel, kLfoSwitch, labelled(pair, 18, {"LFO OFF", "LFO ON"})), 8});
   art.pictures.push_back({layout::kModeStrip, buttonGroup(panel, kMode, labelled(pair, 18, {"MONO", "STEREO"})), 8});
   // Five symbols in 105 rows, split every 21 rows.
   std::vector<Button> waves;

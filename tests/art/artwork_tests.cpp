@@ -32,13 +32,13 @@ BitmapFile load(const std::string& product, int number) {
 
 // How the pictures of a bitmap are laid out, and which widget reads them.
 enum class Layout {
-  Single,        // one picture
-  Stacked,       // pictures stacked from the top (film strips, switches, step buttons)
-  Knob,          // a film strip of a knob
-  ColumnGroup,   // buttons stacked vertically, one lit per picture
-  RowGroup,      // buttons side by side, one lit per picture
-  SideBySide,    // pictures side by side from the left (the digits)
-  Masked,        // a mask, then pictures, side by side
+  Single,       // one picture
+  Stacked,      // pictures stacked from the top (film strips, switches, step buttons)
+  Knob,         // a film strip of a knob
+  ColumnGroup,  // buttons stacked vertically, one lit per picture
+  RowGroup,     // buttons side by side, one lit per picture
+  SideBySide,   // pictures side by side from the left (the digits)
+  Masked,       // a mask, then pictures, side by side
 };
 
 struct Expected {
@@ -258,12 +258,14 @@ TEST(Artwork, FiltrixPanelIsTheSameInBothDepthsAndLeavesTheValueStripsBlack) {
 
   // The editor writes each knob's value in black character cells into the rows below the top of
   // its area: the panel is black there, so the cells leave no seam.
-  struct Area { int top, left, bottom, right; };
-  const Area knobs[19] = {{9, 8, 60, 64},      {9, 64, 60, 120},     {9, 264, 60, 320},   {9, 320, 60, 376},
-                          {9, 376, 60, 432},   {9, 432, 60, 488},    {87, 64, 138, 120},  {87, 232, 138, 288},
-                          {87, 376, 138, 432}, {87, 432, 138, 488},  {165, 8, 216, 64},   {165, 120, 216, 176},
+  struct Area {
+    int top, left, bottom, right;
+  };
+  const Area knobs[19] = {{9, 8, 60, 64},       {9, 64, 60, 120},     {9, 264, 60, 320},    {9, 320, 60, 376},
+                          {9, 376, 60, 432},    {9, 432, 60, 488},    {87, 64, 138, 120},   {87, 232, 138, 288},
+                          {87, 376, 138, 432},  {87, 432, 138, 488},  {165, 8, 216, 64},    {165, 120, 216, 176},
                           {165, 208, 216, 264}, {165, 320, 216, 376}, {165, 376, 216, 432}, {165, 432, 216, 488},
-                          {87, 8, 138, 64},    {87, 320, 138, 376},  {165, 64, 216, 120}};
+                          {87, 8, 138, 64},     {87, 320, 138, 376},  {165, 64, 216, 120}};
   for (const BitmapFile* file : {&trueColour, &palette})
     for (const Area& a : knobs)
       for (int y = a.top + 1; y < a.top + 12; ++y)

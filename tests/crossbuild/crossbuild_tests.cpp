@@ -85,15 +85,15 @@ TEST_P(CrossBuild, NativeAndWindowsRendersAgree) {
   const fs::path win32 = ZEL_WIN32_BUILD_DIR;
   const fs::path dll = win32 / "plugins" / (scenario.effect + ".dll");
   const fs::path exe = win32 / "bin" / "zelhost.exe";
-  ASSERT_TRUE(fs::exists(dll) && fs::exists(exe)) << "the win32 build is missing " << dll << " or " << exe
-                                                  << ": build it first (make build)";
+  ASSERT_TRUE(fs::exists(dll) && fs::exists(exe))
+      << "the win32 build is missing " << dll << " or " << exe << ": build it first (make build)";
   const std::string nativeOut = (*folder / ("native-" + scenario.file)).string();
   const std::string windowsOut = (*folder / ("win32-" + scenario.file)).string();
 
   std::vector<std::string> native{zel::test::zelhostPath(), "render", zel::test::pluginPath(scenario.effect), input,
                                   nativeOut};
-  std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run", exe.string(), "render",
-                                   dll.string(), input, windowsOut};
+  std::vector<std::string> windows{
+      std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run", exe.string(), "render", dll.string(), input, windowsOut};
   native.insert(native.end(), scenario.options.begin(), scenario.options.end());
   windows.insert(windows.end(), scenario.options.begin(), scenario.options.end());
   const auto nativeRun = zel::platform::runProcess(native, 300);
@@ -148,7 +148,7 @@ TEST(CrossBuildFiles, BothHostsWriteTheSameFileInEveryFormatAndSoxTakesIt) {
     std::vector<std::string> native{zel::test::zelhostPath(), "render", zel::test::pluginPath("panswirl"), input,
                                     nativeOut};
     std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run", exe.string(), "render",
-                                     (win32 / "plugins" / "panswirl.dll").string(), input, windowsOut};
+                                     (win32 / "plugins" / "panswirl.dll").string(),     input,        windowsOut};
     native.insert(native.end(), options.begin(), options.end());
     windows.insert(windows.end(), options.begin(), options.end());
     const auto nativeRun = zel::platform::runProcess(native, 300);

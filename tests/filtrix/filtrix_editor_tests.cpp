@@ -29,8 +29,8 @@ using filtrix_test::kType;
 using filtrix_test::kVersion;
 using zel::host::Automation;
 using zel::platform::Image;
-using zel::platform::Point;
 using zel::platform::kButtonLeft;
+using zel::platform::Point;
 using zel::test::describeAutomations;
 
 namespace layout = filtrix::layout;
@@ -77,9 +77,10 @@ struct Bitmaps {
 };
 
 const Bitmaps& bitmaps() {
-  static const Bitmaps loaded{
-      zel::test::artworkBitmap("filtrix", layout::kPanelTrueColour), zel::test::artworkBitmap("filtrix", layout::kHelpPage),
-      zel::test::artworkBitmap("filtrix", layout::kLedBitmap), zel::test::artworkBitmap("filtrix", layout::kDotBitmap)};
+  static const Bitmaps loaded{zel::test::artworkBitmap("filtrix", layout::kPanelTrueColour),
+                              zel::test::artworkBitmap("filtrix", layout::kHelpPage),
+                              zel::test::artworkBitmap("filtrix", layout::kLedBitmap),
+                              zel::test::artworkBitmap("filtrix", layout::kDotBitmap)};
   return loaded;
 }
 
@@ -440,8 +441,7 @@ TEST_F(FiltrixEditorTest, ASwitchPressSelectsTheStateOnce) {
       {kType, {230, 32}, {240, 27}, 0.75f, {212, 24}},  // Notch
       {kType, {200, 50}, {220, 45}, 1.0f, {176, 40}},   // Resonator
       {kType, {212, 16}, {230, 12}, 0.5f, {212, 8}},    // Low and High touch: High, the later state
-      {kSlope, {140, 50}, {150, 44}, 1.0f, {120, 40}},
-      {kBypass, {500, 45}, {515, 52}, 1.0f, {488, 40}},
+      {kSlope, {140, 50}, {150, 44}, 1.0f, {120, 40}}, {kBypass, {500, 45}, {515, 52}, 1.0f, {488, 40}},
   };
   for (const Case& c : cases) {
     instance->setParameter(c.control, 0.0f);
@@ -453,8 +453,7 @@ TEST_F(FiltrixEditorTest, ASwitchPressSelectsTheStateOnce) {
     EXPECT_EQ(automations[0].index, c.control);
     EXPECT_EQ(automations[0].value, c.value);
     const Image afterFirst = shown();
-    EXPECT_EQ(differencesFromPicture(afterFirst, maskedOver(bitmaps().led, 1, 16, c.led.x, c.led.y), c.led.x,
-                                     c.led.y),
+    EXPECT_EQ(differencesFromPicture(afterFirst, maskedOver(bitmaps().led, 1, 16, c.led.x, c.led.y), c.led.x, c.led.y),
               0)
         << c.control;
     click(c.again);

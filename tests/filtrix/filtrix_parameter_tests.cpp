@@ -51,7 +51,7 @@ struct Declared {
 const Declared kDeclared[kParameterCount] = {
     {" Cutoff ", "   Hz   "}, {"Resnance", "   %    "}, {"Overdrve", " Amount "}, {" Output ", "   dB   "},
     {"Panning ", " L<-->R "}, {"DelayMix", "Dry/Dlay"}, {"Osc Freq", "   Hz   "}, {"Ring Mod", "   %    "},
-    {"Dly Fdbk", "   %    "}, {"Dly Damp", "   %    "}, {nullptr, nullptr},        {"EnvFollw", "   %    "},
+    {"Dly Fdbk", "   %    "}, {"Dly Damp", "   %    "}, {nullptr, nullptr},       {"EnvFollw", "   %    "},
     {"LFOSpeed", "   Hz   "}, {"LFODepth", "   %    "}, {"LFO Pan ", "   %    "}, {"LFO Osc ", "   %    "},
     {"SampleRt", "Samples "}, {"Dly Time", "   ms   "}, {"EnvDecay", "   ms   "}, {" Slope  ", "   dB   "},
     {"  Type  ", " Filter "}, {"OscShape", " Shape  "}, {nullptr, " Where  "},    {"DlyCross", "  Type  "},
@@ -97,16 +97,35 @@ TEST(FiltrixPrograms, EveryProgramStartsAsInit) {
     double tolerance;
   };
   const Expected expected[] = {
-      {kCutoff, 1.0, 1e-6},         {kResonance, 0.0, 0.0},        {kOverdrive, 0.0, 0.0},
-      {kOutput, 1.0, 0.0},          {kPanning, 0.5, 0.0},          {kDelayMix, 0.0, 0.0},
-      {kOscFreq, std::sqrt(0.1), 1e-6}, {kRingMod, 0.0, 0.0},      {kDelayFeedback, 0.75, 0.0},
-      {kDelayDamping, 0.5, 0.0},    {kTempo, -1.0 / 9.0, 1e-7},    {kEnvFollow, 0.5, 0.0},
-      {kLfoSpeed, std::pow(0.001, 0.25), 1e-6}, {kLfoDepth, 0.5, 0.0}, {kLfoPan, 0.5, 0.0},
-      {kLfoOsc, 0.5, 0.0},          {kSampleRate, 1.0, 0.0},       {kDelayTime, std::sqrt(0.5), 1e-6},
-      {kEnvDecay, std::pow(0.999999, 500.0), 1e-5}, {kSlope, 1.0, 0.0}, {kType, 0.0, 0.0},
-      {kOscShape, 0.0, 0.0},        {kRingPosition, 0.0, 0.0},     {kDelayCross, 0.0, 0.0},
-      {kLfoShape, 0.0, 0.0},        {kLfoReset, 0.0, 0.0},         {kBypass, 0.0, 0.0},
-      {kReserved, 0.0, 0.0},        {kVersion, 110.0, 0.0},
+      {kCutoff, 1.0, 1e-6},
+      {kResonance, 0.0, 0.0},
+      {kOverdrive, 0.0, 0.0},
+      {kOutput, 1.0, 0.0},
+      {kPanning, 0.5, 0.0},
+      {kDelayMix, 0.0, 0.0},
+      {kOscFreq, std::sqrt(0.1), 1e-6},
+      {kRingMod, 0.0, 0.0},
+      {kDelayFeedback, 0.75, 0.0},
+      {kDelayDamping, 0.5, 0.0},
+      {kTempo, -1.0 / 9.0, 1e-7},
+      {kEnvFollow, 0.5, 0.0},
+      {kLfoSpeed, std::pow(0.001, 0.25), 1e-6},
+      {kLfoDepth, 0.5, 0.0},
+      {kLfoPan, 0.5, 0.0},
+      {kLfoOsc, 0.5, 0.0},
+      {kSampleRate, 1.0, 0.0},
+      {kDelayTime, std::sqrt(0.5), 1e-6},
+      {kEnvDecay, std::pow(0.999999, 500.0), 1e-5},
+      {kSlope, 1.0, 0.0},
+      {kType, 0.0, 0.0},
+      {kOscShape, 0.0, 0.0},
+      {kRingPosition, 0.0, 0.0},
+      {kDelayCross, 0.0, 0.0},
+      {kLfoShape, 0.0, 0.0},
+      {kLfoReset, 0.0, 0.0},
+      {kBypass, 0.0, 0.0},
+      {kReserved, 0.0, 0.0},
+      {kVersion, 110.0, 0.0},
   };
   auto instance = openFiltrix();
   for (int32_t program = 15; program >= 0; --program) {
@@ -114,8 +133,8 @@ TEST(FiltrixPrograms, EveryProgramStartsAsInit) {
     EXPECT_EQ(instance->program(), program);
     EXPECT_EQ(instance->programName(), "Init") << program;
     for (const Expected& e : expected)
-      EXPECT_NEAR(instance->getParameter(e.index), e.value, e.tolerance) << "program " << program << " parameter "
-                                                                        << e.index;
+      EXPECT_NEAR(instance->getParameter(e.index), e.value, e.tolerance)
+          << "program " << program << " parameter " << e.index;
   }
 }
 
@@ -125,11 +144,11 @@ TEST(FiltrixMappings, ContinuousValuesComeBackAsTheyWereSet) {
     int32_t index;
     double tolerance;
   };
-  const Case cases[] = {{kCutoff, 1e-6},     {kResonance, 1e-6},  {kOverdrive, 1e-6},     {kOutput, 0.0},
-                        {kPanning, 0.0},     {kDelayMix, 0.0},    {kOscFreq, 1e-6},       {kRingMod, 0.0},
+  const Case cases[] = {{kCutoff, 1e-6},        {kResonance, 1e-6},    {kOverdrive, 1e-6}, {kOutput, 0.0},
+                        {kPanning, 0.0},        {kDelayMix, 0.0},      {kOscFreq, 1e-6},   {kRingMod, 0.0},
                         {kDelayFeedback, 1e-6}, {kDelayDamping, 1e-6}, {kEnvFollow, 1e-6}, {kLfoSpeed, 1e-6},
-                        {kLfoDepth, 1e-6},   {kLfoPan, 1e-6},     {kLfoOsc, 1e-6},        {kSampleRate, 1e-6},
-                        {kDelayTime, 1e-6},  {kEnvDecay, 1e-4},   {kVersion, 0.0}};
+                        {kLfoDepth, 1e-6},      {kLfoPan, 1e-6},       {kLfoOsc, 1e-6},    {kSampleRate, 1e-6},
+                        {kDelayTime, 1e-6},     {kEnvDecay, 1e-4},     {kVersion, 0.0}};
   auto instance = openFiltrix();
   for (const Case& c : cases) {
     for (float v : {0.05f, 0.3f, 0.5f, 0.77f, 0.999f}) {
@@ -167,13 +186,30 @@ TEST(FiltrixMappings, TheChoicesAreTakenWholeAndReachTheirLastOnlyAtOne) {
     float reported;
   };
   const Case cases[] = {
-      {kSlope, 0.999f, 0.0f},     {kSlope, 1.0f, 1.0f},        {kType, 0.2499f, 0.0f},     {kType, 0.25f, 0.25f},
-      {kType, 0.9999f, 0.75f},    {kType, 1.0f, 1.0f},         {kOscShape, 0.4999f, 0.0f}, {kOscShape, 0.9999f, 0.5f},
-      {kOscShape, 1.0f, 1.0f},    {kRingPosition, 0.99f, 0.0f}, {kRingPosition, 1.0f, 1.0f}, {kDelayCross, 0.99f, 0.0f},
-      {kDelayCross, 1.0f, 1.0f},  {kLfoShape, 0.5f, 0.5f},     {kLfoShape, 1.0f, 1.0f},    {kLfoReset, 0.99f, 0.0f},
-      {kLfoReset, 1.0f, 1.0f},    {kBypass, 0.99f, 0.0f},      {kBypass, 1.0f, 1.0f},      {kBypass, -0.5f, -1.0f},
+      {kSlope, 0.999f, 0.0f},
+      {kSlope, 1.0f, 1.0f},
+      {kType, 0.2499f, 0.0f},
+      {kType, 0.25f, 0.25f},
+      {kType, 0.9999f, 0.75f},
+      {kType, 1.0f, 1.0f},
+      {kOscShape, 0.4999f, 0.0f},
+      {kOscShape, 0.9999f, 0.5f},
+      {kOscShape, 1.0f, 1.0f},
+      {kRingPosition, 0.99f, 0.0f},
+      {kRingPosition, 1.0f, 1.0f},
+      {kDelayCross, 0.99f, 0.0f},
+      {kDelayCross, 1.0f, 1.0f},
+      {kLfoShape, 0.5f, 0.5f},
+      {kLfoShape, 1.0f, 1.0f},
+      {kLfoReset, 0.99f, 0.0f},
+      {kLfoReset, 1.0f, 1.0f},
+      {kBypass, 0.99f, 0.0f},
+      {kBypass, 1.0f, 1.0f},
+      {kBypass, -0.5f, -1.0f},
       // Nothing is clamped on the way in.
-      {kType, 1.5f, 1.5f},        {kDelayCross, 2.7f, 2.0f},   {kLfoShape, -0.2f, -0.5f},
+      {kType, 1.5f, 1.5f},
+      {kDelayCross, 2.7f, 2.0f},
+      {kLfoShape, -0.2f, -0.5f},
   };
   for (const Case& c : cases) {
     auto instance = openFiltrix();
@@ -302,32 +338,83 @@ struct DisplayCase {
 
 TEST(FiltrixTexts, DisplaysForATableOfValues) {
   const DisplayCase cases[] = {
-      {kCutoff, 1.0f, "17592.26"},       {kCutoff, 0.5f, "3366.063"},        {kCutoff, 0.0f, "0.000000"},
-      {kResonance, 0.3f, "30.00000"},    {kResonance, 0.0f, "0.000000"},     {kOverdrive, 0.0f, "0.000000"},
-      {kOverdrive, 0.2475f, "40.00000"}, {kOverdrive, 1.0f, "52.06289"},     {kOutput, 1.0f, "0.000000"},
-      {kOutput, 0.5f, "-6.02060"},       {kOutput, 0.1f, "-20.0000"},        {kOutput, 0.0f, "   -\xB0   "},
-      {kPanning, 0.5f, " Center "},      {kPanning, 0.3f, " 70: 30"},        {kPanning, 0.0f, "100:  0"},
-      {kPanning, 1.0f, "  0:100"},       {kDelayMix, 0.0f, "100:  0"},       {kDelayMix, 0.25f, " 75: 25"},
-      {kDelayMix, 0.5f, " 50: 50"},      {kOscFreq, 1.0f, "7018.733"},       {kRingMod, 0.5f, "50.00000"},
-      {kDelayFeedback, 0.25f, "-50.0000"}, {kDelayFeedback, 0.5f, "0.000000"}, {kDelayFeedback, 1.0f, "99.99998"},
-      {kDelayDamping, 0.0f, "-100.000"}, {kDelayDamping, 0.5f, "0.000000"},  {kEnvFollow, 1.0f, "400.0000"},
-      {kEnvFollow, 0.0f, "-400.000"},    {kEnvFollow, 0.3f, "-64.0000"},     {kLfoSpeed, 0.2f, "11.229Hz"},
-      {kLfoDepth, 0.25f, "-25.0000"},    {kLfoDepth, 1.0f, "100.0000"},      {kLfoPan, 1.0f, "100.0000"},
-      {kLfoOsc, 0.5f, "0.000000"},       {kSampleRate, 1.0f, "44100.00"},    {kSampleRate, 0.5f, "11025.00"},
-      {kDelayTime, 0.5f, "500.00ms"},    {kEnvDecay, 0.5f, "50.00007"},      {kSlope, 0.0f, "  12dB  "},
-      {kSlope, 1.0f, "  24dB  "},        {kSlope, 2.0f, nullptr},            {kSlope, -0.5f, nullptr},
-      {kType, 0.0f, "Low Pass"},         {kType, 0.2499f, "Low Pass"},       {kType, 0.25f, "BandPass"},
-      {kType, 0.5f, "HighPass"},         {kType, 0.75f, " Notch  "},         {kType, 0.9999f, " Notch  "},
-      {kType, 1.0f, "Resnator"},         {kType, 1.25f, nullptr},            {kType, -0.1f, nullptr},
-      {kOscShape, 0.4999f, "  Sine  "},  {kOscShape, 0.5f, "Triangle"},      {kOscShape, 0.9999f, "Triangle"},
-      {kOscShape, 1.0f, "Sawtooth"},     {kOscShape, 1.5f, nullptr},         {kRingPosition, 0.99f, "Pre Fltr"},
-      {kRingPosition, 1.0f, "PostFltr"}, {kRingPosition, 2.0f, nullptr},     {kRingPosition, -1.0f, nullptr},
-      {kDelayCross, 0.5f, " Normal "},   {kDelayCross, 1.0f, "PingPong"},    {kDelayCross, 2.0f, nullptr},
-      {kLfoShape, 0.0f, "  Sine  "},     {kLfoShape, 0.5f, "Triangle"},      {kLfoShape, 1.0f, "Sawtooth"},
-      {kLfoShape, 1.5f, nullptr},        {kLfoReset, 0.0f, "  Off   "},      {kLfoReset, 1.0f, "   On   "},
-      {kLfoReset, 2.0f, nullptr},        {kBypass, 0.0f, "Active"},          {kBypass, -0.0f, "Active"},
-      {kBypass, 1.0f, "Bypass"},         {kBypass, 2.5f, "Bypass"},          {kBypass, -0.5f, "Bypass"},
-      {kVersion, 110.0f, "1.100000"},    {kTempo, 0.0f, "0.000000"},
+      {kCutoff, 1.0f, "17592.26"},
+      {kCutoff, 0.5f, "3366.063"},
+      {kCutoff, 0.0f, "0.000000"},
+      {kResonance, 0.3f, "30.00000"},
+      {kResonance, 0.0f, "0.000000"},
+      {kOverdrive, 0.0f, "0.000000"},
+      {kOverdrive, 0.2475f, "40.00000"},
+      {kOverdrive, 1.0f, "52.06289"},
+      {kOutput, 1.0f, "0.000000"},
+      {kOutput, 0.5f, "-6.02060"},
+      {kOutput, 0.1f, "-20.0000"},
+      {kOutput, 0.0f, "   -\xB0   "},
+      {kPanning, 0.5f, " Center "},
+      {kPanning, 0.3f, " 70: 30"},
+      {kPanning, 0.0f, "100:  0"},
+      {kPanning, 1.0f, "  0:100"},
+      {kDelayMix, 0.0f, "100:  0"},
+      {kDelayMix, 0.25f, " 75: 25"},
+      {kDelayMix, 0.5f, " 50: 50"},
+      {kOscFreq, 1.0f, "7018.733"},
+      {kRingMod, 0.5f, "50.00000"},
+      {kDelayFeedback, 0.25f, "-50.0000"},
+      {kDelayFeedback, 0.5f, "0.000000"},
+      {kDelayFeedback, 1.0f, "99.99998"},
+      {kDelayDamping, 0.0f, "-100.000"},
+      {kDelayDamping, 0.5f, "0.000000"},
+      {kEnvFollow, 1.0f, "400.0000"},
+      {kEnvFollow, 0.0f, "-400.000"},
+      {kEnvFollow, 0.3f, "-64.0000"},
+      {kLfoSpeed, 0.2f, "11.229Hz"},
+      {kLfoDepth, 0.25f, "-25.0000"},
+      {kLfoDepth, 1.0f, "100.0000"},
+      {kLfoPan, 1.0f, "100.0000"},
+      {kLfoOsc, 0.5f, "0.000000"},
+      {kSampleRate, 1.0f, "44100.00"},
+      {kSampleRate, 0.5f, "11025.00"},
+      {kDelayTime, 0.5f, "500.00ms"},
+      {kEnvDecay, 0.5f, "50.00007"},
+      {kSlope, 0.0f, "  12dB  "},
+      {kSlope, 1.0f, "  24dB  "},
+      {kSlope, 2.0f, nullptr},
+      {kSlope, -0.5f, nullptr},
+      {kType, 0.0f, "Low Pass"},
+      {kType, 0.2499f, "Low Pass"},
+      {kType, 0.25f, "BandPass"},
+      {kType, 0.5f, "HighPass"},
+      {kType, 0.75f, " Notch  "},
+      {kType, 0.9999f, " Notch  "},
+      {kType, 1.0f, "Resnator"},
+      {kType, 1.25f, nullptr},
+      {kType, -0.1f, nullptr},
+      {kOscShape, 0.4999f, "  Sine  "},
+      {kOscShape, 0.5f, "Triangle"},
+      {kOscShape, 0.9999f, "Triangle"},
+      {kOscShape, 1.0f, "Sawtooth"},
+      {kOscShape, 1.5f, nullptr},
+      {kRingPosition, 0.99f, "Pre Fltr"},
+      {kRingPosition, 1.0f, "PostFltr"},
+      {kRingPosition, 2.0f, nullptr},
+      {kRingPosition, -1.0f, nullptr},
+      {kDelayCross, 0.5f, " Normal "},
+      {kDelayCross, 1.0f, "PingPong"},
+      {kDelayCross, 2.0f, nullptr},
+      {kLfoShape, 0.0f, "  Sine  "},
+      {kLfoShape, 0.5f, "Triangle"},
+      {kLfoShape, 1.0f, "Sawtooth"},
+      {kLfoShape, 1.5f, nullptr},
+      {kLfoReset, 0.0f, "  Off   "},
+      {kLfoReset, 1.0f, "   On   "},
+      {kLfoReset, 2.0f, nullptr},
+      {kBypass, 0.0f, "Active"},
+      {kBypass, -0.0f, "Active"},
+      {kBypass, 1.0f, "Bypass"},
+      {kBypass, 2.5f, "Bypass"},
+      {kBypass, -0.5f, "Bypass"},
+      {kVersion, 110.0f, "1.100000"},
+      {kTempo, 0.0f, "0.000000"},
   };
   for (const DisplayCase& c : cases) {
     auto instance = openFiltrix();
@@ -341,7 +428,9 @@ TEST(FiltrixTexts, DisplaysForATableOfValues) {
 }
 
 // The delay's time in ticks, a 96th of a bar, is v^2 x 24 x tempo / 30.
-float delayValueForTicks(double ticks, double bpm) { return static_cast<float>(std::sqrt(ticks * 30.0 / (24.0 * bpm))); }
+float delayValueForTicks(double ticks, double bpm) {
+  return static_cast<float>(std::sqrt(ticks * 30.0 / (24.0 * bpm)));
+}
 
 struct NoteCase {
   float bpm;
@@ -399,10 +488,8 @@ TEST(FiltrixTexts, LfoPeriodsSnapToNoteValuesOfTheTempo) {
     const char* text;
   };
   const Case cases[] = {
-      {88200.0 * 1.5, 88200.0, "1 bar   "},
-      {88200.0 * 2.5, 176400.0, " 2 bars "},
-      {918.75 * 24.48, 918.75 * 24.0, nullptr},
-      {918.75 * 70.4, 918.75 * 70.0, nullptr},
+      {88200.0 * 1.5, 88200.0, "1 bar   "},     {88200.0 * 2.5, 176400.0, " 2 bars "},
+      {918.75 * 24.48, 918.75 * 24.0, nullptr}, {918.75 * 70.4, 918.75 * 70.0, nullptr},
       {918.75 * 1.9, 918.75, nullptr},
   };
   for (const Case& c : cases) {

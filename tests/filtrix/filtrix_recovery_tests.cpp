@@ -29,11 +29,11 @@ struct Setting {
   float value;
 };
 const Setting kBusy[] = {
-    {kCutoff, 0.45f},   {kResonance, 0.8f},    {kOverdrive, 0.02f},     {kOutput, 0.8f},      {kPanning, 0.4f},
-    {kDelayMix, 0.4f},  {kOscFreq, 0.3f},      {kRingMod, 0.5f},        {kDelayFeedback, 0.8f}, {kDelayDamping, 0.7f},
-    {kTempo, 0.25f},    {kEnvFollow, 0.7f},    {kLfoSpeed, 0.15f},      {kLfoDepth, 0.8f},    {kLfoPan, 0.7f},
-    {kLfoOsc, 0.6f},    {kSampleRate, 0.8f},   {kDelayTime, 0.3f},      {kEnvDecay, 0.5f},    {kSlope, kSlope24},
-    {kType, kBandPass}, {kOscShape, kSine},    {kRingPosition, 0.0f},   {kDelayCross, 1.0f},  {kLfoShape, kSine},
+    {kCutoff, 0.45f},   {kResonance, 0.8f},  {kOverdrive, 0.02f},   {kOutput, 0.8f},        {kPanning, 0.4f},
+    {kDelayMix, 0.4f},  {kOscFreq, 0.3f},    {kRingMod, 0.5f},      {kDelayFeedback, 0.8f}, {kDelayDamping, 0.7f},
+    {kTempo, 0.25f},    {kEnvFollow, 0.7f},  {kLfoSpeed, 0.15f},    {kLfoDepth, 0.8f},      {kLfoPan, 0.7f},
+    {kLfoOsc, 0.6f},    {kSampleRate, 0.8f}, {kDelayTime, 0.3f},    {kEnvDecay, 0.5f},      {kSlope, kSlope24},
+    {kType, kBandPass}, {kOscShape, kSine},  {kRingPosition, 0.0f}, {kDelayCross, 1.0f},    {kLfoShape, kSine},
     {kLfoReset, 1.0f},  {kBypass, 0.0f},
 };
 
@@ -156,7 +156,8 @@ TEST(FiltrixRecovery, QuietInputComesToRestOnZeroInsteadOfSubnormalNumbers) {
   for (const float slope : {kSlope12, kSlope24})
     for (const float type : {kBandPass, kHighPass})
       for (const Stereo* quiet : {&subnormalTail, &silence}) {
-        SCOPED_TRACE(std::string(slope == kSlope12 ? "12dB" : "24dB") + (type == kBandPass ? " band pass" : " high pass") +
+        SCOPED_TRACE(std::string(slope == kSlope12 ? "12dB" : "24dB") +
+                     (type == kBandPass ? " band pass" : " high pass") +
                      (quiet == &silence ? " on silence" : " on a subnormal tail"));
         auto instance = openFiltrix();
         instance->setParameter(kSlope, slope);

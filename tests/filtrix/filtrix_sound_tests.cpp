@@ -68,11 +68,16 @@ double notchGain(double f) { return f; }
 double resonatorGain(double f) { return 1.0 + f; }
 
 const Variant kVariants[] = {
-    {"12dB low pass", kSlope12, kLowPass, 0.5, unity},       {"12dB band pass", kSlope12, kBandPass, 0.75, unity},
-    {"12dB high pass", kSlope12, kHighPass, 0.5, unity},     {"12dB notch", kSlope12, kNotch, 0.5, notchGain},
-    {"12dB resonator", kSlope12, kResonator, 0.5, resonatorGain}, {"24dB low pass", kSlope24, kLowPass, 0.5, unity},
-    {"24dB band pass", kSlope24, kBandPass, 0.5, unity},     {"24dB high pass", kSlope24, kHighPass, 0.5, unity},
-    {"24dB notch", kSlope24, kNotch, 0.5, notchGain},        {"24dB resonator", kSlope24, kResonator, 0.5, resonatorGain},
+    {"12dB low pass", kSlope12, kLowPass, 0.5, unity},
+    {"12dB band pass", kSlope12, kBandPass, 0.75, unity},
+    {"12dB high pass", kSlope12, kHighPass, 0.5, unity},
+    {"12dB notch", kSlope12, kNotch, 0.5, notchGain},
+    {"12dB resonator", kSlope12, kResonator, 0.5, resonatorGain},
+    {"24dB low pass", kSlope24, kLowPass, 0.5, unity},
+    {"24dB band pass", kSlope24, kBandPass, 0.5, unity},
+    {"24dB high pass", kSlope24, kHighPass, 0.5, unity},
+    {"24dB notch", kSlope24, kNotch, 0.5, notchGain},
+    {"24dB resonator", kSlope24, kResonator, 0.5, resonatorGain},
 };
 
 class FiltrixVariant : public ::testing::TestWithParam<Variant> {};
@@ -156,18 +161,17 @@ TEST(FiltrixSound, OverdriveClipsOnlyAboveDriveOne) {
     float output;
   };
   const Case cases[] = {
-      {0.0f, 3.0f, 3.0f * kCentreGain},   // drive 1: no gain and no clipping
-      {0.0f, -2.0f, -2.0f * kCentreGain},
-      {0.0025f, 0.4f, 0.8f * kCentreGain},  // drive 2
-      {0.0025f, 3.0f, kCentreGain},
-      {0.0025f, -3.0f, -kCentreGain},
-      {1e-6f, 3.0f, kCentreGain},         // drive just above 1
+      {0.0f, 3.0f, 3.0f * kCentreGain},                                         // drive 1: no gain and no clipping
+      {0.0f, -2.0f, -2.0f * kCentreGain}, {0.0025f, 0.4f, 0.8f * kCentreGain},  // drive 2
+      {0.0025f, 3.0f, kCentreGain},       {0.0025f, -3.0f, -kCentreGain},
+      {1e-6f, 3.0f, kCentreGain},  // drive just above 1
   };
   for (const Case& c : cases) {
     auto instance = openFiltrix();
     instance->setParameter(kOverdrive, c.overdrive);
     const Stereo out = render(*instance, constant(3000, c.input, c.input));
-    EXPECT_NEAR(out.left.back(), c.output, 3 * kSettledTolerance) << "Overdrive " << c.overdrive << " input " << c.input;
+    EXPECT_NEAR(out.left.back(), c.output, 3 * kSettledTolerance)
+        << "Overdrive " << c.overdrive << " input " << c.input;
   }
 }
 
@@ -185,8 +189,10 @@ TEST(FiltrixSound, ThePanLawAndTheOutputLevelActiveAndBypassed) {
         const double left = 0.8 * (1.0 - position * position) * level;
         const double right = 0.6 * (1.0 - (1.0 - position) * (1.0 - position)) * level;
         const double tolerance = bypass == 0.0f ? kSettledTolerance : 1e-6;
-        EXPECT_NEAR(out.left.back(), left, tolerance) << "bypass " << bypass << " pan " << position << " level " << level;
-        EXPECT_NEAR(out.right.back(), right, tolerance) << "bypass " << bypass << " pan " << position << " level " << level;
+        EXPECT_NEAR(out.left.back(), left, tolerance)
+            << "bypass " << bypass << " pan " << position << " level " << level;
+        EXPECT_NEAR(out.right.back(), right, tolerance)
+            << "bypass " << bypass << " pan " << position << " level " << level;
       }
     }
   }
@@ -401,8 +407,7 @@ TEST(FiltrixSound, TheDampingOfTheRepeats) {
     float damping;       // host value
     double coefficient;  // 2 v - 1, 0.9999999 at the top
   };
-  const Case cases[] = {{0.5f, 0.0},  {0.75f, 0.5},  {0.25f, -0.5},
-                        {0.1f, -0.8}, {0.0f, -1.0}, {1.0f, 0.9999999}};
+  const Case cases[] = {{0.5f, 0.0}, {0.75f, 0.5}, {0.25f, -0.5}, {0.1f, -0.8}, {0.0f, -1.0}, {1.0f, 0.9999999}};
   for (const Case& c : cases) {
     const Echoes echoes = echoesOfAnImpulse(0.0f, c.damping);
     const double gain = (1.0 - std::fabs(c.coefficient)) * 0.5;

@@ -72,10 +72,33 @@ TEST(DisplayTexts, ANumberWiderThanTheDisplayShowsTheOverflowText) {
 // for the values that are no number or no finite number.
 TEST(NumericHelpers, FloorOfAFloatAnswersWhatTheDoubleOneAnswers) {
   const float infinity = std::numeric_limits<float>::infinity();
-  const float cases[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.5f, -1.5f, -1e-45f, 1e-45f, -0.16f, 510.9f,
-                         512.06f, 8388607.5f, -8388607.5f, 16777217.0f, 2147483520.0f, -2147483520.0f,
-                         2147483648.0f, -2147483648.0f, -2147483904.0f, 3e38f, -3e38f, infinity, -infinity,
-                         std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+  const float cases[] = {0.0f,
+                         -0.0f,
+                         0.5f,
+                         -0.5f,
+                         1.0f,
+                         -1.0f,
+                         1.5f,
+                         -1.5f,
+                         -1e-45f,
+                         1e-45f,
+                         -0.16f,
+                         510.9f,
+                         512.06f,
+                         8388607.5f,
+                         -8388607.5f,
+                         16777217.0f,
+                         2147483520.0f,
+                         -2147483520.0f,
+                         2147483648.0f,
+                         -2147483648.0f,
+                         -2147483904.0f,
+                         3e38f,
+                         -3e38f,
+                         infinity,
+                         -infinity,
+                         std::numeric_limits<float>::quiet_NaN(),
+                         -std::numeric_limits<float>::quiet_NaN()};
   for (const float value : cases)
     EXPECT_EQ(zel::floorToInt(value), zel::floorToInt(static_cast<double>(value))) << value;
   // Every float from -4 to 4 in steps of 1/4096, and a spread of magnitudes up to the ends.

@@ -225,33 +225,30 @@ TEST_P(Formatting, DisplayText) {
   const FormatCase& c = GetParam();
   auto instance = openProbe(c.variant);
   instance->setParameter(c.parameter, c.value);
-  EXPECT_EQ(instance->parameterDisplay(c.parameter), c.text) << c.variant << " parameter " << c.parameter
-                                                             << " value " << c.value;
+  EXPECT_EQ(instance->parameterDisplay(c.parameter), c.text)
+      << c.variant << " parameter " << c.parameter << " value " << c.value;
 }
 
 // Parameter 0 float2string, 1 dB2string, 2 Hz2string (samples), 3 ms2string (samples), 4 long2string.
 INSTANTIATE_TEST_SUITE_P(
     DigitField, Formatting,
-    ::testing::Values(FormatCase{"panswirl", 0, 0.0f, "0.000000"}, FormatCase{"panswirl", 0, -0.0f, "0.000000"},
-                      FormatCase{"panswirl", 0, 0.7f, "0.699999"}, FormatCase{"panswirl", 0, -0.7f, "-0.69999"},
-                      FormatCase{"panswirl", 0, 0.5f, "0.500000"}, FormatCase{"panswirl", 0, 12.5f, "12.50000"},
-                      FormatCase{"panswirl", 0, -3.25f, "-3.25000"}, FormatCase{"panswirl", 0, 1234567.0f, "1234567."},
-                      FormatCase{"panswirl", 0, 44100.0f, "44100.00"}, FormatCase{"panswirl", 0, 9999999.0f, "9999999."},
-                      FormatCase{"panswirl", 0, -999999.0f, "-999999."},
-                      FormatCase{"panswirl", 0, 100000000.0f, " Huge!  "},
-                      FormatCase{"panswirl", 0, -10000000.0f, " Huge!  "},
-                      FormatCase{"panswirl", 0, 0.0000001f, "0.000000"},
-                      // Eight-digit integer parts fill the field; the point is cut.
-                      FormatCase{"panswirl", 0, 12345678.0f, "12345678"},
-                      FormatCase{"panswirl", 0, -1234567.0f, "-1234567"},
-                      FormatCase{"panswirl", 1, 1.0f, "0.000000"}, FormatCase{"panswirl", 1, 0.0f, "   -\xB0   "},
-                      FormatCase{"panswirl", 1, -1.0f, "   -\xB0   "}, FormatCase{"panswirl", 1, 0.5f, "-6.02059"},
-                      FormatCase{"panswirl", 2, 0.0f, "0.000000"}, FormatCase{"panswirl", 2, 441.0f, "100.0000"},
-                      FormatCase{"panswirl", 3, 44100.0f, "1000.000"}, FormatCase{"panswirl", 4, 42.0f, "     42"},
-                      FormatCase{"panswirl", 4, 99999992.0f, "99999992"},
-                      FormatCase{"panswirl", 4, 100000000.0f, " Huge!  "},
-                      FormatCase{"panswirl", 4, -42.0f, "    -42"},
-                      FormatCase{"ringwarp", 1, 0.0f, "  -oo   "}, FormatCase{"ringwarp", 0, 0.7f, "0.699999"}));
+    ::testing::Values(
+        FormatCase{"panswirl", 0, 0.0f, "0.000000"}, FormatCase{"panswirl", 0, -0.0f, "0.000000"},
+        FormatCase{"panswirl", 0, 0.7f, "0.699999"}, FormatCase{"panswirl", 0, -0.7f, "-0.69999"},
+        FormatCase{"panswirl", 0, 0.5f, "0.500000"}, FormatCase{"panswirl", 0, 12.5f, "12.50000"},
+        FormatCase{"panswirl", 0, -3.25f, "-3.25000"}, FormatCase{"panswirl", 0, 1234567.0f, "1234567."},
+        FormatCase{"panswirl", 0, 44100.0f, "44100.00"}, FormatCase{"panswirl", 0, 9999999.0f, "9999999."},
+        FormatCase{"panswirl", 0, -999999.0f, "-999999."}, FormatCase{"panswirl", 0, 100000000.0f, " Huge!  "},
+        FormatCase{"panswirl", 0, -10000000.0f, " Huge!  "}, FormatCase{"panswirl", 0, 0.0000001f, "0.000000"},
+        // Eight-digit integer parts fill the field; the point is cut.
+        FormatCase{"panswirl", 0, 12345678.0f, "12345678"}, FormatCase{"panswirl", 0, -1234567.0f, "-1234567"},
+        FormatCase{"panswirl", 1, 1.0f, "0.000000"}, FormatCase{"panswirl", 1, 0.0f, "   -\xB0   "},
+        FormatCase{"panswirl", 1, -1.0f, "   -\xB0   "}, FormatCase{"panswirl", 1, 0.5f, "-6.02059"},
+        FormatCase{"panswirl", 2, 0.0f, "0.000000"}, FormatCase{"panswirl", 2, 441.0f, "100.0000"},
+        FormatCase{"panswirl", 3, 44100.0f, "1000.000"}, FormatCase{"panswirl", 4, 42.0f, "     42"},
+        FormatCase{"panswirl", 4, 99999992.0f, "99999992"}, FormatCase{"panswirl", 4, 100000000.0f, " Huge!  "},
+        FormatCase{"panswirl", 4, -42.0f, "    -42"}, FormatCase{"ringwarp", 1, 0.0f, "  -oo   "},
+        FormatCase{"ringwarp", 0, 0.7f, "0.699999"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Printf, Formatting,

@@ -69,34 +69,65 @@ class Probe : public AudioEffect {
   void setParameter(int32_t index, float value) override {
     if (index >= 0 && index < probe::kParameters) values[index] = value;
     switch (index) {
-      case probe::kActAutomate: setParameterAutomated(0, value); break;
-      case probe::kActHasVu: hasVu(value != 0); break;
-      case probe::kActHasClip: hasClip(value != 0); break;
-      case probe::kActCanMono: canMono(value != 0); break;
-      case probe::kActPostUpdate: if (editor) editor->postUpdate(); break;
-      case probe::kActPlainEditor: delete editor; attachEditor(new PlainEditor(this)); break;
-      case probe::kActNoEditor: delete editor; attachEditor(nullptr); break;
-      default: break;
+      case probe::kActAutomate:
+        setParameterAutomated(0, value);
+        break;
+      case probe::kActHasVu:
+        hasVu(value != 0);
+        break;
+      case probe::kActHasClip:
+        hasClip(value != 0);
+        break;
+      case probe::kActCanMono:
+        canMono(value != 0);
+        break;
+      case probe::kActPostUpdate:
+        if (editor) editor->postUpdate();
+        break;
+      case probe::kActPlainEditor:
+        delete editor;
+        attachEditor(new PlainEditor(this));
+        break;
+      case probe::kActNoEditor:
+        delete editor;
+        attachEditor(nullptr);
+        break;
+      default:
+        break;
     }
   }
 
   float getParameter(int32_t index) override {
     if (index >= 0 && index < probe::kParameters) return values[index];
     switch (index) {
-      case probe::kReadSuspends: return static_cast<float>(suspends);
-      case probe::kReadResumes: return static_cast<float>(resumes);
-      case probe::kReadUpdates: return probeEditor() ? static_cast<float>(probeEditor()->updates) : -1.0f;
-      case probe::kReadOpens: return static_cast<float>(opens);
-      case probe::kReadOutputConnected: return isOutputConnected(0) ? 1.0f : 0.0f;
-      case probe::kReadInputConnected: return isInputConnected(0) ? 1.0f : 0.0f;
-      case probe::kReadMasterVersion: return static_cast<float>(getMasterVersion());
-      case probe::kReadLiveEffects: return static_cast<float>(liveEffects.load());
-      case probe::kReadLiveEditors: return static_cast<float>(liveEditors.load());
-      case probe::kReadSampleRate: return static_cast<float>(getSampleRate());
-      case probe::kReadBlockSize: return static_cast<float>(getBlockSize());
-      case probe::kReadParentWindow: return parentWindowSet() ? 1.0f : 0.0f;
-      case probe::kReadRedrawBottom: return probeEditor() ? static_cast<float>(probeEditor()->lastRedrawBottom) : -1.0f;
-      default: return 0.0f;
+      case probe::kReadSuspends:
+        return static_cast<float>(suspends);
+      case probe::kReadResumes:
+        return static_cast<float>(resumes);
+      case probe::kReadUpdates:
+        return probeEditor() ? static_cast<float>(probeEditor()->updates) : -1.0f;
+      case probe::kReadOpens:
+        return static_cast<float>(opens);
+      case probe::kReadOutputConnected:
+        return isOutputConnected(0) ? 1.0f : 0.0f;
+      case probe::kReadInputConnected:
+        return isInputConnected(0) ? 1.0f : 0.0f;
+      case probe::kReadMasterVersion:
+        return static_cast<float>(getMasterVersion());
+      case probe::kReadLiveEffects:
+        return static_cast<float>(liveEffects.load());
+      case probe::kReadLiveEditors:
+        return static_cast<float>(liveEditors.load());
+      case probe::kReadSampleRate:
+        return static_cast<float>(getSampleRate());
+      case probe::kReadBlockSize:
+        return static_cast<float>(getBlockSize());
+      case probe::kReadParentWindow:
+        return parentWindowSet() ? 1.0f : 0.0f;
+      case probe::kReadRedrawBottom:
+        return probeEditor() ? static_cast<float>(probeEditor()->lastRedrawBottom) : -1.0f;
+      default:
+        return 0.0f;
     }
   }
 
@@ -137,12 +168,23 @@ class Probe : public AudioEffect {
 
   void getParameterDisplay(int32_t index, char* text) override {
     switch (index) {
-      case 0: float2string(values[0], text); break;
-      case 1: dB2string(values[1], text); break;
-      case 2: Hz2string(values[2], text); break;
-      case 3: ms2string(values[3], text); break;
-      case 4: long2string(zel::truncateToInt(values[4]), text); break;
-      default: break;
+      case 0:
+        float2string(values[0], text);
+        break;
+      case 1:
+        dB2string(values[1], text);
+        break;
+      case 2:
+        Hz2string(values[2], text);
+        break;
+      case 3:
+        ms2string(values[3], text);
+        break;
+      case 4:
+        long2string(zel::truncateToInt(values[4]), text);
+        break;
+      default:
+        break;
     }
   }
 

@@ -38,13 +38,13 @@ enum Read : int32_t {
 
 // setParameter of these indices acts.
 enum Act : int32_t {
-  kActAutomate = 200,   // setParameterAutomated(0, value)
-  kActHasVu,            // hasVu(value != 0)
+  kActAutomate = 200,  // setParameterAutomated(0, value)
+  kActHasVu,           // hasVu(value != 0)
   kActHasClip,
   kActCanMono,
-  kActPostUpdate,       // the editor's postUpdate
-  kActPlainEditor,      // replaces the editor by one with only the base behaviour
-  kActNoEditor,         // detaches and destroys the editor
+  kActPostUpdate,   // the editor's postUpdate
+  kActPlainEditor,  // replaces the editor by one with only the base behaviour
+  kActNoEditor,     // detaches and destroys the editor
 };
 
 }  // namespace probe

@@ -109,8 +109,7 @@ EffectTraits traitsOf(int32_t uniqueID) {
 
 float valueOf(uint8_t kind, uint32_t payload) {
   const int k = kind % static_cast<int>(zel::fuzz::ValueKind::kCount);
-  if (k < static_cast<int>(zel::fuzz::ValueKind::kCommon))
-    return static_cast<float>(payload % 65536u) / 65535.0f;
+  if (k < static_cast<int>(zel::fuzz::ValueKind::kCommon)) return static_cast<float>(payload % 65536u) / 65535.0f;
   if (k == static_cast<int>(zel::fuzz::ValueKind::kCommon)) {
     static const float kCommon[] = {0.0f, 1.0f, 0.5f, -0.0f, 0.25f, 0.75f, 1e-45f};
     return kCommon[payload % std::size(kCommon)];
@@ -136,14 +135,23 @@ float rateOf(uint8_t kind, uint32_t payload) {
       std::memcpy(&value, &payload, sizeof value);
       return value;
     }
-    case zel::fuzz::RateKind::kWholeHertz: return static_cast<float>(payload % 400000u);
-    default: return zel::fuzz::kCommonRates[payload % std::size(zel::fuzz::kCommonRates)];
+    case zel::fuzz::RateKind::kWholeHertz:
+      return static_cast<float>(payload % 400000u);
+    default:
+      return zel::fuzz::kCommonRates[payload % std::size(zel::fuzz::kCommonRates)];
   }
 }
 
 int32_t indexOf(uint8_t choice, int32_t count) {
   if (choice < zel::fuzz::kOutsideIndexFrom && count > 0) return choice % count;
-  const int32_t outside[] = {-1, count, count + 1, 27, 1000, 1001, 3100, std::numeric_limits<int32_t>::max(),
+  const int32_t outside[] = {-1,
+                             count,
+                             count + 1,
+                             27,
+                             1000,
+                             1001,
+                             3100,
+                             std::numeric_limits<int32_t>::max(),
                              std::numeric_limits<int32_t>::min()};
   return outside[choice % std::size(outside)];
 }
@@ -174,18 +182,41 @@ class Session {
     while (!script.atEnd()) {
       const auto step = static_cast<Step>(script.byte() % static_cast<uint8_t>(Step::kCount));
       switch (step) {
-        case Step::kSetParameter: setParameter(script); break;
-        case Step::kGetParameter: getParameter(script); break;
-        case Step::kText: text(script); break;
-        case Step::kSetProgram: setProgram(script); break;
-        case Step::kSetProgramName: setProgramName(script); break;
-        case Step::kProcess: process(script); break;
-        case Step::kSuspendResume: suspendResume(script); break;
-        case Step::kSampleRate: sampleRate(script); break;
-        case Step::kBlockSize: blockSize(script); break;
-        case Step::kOtherRequest: otherRequest(script); break;
-        case Step::kRecreate: recreate(); break;
-        case Step::kCount: break;
+        case Step::kSetParameter:
+          setParameter(script);
+          break;
+        case Step::kGetParameter:
+          getParameter(script);
+          break;
+        case Step::kText:
+          text(script);
+          break;
+        case Step::kSetProgram:
+          setProgram(script);
+          break;
+        case Step::kSetProgramName:
+          setProgramName(script);
+          break;
+        case Step::kProcess:
+          process(script);
+          break;
+        case Step::kSuspendResume:
+          suspendResume(script);
+          break;
+        case Step::kSampleRate:
+          sampleRate(script);
+          break;
+        case Step::kBlockSize:
+          blockSize(script);
+          break;
+        case Step::kOtherRequest:
+          otherRequest(script);
+          break;
+        case Step::kRecreate:
+          recreate();
+          break;
+        case Step::kCount:
+          break;
       }
     }
   }
@@ -259,7 +290,8 @@ class Session {
   }
 
   void text(ScriptReader& script) {
-    const auto kind = static_cast<zel::fuzz::TextKind>(script.byte() % static_cast<uint8_t>(zel::fuzz::TextKind::kCount));
+    const auto kind =
+        static_cast<zel::fuzz::TextKind>(script.byte() % static_cast<uint8_t>(zel::fuzz::TextKind::kCount));
     const int32_t index = indexOf(script.byte(), parameters_);
     int32_t opcode = zel::kRequestParameterDisplay;
     int32_t length = effect_->displayLength;
@@ -290,7 +322,8 @@ class Session {
         trace("requests 4 to 8 and 13 with a null pointer, index %d", index);
         return;
       }
-      default: break;
+      default:
+        break;
     }
     const size_t size = static_cast<size_t>(length) + 1;
     // The buffer on the heap with nothing after the guard, so that AddressSanitizer sees a write
@@ -302,8 +335,8 @@ class Session {
     for (size_t i = 0; i < size; ++i) touched = touched || buffer[i] != kUntouchedByte;
     for (size_t i = size; i < buffer.size(); ++i)
       if (checks.texts && buffer[i] != kUntouchedByte)
-        finding(where + " was written past its " + std::to_string(size) + "-byte buffer (byte " + std::to_string(i + 1) +
-                ")");
+        finding(where + " was written past its " + std::to_string(size) + "-byte buffer (byte " +
+                std::to_string(i + 1) + ")");
     if (!touched) {
       trace("%s: untouched", where.c_str());
       return;
@@ -391,10 +424,18 @@ class Session {
     const uint32_t amount = script.unsigned16();
     int64_t frames = 0;
     switch (mode % 4) {
-      case 0: frames = amount % (zel::fuzz::kMaximumFrames + 1); break;
-      case 1: frames = amount % 17; break;
-      case 2: frames = zel::fuzz::kCommonFrames[amount % std::size(zel::fuzz::kCommonFrames)]; break;
-      default: frames = amount % 257; break;
+      case 0:
+        frames = amount % (zel::fuzz::kMaximumFrames + 1);
+        break;
+      case 1:
+        frames = amount % 17;
+        break;
+      case 2:
+        frames = zel::fuzz::kCommonFrames[amount % std::size(zel::fuzz::kCommonFrames)];
+        break;
+      default:
+        frames = amount % 257;
+        break;
     }
     frames = std::min(frames, framesLeft_);
     framesLeft_ -= frames;
@@ -408,7 +449,8 @@ class Session {
       placed.emplace_back(position, sample);
     }
     const int32_t n = static_cast<int32_t>(frames);
-    const bool replacing = (flags & zel::fuzz::kReplacing) != 0 && (instance_->record().capabilityFlags & zel::kCanProcessReplacing);
+    const bool replacing =
+        (flags & zel::fuzz::kReplacing) != 0 && (instance_->record().capabilityFlags & zel::kCanProcessReplacing);
 
     // Inputs in buffers of exactly the frames (AddressSanitizer sees any read outside), outputs
     // with guard samples around the frames.
@@ -448,12 +490,14 @@ class Session {
     else
       instance_->process(inPointers.data(), outPointers.data(), n);
 
-    const std::string block = std::string(replacing ? "processReplacing" : "process") + " of " + std::to_string(n) + " frames";
+    const std::string block =
+        std::string(replacing ? "processReplacing" : "process") + " of " + std::to_string(n) + " frames";
     if (checks.guards) {
       for (int c = 0; c < outputs; ++c) {
         const std::vector<float>& samples = out[static_cast<size_t>(c)];
         for (int i = 0; i < kSampleGuard; ++i)
-          if (samples[static_cast<size_t>(i)] != kOutputGuard || samples[static_cast<size_t>(kSampleGuard + n + i)] != kOutputGuard)
+          if (samples[static_cast<size_t>(i)] != kOutputGuard ||
+              samples[static_cast<size_t>(kSampleGuard + n + i)] != kOutputGuard)
             finding(block + " wrote outside the frames of output " + std::to_string(c));
       }
       for (int c = 0; c < outputs && replacing; ++c)
@@ -462,7 +506,8 @@ class Session {
             finding(block + " left frame " + std::to_string(i) + " of output " + std::to_string(c) +
                     " unwritten, with capability bit 4 set");
       for (int c = 0; c < inputs && n > 0; ++c)
-        if (std::memcmp(in[static_cast<size_t>(c)].data(), sent[static_cast<size_t>(c)].data(), sizeof(float) * static_cast<size_t>(n)) != 0)
+        if (std::memcmp(in[static_cast<size_t>(c)].data(), sent[static_cast<size_t>(c)].data(),
+                        sizeof(float) * static_cast<size_t>(n)) != 0)
           finding(block + " wrote into input " + std::to_string(c));
     }
     if (n == 0) return;
@@ -481,7 +526,8 @@ class Session {
   }
 
   // The checks of a block processed with ordinary input, values and rate.
-  void check(const std::vector<float*>& outputs, int count, int32_t n, const std::string& block, bool earlierInputHeard) {
+  void check(const std::vector<float*>& outputs, int count, int32_t n, const std::string& block,
+             bool earlierInputHeard) {
     if (!everUnordinary_) {
       if (!checks.finite) return;
       for (int c = 0; c < count; ++c)
@@ -515,7 +561,8 @@ class Session {
     Noise noise{seed * 2654435761u + 1u};
     const size_t n = samples.size();
     switch (signal) {
-      case zel::fuzz::Signal::kSilence: break;
+      case zel::fuzz::Signal::kSilence:
+        break;
       case zel::fuzz::Signal::kNoise:
         for (float& x : samples) x = noise.uniform();
         break;
@@ -546,7 +593,8 @@ class Session {
         for (size_t i = 0; i < n; i += spacing) samples[i] = 1.0f;
         break;
       }
-      case zel::fuzz::Signal::kCount: break;
+      case zel::fuzz::Signal::kCount:
+        break;
     }
     if (n == 0) return;
     for (const auto& [position, sample] : placed) samples[position % n] = sample;

@@ -32,20 +32,47 @@ enum class TextKind : uint8_t { kName, kLabel, kDisplay, kProgramName, kNullPoin
 // How a value's four payload bytes are read (the kind byte modulo kCount). Most kinds give values
 // within 0..1, as hosts mostly send.
 enum class ValueKind : uint8_t {
-  kUnitSteps = 0,  // 0..7: payload modulo 65536, over 65535: 0..1 with both ends
-  kCommon = 8,     // one of 0, 1, 0.5, -0, 0.25, 0.75 and the smallest denormal
-  kSpecial = 9,    // 9..11: one of the special values below
-  kRawBits = 12,   // the payload's bits as a float: anything, NaN and infinities included
-  kUnitRaw = 13,   // payload / 2^32: any float in 0..1
+  kUnitSteps = 0,     // 0..7: payload modulo 65536, over 65535: 0..1 with both ends
+  kCommon = 8,        // one of 0, 1, 0.5, -0, 0.25, 0.75 and the smallest denormal
+  kSpecial = 9,       // 9..11: one of the special values below
+  kRawBits = 12,      // the payload's bits as a float: anything, NaN and infinities included
+  kUnitRaw = 13,      // payload / 2^32: any float in 0..1
   kThousandths = 14,  // 14, 15: payload modulo 1001, over 1000
   kCount = 16,
 };
 
 // Values no host should send, and some it may.
 inline constexpr float kSpecialValues[] = {
-    __builtin_nanf(""), __builtin_inff(), -__builtin_inff(), 1e30f, -1e30f, 3.4e38f, -3.4e38f, 2.0f, -1.0f,
-    1e-45f, -1e-45f, 1e-39f, 2147483648.0f, -5.1e33f, 0.1778279f, 1.0000001f, -1e-7f, 1e9f, -1e8f, 110.0f,
-    80000.0f, -1.0f / 9.0f, 4.0f, -2.0f, 1e6f, 0.999999f, 0.0f, 44100.0f, -44100.0f, 1.0f,
+    __builtin_nanf(""),
+    __builtin_inff(),
+    -__builtin_inff(),
+    1e30f,
+    -1e30f,
+    3.4e38f,
+    -3.4e38f,
+    2.0f,
+    -1.0f,
+    1e-45f,
+    -1e-45f,
+    1e-39f,
+    2147483648.0f,
+    -5.1e33f,
+    0.1778279f,
+    1.0000001f,
+    -1e-7f,
+    1e9f,
+    -1e8f,
+    110.0f,
+    80000.0f,
+    -1.0f / 9.0f,
+    4.0f,
+    -2.0f,
+    1e6f,
+    0.999999f,
+    0.0f,
+    44100.0f,
+    -44100.0f,
+    1.0f,
 };
 
 // How a sample rate's four payload bytes are read (the kind byte modulo kCount).
@@ -66,26 +93,37 @@ inline constexpr int32_t kMaximumFrames = 4096;
 // The base signal of a block (the signal byte modulo kCount); the seed shapes it.
 enum class Signal : uint8_t {
   kSilence,
-  kNoise,       // uniform in -1..1
-  kSine,        // 20 .. 20019 Hz at 44.1 kHz
-  kDC,          // one value in -1..1
-  kSubnormal,   // noise of about 1e-39, a decaying tail
-  kSquare,      // +-1, a period of 1 .. 64 frames
-  kRawBits,     // random bits as floats: mostly huge, some NaN
-  kImpulses,    // 1.0 every 1 .. 4096 frames
+  kNoise,      // uniform in -1..1
+  kSine,       // 20 .. 20019 Hz at 44.1 kHz
+  kDC,         // one value in -1..1
+  kSubnormal,  // noise of about 1e-39, a decaying tail
+  kSquare,     // +-1, a period of 1 .. 64 frames
+  kRawBits,    // random bits as floats: mostly huge, some NaN
+  kImpulses,   // 1.0 every 1 .. 4096 frames
   kCount,
 };
 
 // Samples a block's specials put at their positions (the index byte modulo the count).
 inline constexpr float kSpecialSamples[] = {
-    __builtin_nanf(""), __builtin_inff(), -__builtin_inff(), 1e30f, -1e30f, 3.4e38f, 1e-39f,
-    -1e-45f,            1.0f,             -1.0f,             0.0f,  2.0f,   -1.5f,
+    __builtin_nanf(""),
+    __builtin_inff(),
+    -__builtin_inff(),
+    1e30f,
+    -1e30f,
+    3.4e38f,
+    1e-39f,
+    -1e-45f,
+    1.0f,
+    -1.0f,
+    0.0f,
+    2.0f,
+    -1.5f,
 };
 inline constexpr int kMaximumSpecials = 8;
 
 // Process flags.
-inline constexpr uint8_t kReplacing = 1;    // processReplacing, else process into zeroed outputs
-inline constexpr uint8_t kSameInputs = 2;   // one buffer on every input
+inline constexpr uint8_t kReplacing = 1;   // processReplacing, else process into zeroed outputs
+inline constexpr uint8_t kSameInputs = 2;  // one buffer on every input
 
 // Indices: a byte below kOutsideIndexFrom is taken modulo the parameter count; the rest pick one of
 // the indices outside the set.
@@ -93,9 +131,11 @@ inline constexpr uint8_t kOutsideIndexFrom = 224;
 
 // Requests of the "other request" step (its choice byte modulo the count): every request a host
 // may send without a window, with the step's index, value and pointer.
-inline constexpr int32_t kOtherRequests[] = {0,  3,  9,  11, 12, 13, 15, 18, 19, 20, 21, 22, 23, 24, 25,
-                                             26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                                             -1, -2, 1000, 0x7FFFFFFF, -2147483647 - 1};
+inline constexpr int32_t kOtherRequests[] = {0,  3,  9,  11, 12,   13,         15,
+                                             18, 19, 20, 21, 22,   23,         24,
+                                             25, 26, 27, 28, 29,   30,         31,
+                                             32, 33, 34, 35, 36,   37,         38,
+                                             39, 40, -1, -2, 1000, 0x7FFFFFFF, -2147483647 - 1};
 
 // Composes a script.
 class ScriptWriter {

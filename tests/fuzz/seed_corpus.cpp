@@ -33,8 +33,10 @@ const float kOutside[] = {kNaN, kInfinity, -kInfinity, 2.0f, -1.0f, 1e30f, -1e30
 // Ordinary use: parameters within 0..1, a few blocks of each entry, every text.
 ScriptWriter ordinaryUse(const Plugin& plugin) {
   ScriptWriter script;
-  for (uint8_t p = 0; p < plugin.parameters; ++p) script.setParameter(p, static_cast<float>(p + 1) / (plugin.parameters + 1));
-  for (int block = 0; block < 8; ++block) script.process(block % 2 == 0, 512, Signal::kNoise, static_cast<uint32_t>(block));
+  for (uint8_t p = 0; p < plugin.parameters; ++p)
+    script.setParameter(p, static_cast<float>(p + 1) / (plugin.parameters + 1));
+  for (int block = 0; block < 8; ++block)
+    script.process(block % 2 == 0, 512, Signal::kNoise, static_cast<uint32_t>(block));
   for (uint8_t p = 0; p < plugin.parameters; ++p)
     for (TextKind kind : {TextKind::kName, TextKind::kLabel, TextKind::kDisplay}) script.text(kind, p);
   script.text(TextKind::kProgramName, 0).setProgram(1).process(true, 511, Signal::kSine, 440);
@@ -115,7 +117,8 @@ ScriptWriter programsAndLifecycle(const Plugin& plugin) {
 // A decaying tail: input of about 1e-39, below the normal range of floats.
 ScriptWriter subnormalInput() {
   ScriptWriter script;
-  for (int block = 0; block < 16; ++block) script.process(block % 2 == 0, 1024, Signal::kSubnormal, static_cast<uint32_t>(block));
+  for (int block = 0; block < 16; ++block)
+    script.process(block % 2 == 0, 1024, Signal::kSubnormal, static_cast<uint32_t>(block));
   return script;
 }
 

@@ -86,8 +86,8 @@ TEST(ZelhostEditor, SnapshotIsThePanelAtTheEditorsSizeWithTheSettingsApplied) {
   const std::string out = folder + "/panel.png";
   // The knob at its end (the meter follows it) and the toggle on, set before the editor opens:
   // the panel shows them and no parameter counts as changed by the editor.
-  const auto result = runZelhost({"editor", probe("ringwarp"), "--program", "0", "--set", "0=1", "--set", "3=1",
-                                  "--snapshot", out});
+  const auto result =
+      runZelhost({"editor", probe("ringwarp"), "--program", "0", "--set", "0=1", "--set", "3=1", "--snapshot", out});
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const Report report = readReport(result.output);
   EXPECT_TRUE(report.automations.empty()) << result.output;
@@ -114,7 +114,7 @@ struct GestureCase {
   std::vector<Reported> automations;  // all of them, or for a drag (lastOnly) the last one
   bool lastOnly;
   std::vector<std::string> changes;
-  std::optional<Pictures> panel;      // the panel after the gesture, where the case shows it
+  std::optional<Pictures> panel;  // the panel after the gesture, where the case shows it
 };
 
 Pictures toggledOn() {
@@ -125,18 +125,43 @@ Pictures toggledOn() {
 
 TEST(ZelhostEditor, GesturesReportTheAutomationsAndTheChangedParameters) {
   const GestureCase cases[] = {
-      {"press on the toggle", "ringwarp", {"--press", "105,45"}, {{kToggle, 1.0f}}, false,
-       {"parameter 3: 0 -> 1"}, toggledOn()},
+      {"press on the toggle",
+       "ringwarp",
+       {"--press", "105,45"},
+       {{kToggle, 1.0f}},
+       false,
+       {"parameter 3: 0 -> 1"},
+       toggledOn()},
       // A pulse goes on and off again: two automations and no parameter left changed.
-      {"press on the pulse button", "pulsegate", {"--press", "135,45"}, {{kPulse, 1.0f}, {kPulse, 0.0f}}, false, {},
+      {"press on the pulse button",
+       "pulsegate",
+       {"--press", "135,45"},
+       {{kPulse, 1.0f}, {kPulse, 0.0f}},
+       false,
+       {},
        Pictures{}},
       // From straight above the knob's centre to its right: the angle ends the drag at 5/6.
-      {"drag on the knob", "ringwarp", {"--drag", "30,10:90,30"}, {{kKnob, 0.8333333f}}, true,
-       {"parameter 0: 0 -> 0.8333333"}, std::nullopt},
-      {"right drag on the knob, which the Pulsegate toolkit follows", "pulsegate",
-       {"--drag", "30,10:30,100", "--right"}, {{kKnob, 1.0f}}, true, {"parameter 0: 0 -> 1"}, std::nullopt},
-      {"right press on the knob, which the Ringwarp toolkit ignores", "ringwarp", {"--press", "30,10", "--right"}, {},
-       false, {}, Pictures{}},
+      {"drag on the knob",
+       "ringwarp",
+       {"--drag", "30,10:90,30"},
+       {{kKnob, 0.8333333f}},
+       true,
+       {"parameter 0: 0 -> 0.8333333"},
+       std::nullopt},
+      {"right drag on the knob, which the Pulsegate toolkit follows",
+       "pulsegate",
+       {"--drag", "30,10:30,100", "--right"},
+       {{kKnob, 1.0f}},
+       true,
+       {"parameter 0: 0 -> 1"},
+       std::nullopt},
+      {"right press on the knob, which the Ringwarp toolkit ignores",
+       "ringwarp",
+       {"--press", "30,10", "--right"},
+       {},
+       false,
+       {},
+       Pictures{}},
   };
   for (const GestureCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,8 +201,7 @@ struct ErrorCase {
 TEST(ZelhostEditor, ErrorsAreOneLineWithAStatusAndNoFileLeft) {
   const ErrorCase cases[] = {
       {"plug-in without editor", {"editor", zel::test::pluginPath("panswirl"), "--snapshot", "OUT"}, 1, "no editor"},
-      {"editor of no size", {"editor", zel::test::fixturePath("validate_bad_rect"), "--snapshot", "OUT"}, 1,
-       "0 x 0"},
+      {"editor of no size", {"editor", zel::test::fixturePath("validate_bad_rect"), "--snapshot", "OUT"}, 1, "0 x 0"},
       {"missing plug-in", {"editor", "/nonexistent/plug.so", "--snapshot", "OUT"}, 1, "/nonexistent/plug.so"},
       {"missing PLUGIN", {"editor", "--snapshot", "OUT"}, 2, "PLUGIN is missing"},
       {"two plug-ins", {"editor", "PROBE", "PROBE"}, 2, "one PLUGIN"},
@@ -195,7 +219,9 @@ TEST(ZelhostEditor, ErrorsAreOneLineWithAStatusAndNoFileLeft) {
       {"wait without snapshot", {"editor", "PROBE", "--wait", "5"}, 2, "--wait needs --snapshot"},
       {"program out of range", {"editor", "PROBE", "--program", "1", "--snapshot", "OUT"}, 2, "out of range"},
       {"parameter out of range", {"editor", "PROBE", "--set", "9=1"}, 2, "out of range"},
-      {"unwritable snapshot", {"editor", "PROBE", "--snapshot", "/nonexistent/folder/panel.png"}, 1,
+      {"unwritable snapshot",
+       {"editor", "PROBE", "--snapshot", "/nonexistent/folder/panel.png"},
+       1,
        "/nonexistent/folder/panel.png"},
 #ifndef _WIN32
       // Natively a window without a snapshot is a live X window, where the gestures are the
@@ -208,10 +234,10 @@ TEST(ZelhostEditor, ErrorsAreOneLineWithAStatusAndNoFileLeft) {
     const std::string folder = zel::test::scratchDirectory();
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments)
-      arguments.push_back(argument == "PROBE"      ? probe("ringwarp")
-                          : argument == "OUT"      ? folder + "/panel.png"
+      arguments.push_back(argument == "PROBE"     ? probe("ringwarp")
+                          : argument == "OUT"     ? folder + "/panel.png"
                           : argument == "ZELHOST" ? zel::test::zelhostPath()
-                                                   : argument);
+                                                  : argument);
     const auto result = arguments[0] == "env" ? zel::platform::runProcess(arguments, 60) : runZelhost(arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.what << ": " << result.output;
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << c.what << ": " << result.output;

@@ -300,11 +300,16 @@ TEST(Zelhost, ErrorsAreOneLineWithAStatusAndNoOutputFile) {
     std::ofstream(notAudio) << "this is not audio\n";
     std::vector<std::string> arguments;
     for (const std::string& argument : c.arguments) {
-      if (argument == "PLUGIN") arguments.push_back(panswirl());
-      else if (argument == "IN") arguments.push_back(work.input);
-      else if (argument == "OUT") arguments.push_back(work.file("out.wav"));
-      else if (argument == "NOTAUDIO") arguments.push_back(notAudio);
-      else arguments.push_back(argument);
+      if (argument == "PLUGIN")
+        arguments.push_back(panswirl());
+      else if (argument == "IN")
+        arguments.push_back(work.input);
+      else if (argument == "OUT")
+        arguments.push_back(work.file("out.wav"));
+      else if (argument == "NOTAUDIO")
+        arguments.push_back(notAudio);
+      else
+        arguments.push_back(argument);
     }
     const auto result = runZelhost(arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.what << ": " << result.output;

@@ -210,9 +210,10 @@ TEST(Listing, Lv2infoShowsEveryPortRangeDefaultScalePointAndPresetAsTheRecordRep
       const int32_t parameter = table.ports[index].number;
       parametersWithPorts.insert(parameter);
       const auto given = expected.givenNames.find(parameter);
-      EXPECT_EQ(port.name, given != expected.givenNames.end()
-                               ? given->second
-                               : zel::host::trimmed(zel::host::fromWesternCodePage(instance->parameterName(parameter))));
+      EXPECT_EQ(port.name,
+                given != expected.givenNames.end()
+                    ? given->second
+                    : zel::host::trimmed(zel::host::fromWesternCodePage(instance->parameterName(parameter))));
       EXPECT_EQ(port.defaultValue, sixPlaces(instance->getParameter(parameter)));
       const auto range = expected.ranges.find(parameter);
       EXPECT_EQ(port.minimum, range != expected.ranges.end() ? range->second.first : "0.000000");
@@ -246,8 +247,7 @@ TEST(Listing, Lv2infoShowsEveryPortRangeDefaultScalePointAndPresetAsTheRecordRep
     const auto latency = std::find_if(listing.ports.begin(), listing.ports.end(),
                                       [](const ListedPort& port) { return port.symbol == "latency"; });
     ASSERT_NE(latency, listing.ports.end());
-    EXPECT_EQ(listing.latencyLine,
-              "yes, reported by port " + std::to_string(latency - listing.ports.begin()));
+    EXPECT_EQ(listing.latencyLine, "yes, reported by port " + std::to_string(latency - listing.ports.begin()));
     EXPECT_EQ(latency->maximum, "0.000000");
 
     // Every program, by its name.
@@ -284,7 +284,8 @@ TEST(Listing, NoParameterClaimsAUnitAndTheLatencyCountsFrames) {
       const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
       LilvNodes* units = lilv_port_get_value(plugin, port, unit);
       const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
-      const std::string found = units && lilv_nodes_size(units) == 1 ? lilv_node_as_uri(lilv_nodes_get_first(units)) : "";
+      const std::string found =
+          units && lilv_nodes_size(units) == 1 ? lilv_node_as_uri(lilv_nodes_get_first(units)) : "";
       EXPECT_EQ(found, symbol == "latency" ? "http://lv2plug.in/ns/extensions/units#frame" : "")
           << effect.name << " " << symbol;
       lilv_nodes_free(units);
@@ -297,7 +298,8 @@ TEST(Listing, NoParameterClaimsAUnitAndTheLatencyCountsFrames) {
 // nothing.
 TEST(Generator, ADescriptionThatDoesNotFitItsLibraryIsRefusedInOneLine) {
   const fs::path folder = zel::test::scratchDirectory();
-  const std::string generator = (fs::path(zel::lv2test::bundleFolder()).parent_path() / "lv2-build" / "zel_lv2gen").string();
+  const std::string generator =
+      (fs::path(zel::lv2test::bundleFolder()).parent_path() / "lv2-build" / "zel_lv2gen").string();
   const std::string header = "uri urn:zel:test\nname Test\nclass FilterPlugin\n";
   const struct {
     const char* library;
@@ -305,7 +307,8 @@ TEST(Generator, ADescriptionThatDoesNotFitItsLibraryIsRefusedInOneLine) {
     const char* said;
   } kCases[] = {
       {"filtrix", header + "hidden 27\n", "parameter 10 reports no name"},
-      {"ringwarp", header + "choices 1 0.05 0.1\n", "shows '.0001...001', which is empty or shown by another choice too"},
+      {"ringwarp", header + "choices 1 0.05 0.1\n",
+       "shows '.0001...001', which is empty or shown by another choice too"},
       {"pulsegate", header + "choices 6 0.3 0.5\n", "program 0 shows '1/1 note', which none of its choices shows"},
       {"pulsegate", header + "range 8 0 1\n", "program 0's value 80000.0 lies outside 0.0 .. 1.0"},
       {"panswirl", header + "hidden 3\n", "the description's hidden names parameter 3"},
@@ -360,9 +363,9 @@ TEST(Install, TheInstalledBundlesWorkWithoutTheBuild) {
   // An installed bundle sounds as the build's plug-in.
   const std::string signal = (folder / "in.wav").string();
   ASSERT_EQ(zel::test::runZelhost({"signal", signal, "--seconds", "1"}).exitCode, 0);
-  const auto rendered = zel::lv2test::runWithLv2Path(
-      {"lv2file", "-i", signal, "-o", (folder / "lv2.wav").string(), "-b", "512", "--ignore-clipping", "urn:zel:ringwarp"},
-      installed.string());
+  const auto rendered = zel::lv2test::runWithLv2Path({"lv2file", "-i", signal, "-o", (folder / "lv2.wav").string(),
+                                                      "-b", "512", "--ignore-clipping", "urn:zel:ringwarp"},
+                                                     installed.string());
   ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
   ASSERT_EQ(zel::test::runZelhost({"render", zel::test::pluginPath("ringwarp"), signal, (folder / "zel.wav").string()})
                 .exitCode,

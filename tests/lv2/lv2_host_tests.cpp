@@ -33,8 +33,8 @@ std::string displayOf(AEffect* record, int32_t index) {
 }
 
 // The input through the host's instance in blocks, as interleaved frames of its outputs.
-zel::host::AudioData renderThrough(Host& host, const zel::host::AudioData& input, const std::vector<std::string>& inputs,
-                                   const std::vector<std::string>& outputs) {
+zel::host::AudioData renderThrough(Host& host, const zel::host::AudioData& input,
+                                   const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
   zel::host::AudioData output;
   output.sampleRate = input.sampleRate;
   output.channels = static_cast<int>(outputs.size());

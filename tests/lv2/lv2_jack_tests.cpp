@@ -142,8 +142,8 @@ class Monitor {
   // A return port for an effect output, before activation.
   std::string addReturn() {
     const int index = static_cast<int>(returns_.size());
-    returns_.push_back(
-        jack_port_register(client_, ("return_" + std::to_string(index)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
+    returns_.push_back(jack_port_register(client_, ("return_" + std::to_string(index)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                          JackPortIsInput, 0));
     peaks_[index] = 0.0f;
     return jack_port_name(returns_.back());
   }
@@ -197,15 +197,16 @@ std::vector<std::string> portsOf(jack_client_t* client, const std::string& owner
 
 // What one set of plug-ins did in the server.
 struct PluginsRun {
-  std::string failure;  // what kept the run from being measured; empty when it was
-  std::vector<int> xruns;  // in each window
-  int64_t frames = 0;      // the frames of the last window
+  std::string failure;                               // what kept the run from being measured; empty when it was
+  std::vector<int> xruns;                            // in each window
+  int64_t frames = 0;                                // the frames of the last window
   std::vector<std::pair<std::string, float>> peaks;  // each plug-in output, its loudest sample in the last window
 };
 
 // Each plug-in in a jalv of its own, fed a tone by the test's client, which takes every output
 // back; windows of ten seconds until one has no xrun, at most `windows` of them.
-PluginsRun runPlugins(const std::string& server, const std::vector<std::string>& uris, const fs::path& logs, size_t windows) {
+PluginsRun runPlugins(const std::string& server, const std::vector<std::string>& uris, const fs::path& logs,
+                      size_t windows) {
   PluginsRun run;
   fs::create_directories(logs);
   Monitor monitor(server);
@@ -247,7 +248,8 @@ PluginsRun runPlugins(const std::string& server, const std::vector<std::string>&
   }
   for (size_t i = 0, next = 0; i < jalvs.size(); ++i) {
     for (const std::string& input : inputs[i]) jack_connect(monitor.client(), monitor.sendName(), input.c_str());
-    for (const std::string& output : outputs[i]) jack_connect(monitor.client(), output.c_str(), returns[next++].c_str());
+    for (const std::string& output : outputs[i])
+      jack_connect(monitor.client(), output.c_str(), returns[next++].c_str());
   }
 
   // The connections settle; then the windows.
@@ -260,7 +262,8 @@ PluginsRun runPlugins(const std::string& server, const std::vector<std::string>&
   }
   for (size_t i = 0, next = 0; i < jalvs.size(); ++i) {
     if (!jalvs[i]->running()) run.failure = "jalv of " + uris[i] + " ended:\n" + jalvs[i]->output();
-    for (const std::string& output : outputs[i]) run.peaks.push_back({output + " (" + uris[i] + ")", monitor.peak(next++)});
+    for (const std::string& output : outputs[i])
+      run.peaks.push_back({output + " (" + uris[i] + ")", monitor.peak(next++)});
   }
   return run;
 }
@@ -361,7 +364,8 @@ TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePor
   EXPECT_NE(geometry.find("WIDTH=400"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("HEIGHT=310"), std::string::npos) << geometry;
   const std::string tree = outputOf({"xwininfo", "-root", "-tree"});
-  EXPECT_NE(tree.find("\"Ringwarp\": (\"jalv.gtk3\""), std::string::npos) << "jalv's window holds the editor:\n" << tree;
+  EXPECT_NE(tree.find("\"Ringwarp\": (\"jalv.gtk3\""), std::string::npos) << "jalv's window holds the editor:\n"
+                                                                          << tree;
 
   // jalv's idle calls and the panel's timer show the value before the screen is read.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -379,7 +383,8 @@ TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePor
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(jalv.running()) << jalv.output();
   jalv.stop();
-  const std::optional<float> reported = lastDumpedValue(jalv.output(), zel::lv2test::effect("ringwarp").uri + "#dco_freq");
+  const std::optional<float> reported =
+      lastDumpedValue(jalv.output(), zel::lv2test::effect("ringwarp").uri + "#dco_freq");
   ASSERT_TRUE(reported) << "jalv reported no move of the DCO port:\n" << jalv.output();
   EXPECT_NEAR(*reported, zel::lv2test::kDcoKnobDragValue, 1e-5f) << jalv.output();
   jackd.stop();

@@ -27,27 +27,38 @@ struct RenderCase {
 const std::vector<RenderCase>& cases() {
   static const std::vector<RenderCase> kCases = {
       {"filtrix", "defaults", {}, {}},
-      {"filtrix", "a band pass, resonant and driven",
+      {"filtrix",
+       "a band pass, resonant and driven",
        {"-p", "cutoff:0.3", "-p", "resnance:0.7", "-p", "overdrve:0.1", "-p", "type:0.25"},
        {"--set", "0=0.3", "--set", "1=0.7", "--set", "2=0.1", "--set", "20=0.25"}},
-      {"filtrix", "a ping-pong delay in note values of its own tempo",
+      {"filtrix",
+       "a ping-pong delay in note values of its own tempo",
        {"-p", "delay_mix:0.5", "-p", "tempo:0.5", "-p", "dly_time:0.6", "-p", "dly_cross:1"},
        {"--set", "5=0.5", "--set", "10=0.5", "--set", "17=0.6", "--set", "23=1"}},
       {"filtrix", "a preset", {"-P", "Init"}, {"--program", "9"}},
-      {"filtrix", "settings at 48000 Hz", {"-p", "cutoff:0.5", "-p", "sample_rt:0.4"}, {"--set", "0=0.5", "--set", "16=0.4"}, 48000},
+      {"filtrix",
+       "settings at 48000 Hz",
+       {"-p", "cutoff:0.5", "-p", "sample_rt:0.4"},
+       {"--set", "0=0.5", "--set", "16=0.4"},
+       48000},
       {"ringwarp", "defaults", {}, {}},
-      {"ringwarp", "a stereo carrier in the high range, the LFO a rising saw",
+      {"ringwarp",
+       "a stereo carrier in the high range, the LFO a rising saw",
        {"-p", "dco_freq:0.8", "-p", "lfo_freq_2:0.5", "-p", "mode:1", "-p", "dco_range:1"},
        {"--set", "0=0.8", "--set", "3=0.5", "--set", "9=1", "--set", "10=1"}},
       {"ringwarp", "a preset", {"-P", "very fast LFO sine"}, {"--program", "3"}},
       {"pulsegate", "defaults", {}, {}},
-      {"pulsegate", "eighths in stereo at 123.456 BPM",
+      {"pulsegate",
+       "eighths in stereo at 123.456 BPM",
        {"-p", "resolution:0.75", "-p", "stereo:1", "-p", "digit:123456"},
        {"--set", "6=0.75", "--set", "7=1", "--set", "8=123456"}},
       {"pulsegate", "a preset", {"-P", "160 BPM sine"}, {"--program", "2"}},
       {"pulsegate", "a preset in blocks of 100 frames", {"-P", "80 BPM square"}, {"--program", "3"}, 44100, 100},
       {"panswirl", "defaults", {}, {}},
-      {"panswirl", "a fast, deep vibrato", {"-p", "sweep_time:0.05", "-p", "range:0.6"}, {"--set", "0=0.05", "--set", "1=0.6"}},
+      {"panswirl",
+       "a fast, deep vibrato",
+       {"-p", "sweep_time:0.05", "-p", "range:0.6"},
+       {"--set", "0=0.05", "--set", "1=0.6"}},
       {"panswirl", "a preset", {"-P", "PANSWIRL"}, {"--program", "11"}},
   };
   return kCases;
@@ -63,10 +74,11 @@ TEST_P(Render, Lv2fileGivesWhatZelhostGives) {
   const std::string signal = (folder / "in.wav").string();
   const std::string lv2Output = (folder / "lv2file.wav").string();
   const std::string zelOutput = (folder / "zelhost.wav").string();
-  ASSERT_EQ(zel::test::runZelhost({"signal", signal, "--seconds", "3", "--rate", std::to_string(test.rate)}).exitCode, 0);
+  ASSERT_EQ(zel::test::runZelhost({"signal", signal, "--seconds", "3", "--rate", std::to_string(test.rate)}).exitCode,
+            0);
 
-  std::vector<std::string> lv2file = {"lv2file", "-i", signal, "-o", lv2Output, "-b", std::to_string(test.block),
-                                      "--ignore-clipping"};
+  std::vector<std::string> lv2file = {
+      "lv2file", "-i", signal, "-o", lv2Output, "-b", std::to_string(test.block), "--ignore-clipping"};
   // Panswirl has one input: the file's left channel goes to it, as zelhost gives it.
   if (test.effect == "panswirl") lv2file.insert(lv2file.end(), {"-c", "1:in"});
   lv2file.insert(lv2file.end(), test.lv2file.begin(), test.lv2file.end());
@@ -74,8 +86,8 @@ TEST_P(Render, Lv2fileGivesWhatZelhostGives) {
   const auto lv2Run = zel::lv2test::runWithLv2Path(lv2file, zel::lv2test::bundleFolder());
   ASSERT_EQ(lv2Run.exitCode, 0) << lv2Run.output;
 
-  std::vector<std::string> render = {"render", zel::test::pluginPath(test.effect), signal, zelOutput, "--block",
-                                     std::to_string(test.block)};
+  std::vector<std::string> render = {"render",  zel::test::pluginPath(test.effect), signal, zelOutput,
+                                     "--block", std::to_string(test.block)};
   render.insert(render.end(), test.zelhost.begin(), test.zelhost.end());
   const auto zelRun = zel::test::runZelhost(render);
   ASSERT_EQ(zelRun.exitCode, 0) << zelRun.output;

@@ -5,9 +5,9 @@
 #include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <bit>
 #include <filesystem>
 
 #include "tests/support/test_support.h"
@@ -162,7 +162,7 @@ std::unique_ptr<Host> Host::open(const World& world, const std::string& uri, Opt
   if (host->instance_ == nullptr) return nullptr;
   for (uint32_t index = 0; index < count; ++index) {
     Port& port = host->ports_[index];
-    void* data = port.audio ? static_cast<void*>(port.samples.data())
+    void* data = port.audio  ? static_cast<void*>(port.samples.data())
                  : port.atom ? static_cast<void*>(port.atomBuffer.data())
                              : static_cast<void*>(&port.control);
     lilv_instance_connect_port(host->instance_, index, data);
@@ -286,11 +286,12 @@ AEffect* Host::record() const {
 }
 
 std::vector<std::string> dcoKnobDrag(const std::string& window) {
-  std::vector<std::string> drag{"xdotool", "mousemove", "--window", window, "23", "40", "sleep", "0.2",
-                                "mousedown", "1", "sleep", "0.2"};
+  std::vector<std::string> drag{"xdotool", "mousemove", "--window",  window, "23",    "40",
+                                "sleep",   "0.2",       "mousedown", "1",    "sleep", "0.2"};
   for (int x = 29; x <= 75; x += 6)
     drag.insert(drag.end(), {"mousemove", "--window", window, std::to_string(x), "40", "sleep", "0.1"});
-  drag.insert(drag.end(), {"mousemove", "--window", window, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.5"});
+  drag.insert(drag.end(),
+              {"mousemove", "--window", window, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.5"});
   return drag;
 }
 

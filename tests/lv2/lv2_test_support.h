@@ -26,8 +26,8 @@ namespace zel::lv2test {
 
 // One of our effects as an LV2 plug-in.
 struct Effect {
-  std::string name;     // the bundle and library name: "filtrix"
-  std::string uri;      // the plug-in's URI
+  std::string name;  // the bundle and library name: "filtrix"
+  std::string uri;   // the plug-in's URI
 };
 const std::vector<Effect>& effects();
 const Effect& effect(const std::string& name);
@@ -83,7 +83,7 @@ class Host {
  public:
   struct Options {
     double sampleRate = 44100.0;
-    int32_t maxBlock = 512;   // buf-size maxBlockLength; 0 gives no options at all
+    int32_t maxBlock = 512;  // buf-size maxBlockLength; 0 gives no options at all
     uint32_t notifyBytes = 8192;
   };
   // Instantiates the plug-in; null when lilv or the plug-in refuses.

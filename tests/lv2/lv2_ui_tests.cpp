@@ -103,8 +103,11 @@ class Lv2Ui : public ::testing::Test {
     std::unique_ptr<zel::lv2test::Host> host;
     UiBinary library;
     explicit Effect(const std::string& name)
-        : bundle(zel::lv2test::bundlePath(name)), uri(zel::lv2test::effect(name).uri), world({bundle}),
-          host(zel::lv2test::Host::open(world, uri)), library(bundle) {
+        : bundle(zel::lv2test::bundlePath(name)),
+          uri(zel::lv2test::effect(name).uri),
+          world({bundle}),
+          host(zel::lv2test::Host::open(world, uri)),
+          library(bundle) {
       if (host) host->activate();
     }
     ~Effect() {
@@ -118,9 +121,8 @@ class Lv2Ui : public ::testing::Test {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.event_mask = StructureNotifyMask;
-    const ::Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0,
-                                          CopyFromParent, InputOutput, CopyFromParent,
-                                          CWOverrideRedirect | CWEventMask, &attributes);
+    const ::Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0, CopyFromParent,
+                                          InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
     XMapWindow(display_, window);
     XEvent mapped;
     XWindowEvent(display_, window, StructureNotifyMask, &mapped);
@@ -140,7 +142,8 @@ class Lv2Ui : public ::testing::Test {
     const LV2_Feature resizeFeature{LV2_UI__resize, &resizer};
     const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &dataFeature, &resizeFeature, nullptr};
     LV2UI_Widget made = nullptr;
-    const LV2UI_Handle ui = descriptor->instantiate(descriptor, uri.c_str(), bundle.c_str(), write, &side, &made, features);
+    const LV2UI_Handle ui =
+        descriptor->instantiate(descriptor, uri.c_str(), bundle.c_str(), write, &side, &made, features);
     widget = static_cast<::Window>(reinterpret_cast<uintptr_t>(made));
     return ui;
   }
@@ -205,7 +208,8 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
       EXPECT_EQ(side.resizedHeight, editor.height);
       ::Window rootOfIt = 0, parentOfIt = 0, *children = nullptr;
       unsigned int count = 0;
-      ASSERT_NE(XQueryTree(display_, widget, &rootOfIt, &parentOfIt, &children, &count), 0) << "the widget is no window";
+      ASSERT_NE(XQueryTree(display_, widget, &rootOfIt, &parentOfIt, &children, &count), 0)
+          << "the widget is no window";
       if (children != nullptr) XFree(children);
       EXPECT_EQ(parentOfIt, parent) << "the editor's window is a child of the host's";
       XWindowAttributes attributes{};
@@ -222,7 +226,8 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
       closed.push_back(server_.resourcesOf(client));
     }
     EXPECT_EQ(zel::test::countOf(opened.back(), "WINDOW"), 1u) << describe(opened.back());
-    EXPECT_EQ(zel::test::countOf(closed.back(), "WINDOW"), 0u) << "the UI's windows went with it: " << describe(closed.back());
+    EXPECT_EQ(zel::test::countOf(closed.back(), "WINDOW"), 0u)
+        << "the UI's windows went with it: " << describe(closed.back());
     EXPECT_EQ(opened[1], opened.back()) << describe(opened[1]) << " then " << describe(opened.back());
     EXPECT_EQ(closed[1], closed.back()) << describe(closed[1]) << " then " << describe(closed.back());
     XWindowAttributes parentAttributes{};
@@ -278,7 +283,8 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   idle(descriptor, ui, host);
   ASSERT_FALSE(side.writes.empty()) << "the drag reached the host";
   for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host.port("dco_freq"));
-  EXPECT_NEAR(side.writes.back().second, zel::lv2test::kDcoKnobDragValue, 1e-5f) << "the last write is where the drag ended";
+  EXPECT_NEAR(side.writes.back().second, zel::lv2test::kDcoKnobDragValue, 1e-5f)
+      << "the last write is where the drag ended";
   descriptor->cleanup(ui);
   XDestroyWindow(display_, parent);
 }

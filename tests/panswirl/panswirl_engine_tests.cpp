@@ -48,8 +48,8 @@ TEST(PanswirlSweep, RunsAsThePlainAlgorithmForEveryStep) {
   // Steps from the shortest sweep time to the longest, none at all, a denormal one, and steps
   // that change while the sweep runs (a host's parameter changes between blocks).
   const std::vector<std::vector<float>> stepSequences = {
-      {1.158437f}, {0.02896093f}, {0.005792185f}, {0.0f, 0.3f}, {1e-41f, 0.9f},
-      {0.02896093f, 1.158437f, 0.0f, 0.005792185f, 0.7f, 0.11f},
+      {1.158437f},  {0.02896093f},  {0.005792185f},
+      {0.0f, 0.3f}, {1e-41f, 0.9f}, {0.02896093f, 1.158437f, 0.0f, 0.005792185f, 0.7f, 0.11f},
   };
   for (const std::vector<float>& steps : stepSequences) {
     SweepOscillator sweep;
@@ -100,10 +100,30 @@ TEST(PanswirlRing, ReadsAsThePlainAlgorithmAtAnyPosition) {
     plain.samples[ring.write(position, sample)] = sample;
   }
   const float infinity = std::numeric_limits<float>::infinity();
-  const std::vector<float> positions = {
-      0.0f, -0.0f, 0.5f, 1.25f, 44099.75f, 44100.0f, 44100.5f, 44100.996f, 44101.0f, 44101.5f, 88202.25f,
-      -0.25f, -1e-45f, -44100.5f, -44101.0f, -44101.5f, -1e9f, 1e9f, 3e38f, -3e38f, infinity, -infinity,
-      std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+  const std::vector<float> positions = {0.0f,
+                                        -0.0f,
+                                        0.5f,
+                                        1.25f,
+                                        44099.75f,
+                                        44100.0f,
+                                        44100.5f,
+                                        44100.996f,
+                                        44101.0f,
+                                        44101.5f,
+                                        88202.25f,
+                                        -0.25f,
+                                        -1e-45f,
+                                        -44100.5f,
+                                        -44101.0f,
+                                        -44101.5f,
+                                        -1e9f,
+                                        1e9f,
+                                        3e38f,
+                                        -3e38f,
+                                        infinity,
+                                        -infinity,
+                                        std::numeric_limits<float>::quiet_NaN(),
+                                        -std::numeric_limits<float>::quiet_NaN()};
   for (const float at : positions)
     EXPECT_EQ(std::bit_cast<uint32_t>(ring.read(at)), std::bit_cast<uint32_t>(plain.read(at))) << "position " << at;
   for (int i = 0; i < 20000; ++i) {

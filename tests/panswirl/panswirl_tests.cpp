@@ -67,10 +67,18 @@ struct DisplayCase {
 
 TEST(PanswirlTexts, DisplaysForATableOfValues) {
   const DisplayCase cases[] = {
-      {0, 0.2f, "400"},   {0, 0.0f, "9"},       {0, 1.0f, "2000"},    {0, -3.0f, "9"},
-      {1, 0.2f, "4 %  "}, {1, 1.0f, "25 %  "},  {1, 0.5f, "12 %  "},  {1, 0.0f, "0 %  "},
-      {2, 0.5f, "---------I---------"},         {2, 0.0f, "I------------------"},
-      {2, 1.0f, "------------------I"},         {2, 4.0f, "------------------I"},
+      {0, 0.2f, "400"},
+      {0, 0.0f, "9"},
+      {0, 1.0f, "2000"},
+      {0, -3.0f, "9"},
+      {1, 0.2f, "4 %  "},
+      {1, 1.0f, "25 %  "},
+      {1, 0.5f, "12 %  "},
+      {1, 0.0f, "0 %  "},
+      {2, 0.5f, "---------I---------"},
+      {2, 0.0f, "I------------------"},
+      {2, 1.0f, "------------------I"},
+      {2, 4.0f, "------------------I"},
       {2, -1.0f, "I------------------"},
   };
   for (const DisplayCase& c : cases) {
@@ -250,11 +258,11 @@ TEST(PanswirlSound, ReadsStayInTheRingWhateverTheDepth) {
 TEST(PanswirlSound, InputBelowTheSmallestKeptSampleIsHeldAsSilence) {
   auto instance = openPanswirl();
   instance->setParameter(1, 0.0f);  // no delay: each output is the sample just written
-  const std::vector<float> input = {1e-39f, -1e-39f, 1e-31f, -5e-31f, std::numeric_limits<float>::min(),
-                                    std::numeric_limits<float>::denorm_min(), 1e-30f, -2e-30f, 0.25f, -3e20f,
-                                    std::numeric_limits<float>::max()};
-  const std::vector<float> expected = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1e-30f, -2e-30f, 0.25f, -3e20f,
-                                       std::numeric_limits<float>::max()};
+  const std::vector<float> input = {
+      1e-39f, -1e-39f, 1e-31f, -5e-31f, std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+      1e-30f, -2e-30f, 0.25f,  -3e20f,  std::numeric_limits<float>::max()};
+  const std::vector<float> expected = {
+      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1e-30f, -2e-30f, 0.25f, -3e20f, std::numeric_limits<float>::max()};
   const Stereo out = renderMono(*instance, input);
   EXPECT_EQ(out.left, expected);
   EXPECT_EQ(out.right, expected);

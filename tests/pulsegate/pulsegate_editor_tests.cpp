@@ -39,10 +39,9 @@ struct Place {
   int32_t bitmap;
 };
 constexpr Place place(const layout::Rect& r, int32_t bitmap) { return {r.left, r.top, r.width(), r.height(), bitmap}; }
-constexpr Place kKnobs[4] = {place(layout::kInputKnob, layout::kInputKnobStrip),
-                             place(layout::kIntensityKnob, layout::kIntensityKnobStrip),
-                             place(layout::kMixKnob, layout::kMixKnobStrip),
-                             place(layout::kOutputKnob, layout::kOutputKnobStrip)};
+constexpr Place kKnobs[4] = {
+    place(layout::kInputKnob, layout::kInputKnobStrip), place(layout::kIntensityKnob, layout::kIntensityKnobStrip),
+    place(layout::kMixKnob, layout::kMixKnobStrip), place(layout::kOutputKnob, layout::kOutputKnobStrip)};
 constexpr Place kWaveform = place(layout::kWaveformRow, layout::kWaveformStrip);
 constexpr Place kResolution = place(layout::kResolutionRow, layout::kResolutionStrip);
 constexpr Place kStereo = place(layout::kStereoSwitch, layout::kStereoStrip);

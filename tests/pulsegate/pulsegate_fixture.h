@@ -19,7 +19,17 @@ using zel::test::render;
 using zel::test::Stereo;
 
 // Parameter 8, the tempo in thousandths of a BPM, is kTempo.
-enum Parameter : int32_t { kBpm, kInputLevel, kIntensity, kOutputMix, kOutputLevel, kWaveform, kResolution, kStereo, kTempo };
+enum Parameter : int32_t {
+  kBpm,
+  kInputLevel,
+  kIntensity,
+  kOutputMix,
+  kOutputLevel,
+  kWaveform,
+  kResolution,
+  kStereo,
+  kTempo
+};
 
 constexpr float kSquare = 0.0f, kSine = 0.5f, kFallingSaw = 0.75f, kRisingSaw = 1.0f;
 

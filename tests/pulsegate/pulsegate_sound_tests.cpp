@@ -102,8 +102,8 @@ TEST(PulsegateSound, TheMixWeighsTheDryAndTheGatedSignal) {
     float expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, 512.0f},   {0.0f, 1.0f, 256.0f},    {0.25f, 1.0f, 320.0f},  {-0.5f, 1.0f, 0.0f},
-      {1.5f, 1.0f, 768.0f},   {1.0f, 0.0f, 25.6f},     {1.0f, 0.5f, 268.8f},   {0.5f, 0.0f, 140.8f},
+      {1.0f, 1.0f, 512.0f}, {0.0f, 1.0f, 256.0f}, {0.25f, 1.0f, 320.0f}, {-0.5f, 1.0f, 0.0f},
+      {1.5f, 1.0f, 768.0f}, {1.0f, 0.0f, 25.6f},  {1.0f, 0.5f, 268.8f},  {0.5f, 0.0f, 140.8f},
   };
   for (const Case& c : cases) {
     auto instance = openPulsegate();
@@ -125,15 +125,32 @@ TEST(PulsegateSound, EachWaveformHasItsShape) {
   const Case cases[] = {
       // The square opens over the first degree, closes over the degree before 180 and opens
       // again over the cycle's last degree.
-      {kSquare, 0, 0.0f},         {kSquare, 1, 0.2f},          {kSquare, 4, 1.0f},
-      {kSquare, 716, 1.0f},       {kSquare, 717, 0.9f},        {kSquare, 719, 0.4f},
-      {kSquare, 720, 0.1f},       {kSquare, 721, 0.0f},        {kSquare, 1436, 0.0f},
-      {kSquare, 1437, 0.1f},      {kSquare, 1439, 0.6f},       {kSquare, 1440, 0.0f},
-      {kSine, 0, 1.0f},           {kSine, 360, 0.5f},          {kSine, 400, 0.41318f},
-      {kSine, 720, 0.0f},         {kSine, 1080, 0.5f},         {kSine, 1439, 0.99999f},
-      {kFallingSaw, 0, 1.0f},     {kFallingSaw, 720, 0.5f},    {kFallingSaw, 1439, 0.00083f},
-      {kRisingSaw, 0, 0.0f},      {kRisingSaw, 1, 0.00056f},   {kRisingSaw, 720, 0.5f},
-      {kRisingSaw, 1439, 0.99917f}, {kRisingSaw, 1440, 0.0f},
+      {kSquare, 0, 0.0f},
+      {kSquare, 1, 0.2f},
+      {kSquare, 4, 1.0f},
+      {kSquare, 716, 1.0f},
+      {kSquare, 717, 0.9f},
+      {kSquare, 719, 0.4f},
+      {kSquare, 720, 0.1f},
+      {kSquare, 721, 0.0f},
+      {kSquare, 1436, 0.0f},
+      {kSquare, 1437, 0.1f},
+      {kSquare, 1439, 0.6f},
+      {kSquare, 1440, 0.0f},
+      {kSine, 0, 1.0f},
+      {kSine, 360, 0.5f},
+      {kSine, 400, 0.41318f},
+      {kSine, 720, 0.0f},
+      {kSine, 1080, 0.5f},
+      {kSine, 1439, 0.99999f},
+      {kFallingSaw, 0, 1.0f},
+      {kFallingSaw, 720, 0.5f},
+      {kFallingSaw, 1439, 0.00083f},
+      {kRisingSaw, 0, 0.0f},
+      {kRisingSaw, 1, 0.00056f},
+      {kRisingSaw, 720, 0.5f},
+      {kRisingSaw, 1439, 0.99917f},
+      {kRisingSaw, 1440, 0.0f},
   };
   for (float waveform : {kSquare, kSine, kFallingSaw, kRisingSaw}) {
     auto instance = openPulsegate();
@@ -164,7 +181,8 @@ TEST(PulsegateSound, TheWaveformHeardIsTheOneShown) {
     float atZero, atHalf;
     const char* name;
   };
-  const Signature signatures[] = {{0.0f, 0.1f, "SQUARE"}, {1.0f, 0.0f, "SINE"}, {1.0f, 0.5f, "NEG SAW"}, {0.0f, 0.5f, "POS SAW"}};
+  const Signature signatures[] = {
+      {0.0f, 0.1f, "SQUARE"}, {1.0f, 0.0f, "SINE"}, {1.0f, 0.5f, "NEG SAW"}, {0.0f, 0.5f, "POS SAW"}};
   for (float value : {-1.0f, 0.25f, std::nextafter(0.25f, 1.0f), 0.5f, std::nextafter(0.5f, 1.0f), 0.75f, 0.76f, 3.0f,
                       std::numeric_limits<float>::quiet_NaN()}) {
     auto instance = openPulsegate();
@@ -198,10 +216,18 @@ TEST(PulsegateSound, TheRateFollowsTempoAndResolution) {
     double cyclesPerSecond;
   };
   const Case cases[] = {
-      {120000.0f, 0.0f, 4.0},        {120000.0f, 0.3f, 8.0},         {120000.0f, 0.5f, 16.0},
-      {120000.0f, 0.7f, 32.0},       {120000.0f, 1.0f, 64.0},        {80000.0f, 0.0f, 8.0 / 3.0},
-      {50000.0f, 0.5f, 50.0 / 30.0 * 4}, {250000.0f, 0.7f, 250.0 / 30.0 * 8}, {300000.0f, 0.0f, 250.0 / 30.0},
-      {10000.0f, 0.0f, 50.0 / 30.0}, {-80000.0f, 0.0f, 50.0 / 30.0}, {123456.0f, 0.0f, 123.456 / 30.0},
+      {120000.0f, 0.0f, 4.0},
+      {120000.0f, 0.3f, 8.0},
+      {120000.0f, 0.5f, 16.0},
+      {120000.0f, 0.7f, 32.0},
+      {120000.0f, 1.0f, 64.0},
+      {80000.0f, 0.0f, 8.0 / 3.0},
+      {50000.0f, 0.5f, 50.0 / 30.0 * 4},
+      {250000.0f, 0.7f, 250.0 / 30.0 * 8},
+      {300000.0f, 0.0f, 250.0 / 30.0},
+      {10000.0f, 0.0f, 50.0 / 30.0},
+      {-80000.0f, 0.0f, 50.0 / 30.0},
+      {123456.0f, 0.0f, 123.456 / 30.0},
   };
   for (const Case& c : cases) {
     auto instance = openPulsegate();
@@ -353,8 +379,8 @@ TEST(PulsegateSound, AddingEntryAddsWhatTheReplacingEntryWrites) {
 
 // Without a usable sample rate the gate stands where it is.
 TEST(PulsegateSound, WithoutAUsableSampleRateTheGateStandsStill) {
-  for (float rate : {0.0f, -0.0f, -44100.0f, -std::numeric_limits<float>::infinity(),
-                     std::numeric_limits<float>::quiet_NaN()}) {
+  for (float rate :
+       {0.0f, -0.0f, -44100.0f, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     auto instance = openPulsegate();
     setProbe(*instance, kRisingSaw);
     const Stereo before = gateGains(*instance, 100, 100);

@@ -37,8 +37,8 @@ TEST(PulsegateDeclarations, RecordAndEditorRectangle) {
 
 TEST(PulsegateTexts, NamesAndLabels) {
   auto instance = openPulsegate();
-  const char* const names[] = {"BPM",          "Input level", "Intensity",  "OutputMix", "Output level",
-                               "Waveform",     "Resolution",  "Stereo",     "Digit"};
+  const char* const names[] = {"BPM",      "Input level", "Intensity", "OutputMix", "Output level",
+                               "Waveform", "Resolution",  "Stereo",    "Digit"};
   const std::string percent = "     %   ";
   const std::string labels[] = {"   BPM   ", percent,     percent,     percent,    percent,
                                 kNineBlanks, kNineBlanks, kNineBlanks, kNineBlanks};

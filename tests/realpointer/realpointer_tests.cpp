@@ -11,11 +11,11 @@
 //
 // The pictures: equal pixel for pixel; under Wine outside the text areas each case names, where
 // the real window system's font rendering decides and the headless one's differs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,8 +100,8 @@ Case parseCase(const std::string& line, const std::string& source) {
                              std::to_string(fields.size()));
   c.name = fields[0];
   c.library = fields[1];
-  if (c.name.empty() || c.name.find_first_not_of(
-                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+  if (c.name.empty() ||
+      c.name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
     throw std::runtime_error(source + ": the case name '" + c.name + "' must be letters, digits and _");
   std::vector<std::string> gesture = words(fields[2]);
   if (!gesture.empty() && gesture[0] == "right") {
@@ -283,7 +283,8 @@ Report readReport(const std::string& output) {
   for (std::string line; std::getline(lines, line);) {
     int32_t index = 0;
     float value = 0;
-    if (std::sscanf(line.c_str(), "automation %d %f", &index, &value) == 2) report.automations.emplace_back(index, value);
+    if (std::sscanf(line.c_str(), "automation %d %f", &index, &value) == 2)
+      report.automations.emplace_back(index, value);
     const size_t arrow = line.rfind(" -> ");
     if (line.rfind("parameter ", 0) == 0 && arrow != std::string::npos &&
         std::sscanf(line.c_str(), "parameter %d", &index) == 1)
@@ -299,8 +300,8 @@ Report readReport(const std::string& output) {
 // Every expected parameter changed to its value, and the host's last automation of it says so.
 void expectParameters(const Case& c, const Report& report, const std::string& output, const char* run) {
   for (const Expected& e : c.expected) {
-    const auto change = std::find_if(report.changes.begin(), report.changes.end(),
-                                     [&](const auto& p) { return p.first == e.index; });
+    const auto change =
+        std::find_if(report.changes.begin(), report.changes.end(), [&](const auto& p) { return p.first == e.index; });
     if (change == report.changes.end()) {
       ADD_FAILURE() << run << ": parameter " << e.index << " did not change\n" << output;
       continue;
@@ -313,7 +314,8 @@ void expectParameters(const Case& c, const Report& report, const std::string& ou
       continue;
     }
     EXPECT_NEAR(automation->second, e.value, e.tolerance)
-        << run << ": the last automation of parameter " << e.index << "\n" << output;
+        << run << ": the last automation of parameter " << e.index << "\n"
+        << output;
   }
 }
 
@@ -330,7 +332,8 @@ Image readSnapshot(const fs::path& path) {
 std::vector<std::string> gestureCommands(const Case& c, const std::string& window, int offsetX, int offsetY) {
   const std::string button = c.right ? "3" : "1";
   auto moveTo = [&](std::vector<std::string>& list, int x, int y) {
-    list.insert(list.end(), {"mousemove", "--window", window, std::to_string(x + offsetX), std::to_string(y + offsetY)});
+    list.insert(list.end(),
+                {"mousemove", "--window", window, std::to_string(x + offsetX), std::to_string(y + offsetY)});
   };
   std::vector<std::string> commands;
   moveTo(commands, c.x0, c.y0);
@@ -461,8 +464,13 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
 
   // zelhost.exe waits with its window open; the gesture comes from outside.
   const std::string title = "zelhost editor - " + dll.filename().string();
-  std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run", exe.string(), "editor",
-                                   dll.string(), "--snapshot", (folder / "real.png").string(), "--wait",
+  std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run",
+                                   exe.string(),
+                                   "editor",
+                                   dll.string(),
+                                   "--snapshot",
+                                   (folder / "real.png").string(),
+                                   "--wait",
                                    std::to_string(kWaitLimitSeconds)};
   windows.insert(windows.end(), c.options.begin(), c.options.end());
   const fs::path log = folder / "zelhost-exe.txt";
@@ -508,7 +516,8 @@ TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) 
   // Idles and the panel's timer show the last of the gesture before the screen is read.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   const fs::path shot = folder / "real.png";
-  const auto import = zel::platform::runProcess({"import", "-window", window.id, "png24:" + shot.string()}, kToolSeconds);
+  const auto import =
+      zel::platform::runProcess({"import", "-window", window.id, "png24:" + shot.string()}, kToolSeconds);
   ASSERT_EQ(import.exitCode, 0) << "ImageMagick's import of the window: " << import.output;
   std::string failure;
   ASSERT_TRUE(xdotool({"key", "--window", window.id, "Escape"}, failure)) << failure;

@@ -57,9 +57,10 @@ struct Place {
 constexpr Place place(const layout::Rect& r, int32_t bitmap) { return {r.left, r.top, r.width(), r.height(), bitmap}; }
 constexpr Place place(const layout::Group& g) { return place(g.rect, g.strip); }
 // The knobs, in the editor's order: DCO frequency, LFO frequency, input, mix, output, LFO depth.
-constexpr Place kKnobs[6] = {place(layout::kDcoFreqKnob, layout::kKnobStrip), place(layout::kLfoFreqKnob, layout::kKnobStrip),
-                             place(layout::kInputKnob, layout::kKnobStrip),   place(layout::kMixKnob, layout::kKnobStrip),
-                             place(layout::kOutputKnob, layout::kKnobStrip),  place(layout::kLfoDepthKnob, layout::kKnobStrip)};
+constexpr Place kKnobs[6] = {
+    place(layout::kDcoFreqKnob, layout::kKnobStrip), place(layout::kLfoFreqKnob, layout::kKnobStrip),
+    place(layout::kInputKnob, layout::kKnobStrip),   place(layout::kMixKnob, layout::kKnobStrip),
+    place(layout::kOutputKnob, layout::kKnobStrip),  place(layout::kLfoDepthKnob, layout::kKnobStrip)};
 enum Knob { kDcoKnob, kLfoKnob, kInputKnob, kMixKnob, kOutputKnob, kDepthKnob };
 constexpr Place kDcoRangeGroup = place(layout::kDcoRangeGroup);
 constexpr Place kLfoRangeGroup = place(layout::kLfoRangeGroup);
@@ -67,7 +68,8 @@ constexpr Place kLfoSwitchGroup = place(layout::kLfoSwitchGroup);
 constexpr Place kModeGroup = place(layout::kModeGroup);
 constexpr Place kWaveformGroup = place(layout::kWaveformGroup);
 // The read-outs: DCO frequency, LFO frequency, LFO depth.
-constexpr Place kReadouts[3] = {place(layout::kDcoReadout, layout::kBackdrop), place(layout::kLfoReadout, layout::kBackdrop),
+constexpr Place kReadouts[3] = {place(layout::kDcoReadout, layout::kBackdrop),
+                                place(layout::kLfoReadout, layout::kBackdrop),
                                 place(layout::kDepthReadout, layout::kBackdrop)};
 
 RgbColour rgbColour(const layout::Colour& c) {
@@ -142,8 +144,10 @@ Image expectedPanel(const Shown& shown) {
     const Place& p = kKnobs[k];
     pastePicture(panel, bitmap(p.bitmap), 0, shown.knobImages[k] * p.height, p.width, p.height, p.left, p.top);
   }
-  for (const auto& [p, picture] : {std::pair{kDcoRangeGroup, shown.dcoRange}, {kLfoRangeGroup, shown.lfoRange},
-                                   {kLfoSwitchGroup, shown.lfoSwitch}, {kModeGroup, shown.mode}})
+  for (const auto& [p, picture] : {std::pair{kDcoRangeGroup, shown.dcoRange},
+                                   {kLfoRangeGroup, shown.lfoRange},
+                                   {kLfoSwitchGroup, shown.lfoSwitch},
+                                   {kModeGroup, shown.mode}})
     pastePicture(panel, bitmap(p.bitmap), 0, picture * p.height, p.width, p.height, p.left, p.top);
   // The read-outs come after the groups above and before the waveform group. Their boxes are the
   // reference's; text that reaches beyond a box is taken where it differs from the backdrop.
@@ -155,8 +159,8 @@ Image expectedPanel(const Shown& shown) {
         const bool inBox = x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
         if (inBox || reference.at(x, y) != backdrop.at(x, y)) panel.at(x, y) = reference.at(x, y);
       }
-  pastePicture(panel, bitmap(kWaveformGroup.bitmap), 0, shown.waveform * kWaveformGroup.height,
-               kWaveformGroup.width, kWaveformGroup.height, kWaveformGroup.left, kWaveformGroup.top);
+  pastePicture(panel, bitmap(kWaveformGroup.bitmap), 0, shown.waveform * kWaveformGroup.height, kWaveformGroup.width,
+               kWaveformGroup.height, kWaveformGroup.left, kWaveformGroup.top);
   return panel;
 }
 
@@ -254,64 +258,148 @@ TEST_F(RingwarpEditorTest, ControlsMoveTheirParametersAndTheReadoutsFollowAtOnce
   };
   const Case cases[] = {
       {"DCO RANGE, lower button: 0.5 × 14990 + 10 Hz, and twice the depth",
-       inGroup(kDcoRangeGroup, 19), kButtonLeft, {}, kDcoRange, {1.0f}, "10...15 k",
+       inGroup(kDcoRangeGroup, 19),
+       kButtonLeft,
+       {},
+       kDcoRange,
+       {1.0f},
+       "10...15 k",
        [](Shown& s) {
          s.dcoRange = 1;
          s.readouts[0] = 7505.0f;
          s.readouts[2] = 1500.0f;
        }},
-      {"DCO RANGE, upper button at its last row: no change", inGroup(kDcoRangeGroup, 18), kButtonLeft, {}, kDcoRange,
-       {}, "100...7.5 k", [](Shown&) {}},
-      {"LFO RANGE, fourth button at its first row", inGroup(kLfoRangeGroup, 63), kButtonLeft, {}, kLfoRange, {0.66f},
+      {"DCO RANGE, upper button at its last row: no change",
+       inGroup(kDcoRangeGroup, 18),
+       kButtonLeft,
+       {},
+       kDcoRange,
+       {},
+       "100...7.5 k",
+       [](Shown&) {}},
+      {"LFO RANGE, fourth button at its first row",
+       inGroup(kLfoRangeGroup, 63),
+       kButtonLeft,
+       {},
+       kLfoRange,
+       {0.66f},
        "0.1...1.0",
        [](Shown& s) {
          s.lfoRange = 3;
          s.readouts[1] = 0.1f;
        }},
-      {"LFO RANGE, fourth button at its last row", inGroup(kLfoRangeGroup, 82), kButtonLeft, {}, kLfoRange, {0.66f},
+      {"LFO RANGE, fourth button at its last row",
+       inGroup(kLfoRangeGroup, 82),
+       kButtonLeft,
+       {},
+       kLfoRange,
+       {0.66f},
        "0.1...1.0",
        [](Shown& s) {
          s.lfoRange = 3;
          s.readouts[1] = 0.1f;
        }},
-      {"LFO RANGE, fifth button at its first row", inGroup(kLfoRangeGroup, 83), kButtonLeft, {}, kLfoRange, {0.83f},
+      {"LFO RANGE, fifth button at its first row",
+       inGroup(kLfoRangeGroup, 83),
+       kButtonLeft,
+       {},
+       kLfoRange,
+       {0.83f},
        "1.0...10.0",
        [](Shown& s) {
          s.lfoRange = 4;
          s.readouts[1] = 1.0f;
        }},
-      {"LFO RANGE, dragged from the second button to below the group", inGroup(kLfoRangeGroup, 30), kButtonLeft,
-       {{kButtonLeft, inGroup(kLfoRangeGroup, 140)}}, kLfoRange, {0.33f, 1.0f}, "10.0...100.0",
+      {"LFO RANGE, dragged from the second button to below the group",
+       inGroup(kLfoRangeGroup, 30),
+       kButtonLeft,
+       {{kButtonLeft, inGroup(kLfoRangeGroup, 140)}},
+       kLfoRange,
+       {0.33f, 1.0f},
+       "10.0...100.0",
        [](Shown& s) {
          s.lfoRange = 5;
          s.readouts[1] = 10.0f;
        }},
-      {"WAVEFORM, third button", inGroup(kWaveformGroup, 50), kButtonLeft, {}, kWaveform, {0.6f}, "POS SAW",
+      {"WAVEFORM, third button",
+       inGroup(kWaveformGroup, 50),
+       kButtonLeft,
+       {},
+       kWaveform,
+       {0.6f},
+       "POS SAW",
        [](Shown& s) { s.waveform = 2; }},
-      {"WAVEFORM, last button", inGroup(kWaveformGroup, 104), kButtonLeft, {}, kWaveform, {1.0f}, "TRIANGLE",
+      {"WAVEFORM, last button",
+       inGroup(kWaveformGroup, 104),
+       kButtonLeft,
+       {},
+       kWaveform,
+       {1.0f},
+       "TRIANGLE",
        [](Shown& s) { s.waveform = 4; }},
-      {"LFO OFF", inGroup(kLfoSwitchGroup, 5), kButtonLeft, {}, kEnableLfo, {0.0f}, "OFF",
+      {"LFO OFF",
+       inGroup(kLfoSwitchGroup, 5),
+       kButtonLeft,
+       {},
+       kEnableLfo,
+       {0.0f},
+       "OFF",
        [](Shown& s) { s.lfoSwitch = 0; }},
       {"MODE, STEREO", inGroup(kModeGroup, 30), kButtonLeft, {}, kMode, {1.0f}, "Stereo", [](Shown& s) { s.mode = 1; }},
       {"a right press changes nothing", inGroup(kModeGroup, 30), kButtonRight, {}, kMode, {}, "Mono", [](Shown&) {}},
       {"LFO FREQUENCY knob in the dead zone right of straight down: the top of the first range",
-       onKnob(kLfoKnob, 32, 50), kButtonLeft, {}, kLfoFreq, {1.0f}, "0.0010",
+       onKnob(kLfoKnob, 32, 50),
+       kButtonLeft,
+       {},
+       kLfoFreq,
+       {1.0f},
+       "0.0010",
        [](Shown& s) {
          s.knobImages[kLfoKnob] = 27;
          s.readouts[1] = 0.001f;
        }},
-      {"LFO DEPTH knob to the right", onKnob(kDepthKnob, 52, 26), kButtonLeft, {}, kFmToDco, {0.8333333f}, "   6249",
+      {"LFO DEPTH knob to the right",
+       onKnob(kDepthKnob, 52, 26),
+       kButtonLeft,
+       {},
+       kFmToDco,
+       {0.8333333f},
+       "   6249",
        [](Shown& s) {
          s.knobImages[kDepthKnob] = 22;
          s.readouts[2] = 6249.0f;
        }},
-      {"INPUT knob to the left", onKnob(kInputKnob, 0, 26), kButtonLeft, {}, kInLevel, {0.16666663f}, "   16",
+      {"INPUT knob to the left",
+       onKnob(kInputKnob, 0, 26),
+       kButtonLeft,
+       {},
+       kInLevel,
+       {0.16666663f},
+       "   16",
        [](Shown& s) { s.knobImages[kInputKnob] = 4; }},
-      {"MIX knob straight up", onKnob(kMixKnob, 26, 0), kButtonLeft, {}, kEffect, {0.5f}, "   50",
+      {"MIX knob straight up",
+       onKnob(kMixKnob, 26, 0),
+       kButtonLeft,
+       {},
+       kEffect,
+       {0.5f},
+       "   50",
        [](Shown& s) { s.knobImages[kMixKnob] = 13; }},
-      {"OUTPUT knob in the dead zone left of straight down", onKnob(kOutputKnob, 10, 50), kButtonLeft, {}, kOutLevel,
-       {0.0f}, "   0", [](Shown& s) { s.knobImages[kOutputKnob] = 0; }},
-      {"a right press on a knob changes nothing", onKnob(kOutputKnob, 26, 0), kButtonRight, {}, kOutLevel, {}, "   100",
+      {"OUTPUT knob in the dead zone left of straight down",
+       onKnob(kOutputKnob, 10, 50),
+       kButtonLeft,
+       {},
+       kOutLevel,
+       {0.0f},
+       "   0",
+       [](Shown& s) { s.knobImages[kOutputKnob] = 0; }},
+      {"a right press on a knob changes nothing",
+       onKnob(kOutputKnob, 26, 0),
+       kButtonRight,
+       {},
+       kOutLevel,
+       {},
+       "   100",
        [](Shown&) {}},
   };
   for (const Case& c : cases) {

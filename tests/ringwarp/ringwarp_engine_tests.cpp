@@ -60,25 +60,54 @@ struct Entry {
 TEST(RingwarpWaveTables, EntriesAtTheCornersOfEachRule) {
   const Entry entries[] = {
       // The sine is the raised cosine, to five decimals.
-      {ringwarp::kSine, 0, 1.0f},        {ringwarp::kSine, 1, 1.0f},         {ringwarp::kSine, 100, 0.99240f},
-      {ringwarp::kSine, 600, 0.75f},     {ringwarp::kSine, 900, 0.5f},       {ringwarp::kSine, 1800, 0.0f},
-      {ringwarp::kSine, 2700, 0.5f},     {ringwarp::kSine, 3599, 1.0f},      {ringwarp::kSine, 3600, 1.0f},
+      {ringwarp::kSine, 0, 1.0f},
+      {ringwarp::kSine, 1, 1.0f},
+      {ringwarp::kSine, 100, 0.99240f},
+      {ringwarp::kSine, 600, 0.75f},
+      {ringwarp::kSine, 900, 0.5f},
+      {ringwarp::kSine, 1800, 0.0f},
+      {ringwarp::kSine, 2700, 0.5f},
+      {ringwarp::kSine, 3599, 1.0f},
+      {ringwarp::kSine, 3600, 1.0f},
       {ringwarp::kSine, 3607, 0.99996f},
       // The square: an edge of ten steps of 0.1 up at 0 and down at 179.2 degrees, rising again
       // from 359.2 degrees.
-      {ringwarp::kSquare, 0, 0.0f},      {ringwarp::kSquare, 1, 0.1f},       {ringwarp::kSquare, 9, 0.9f},
-      {ringwarp::kSquare, 10, 1.0f},     {ringwarp::kSquare, 1791, 1.0f},    {ringwarp::kSquare, 1792, 0.9f},
-      {ringwarp::kSquare, 1800, 0.1f},   {ringwarp::kSquare, 1801, 0.0f},    {ringwarp::kSquare, 3591, 0.0f},
-      {ringwarp::kSquare, 3592, 0.1f},   {ringwarp::kSquare, 3599, 0.8f},    {ringwarp::kSquare, 3600, 0.9f},
-      {ringwarp::kSquare, 3601, 1.0f},   {ringwarp::kSquare, 3607, 1.0f},
+      {ringwarp::kSquare, 0, 0.0f},
+      {ringwarp::kSquare, 1, 0.1f},
+      {ringwarp::kSquare, 9, 0.9f},
+      {ringwarp::kSquare, 10, 1.0f},
+      {ringwarp::kSquare, 1791, 1.0f},
+      {ringwarp::kSquare, 1792, 0.9f},
+      {ringwarp::kSquare, 1800, 0.1f},
+      {ringwarp::kSquare, 1801, 0.0f},
+      {ringwarp::kSquare, 3591, 0.0f},
+      {ringwarp::kSquare, 3592, 0.1f},
+      {ringwarp::kSquare, 3599, 0.8f},
+      {ringwarp::kSquare, 3600, 0.9f},
+      {ringwarp::kSquare, 3601, 1.0f},
+      {ringwarp::kSquare, 3607, 1.0f},
       // The saws and the triangle are rounded to five decimals too.
-      {ringwarp::kRisingSaw, 0, 0.0f},   {ringwarp::kRisingSaw, 1, 0.00028f}, {ringwarp::kRisingSaw, 900, 0.25f},
-      {ringwarp::kRisingSaw, 3599, 0.99972f}, {ringwarp::kRisingSaw, 3600, 1.0f}, {ringwarp::kRisingSaw, 3607, 1.0f},
-      {ringwarp::kFallingSaw, 0, 1.0f},  {ringwarp::kFallingSaw, 1, 0.99972f}, {ringwarp::kFallingSaw, 2700, 0.25f},
-      {ringwarp::kFallingSaw, 3599, 0.00028f}, {ringwarp::kFallingSaw, 3600, 0.0f}, {ringwarp::kFallingSaw, 3607, 0.0f},
-      {ringwarp::kTriangle, 0, 0.0f},    {ringwarp::kTriangle, 1, 0.00056f}, {ringwarp::kTriangle, 900, 0.5f},
-      {ringwarp::kTriangle, 1800, 1.0f}, {ringwarp::kTriangle, 1801, 0.99944f}, {ringwarp::kTriangle, 2700, 0.5f},
-      {ringwarp::kTriangle, 3599, 0.00056f}, {ringwarp::kTriangle, 3600, 0.0f}, {ringwarp::kTriangle, 3607, 0.0f},
+      {ringwarp::kRisingSaw, 0, 0.0f},
+      {ringwarp::kRisingSaw, 1, 0.00028f},
+      {ringwarp::kRisingSaw, 900, 0.25f},
+      {ringwarp::kRisingSaw, 3599, 0.99972f},
+      {ringwarp::kRisingSaw, 3600, 1.0f},
+      {ringwarp::kRisingSaw, 3607, 1.0f},
+      {ringwarp::kFallingSaw, 0, 1.0f},
+      {ringwarp::kFallingSaw, 1, 0.99972f},
+      {ringwarp::kFallingSaw, 2700, 0.25f},
+      {ringwarp::kFallingSaw, 3599, 0.00028f},
+      {ringwarp::kFallingSaw, 3600, 0.0f},
+      {ringwarp::kFallingSaw, 3607, 0.0f},
+      {ringwarp::kTriangle, 0, 0.0f},
+      {ringwarp::kTriangle, 1, 0.00056f},
+      {ringwarp::kTriangle, 900, 0.5f},
+      {ringwarp::kTriangle, 1800, 1.0f},
+      {ringwarp::kTriangle, 1801, 0.99944f},
+      {ringwarp::kTriangle, 2700, 0.5f},
+      {ringwarp::kTriangle, 3599, 0.00056f},
+      {ringwarp::kTriangle, 3600, 0.0f},
+      {ringwarp::kTriangle, 3607, 0.0f},
   };
   const WaveTables& tables = WaveTables::instance();
   for (const Entry& e : entries)
@@ -125,9 +154,9 @@ TEST(RingwarpPhase, WrapsIntoOnePeriodFromAnywhere) {
     float before, after;
   };
   const Case cases[] = {
-      {0.0f, 0.0f},       {359.5f, 359.5f},   {360.0f, 0.0f},    {365.25f, 5.25f},    {719.0f, 359.0f},
-      {720.0f, 0.0f},     {1000.0f, 280.0f},  {13770.0f, 90.0f}, {-0.5f, 359.5f},     {-360.0f, 0.0f},
-      {-725.0f, 355.0f},  {-1e-9f, 0.0f},     {nan, 0.0f},       {infinity, 0.0f},    {-infinity, 0.0f},
+      {0.0f, 0.0f},      {359.5f, 359.5f},  {360.0f, 0.0f},    {365.25f, 5.25f}, {719.0f, 359.0f},
+      {720.0f, 0.0f},    {1000.0f, 280.0f}, {13770.0f, 90.0f}, {-0.5f, 359.5f},  {-360.0f, 0.0f},
+      {-725.0f, 355.0f}, {-1e-9f, 0.0f},    {nan, 0.0f},       {infinity, 0.0f}, {-infinity, 0.0f},
   };
   for (const Case& c : cases) {
     ringwarp::DegreePhase phase(c.before);
@@ -237,15 +266,19 @@ class PlainRingwarp {
 TEST(RingwarpBlocks, EverySampleIsThePlainAlgorithms) {
   const std::vector<zel::test::PlainCase> cases = {
       {"the fastest factory program", 44100.0f, {}},
-      {"stereo on a triangle at half effect", 44100.0f, {{Ringwarp::kMode, 1.0f}, {Ringwarp::kLfoWaveform, 1.0f},
-                                                         {Ringwarp::kEffect, 0.5f}}},
+      {"stereo on a triangle at half effect",
+       44100.0f,
+       {{Ringwarp::kMode, 1.0f}, {Ringwarp::kLfoWaveform, 1.0f}, {Ringwarp::kEffect, 0.5f}}},
       {"mono, then stereo, then mono again", 48000.0f, {{Ringwarp::kLfoWaveform, 0.3f}}, 3},
-      {"steps of a period and more", 22050.0f, {{Ringwarp::kDcoRange, 1.0f}, {Ringwarp::kDcoFreq, 1.0f},
-                                                {Ringwarp::kFmToDco, 1.0f}, {Ringwarp::kMode, 1.0f}}},
-      {"negative steps", 44100.0f, {{Ringwarp::kDcoFreq, -3.0f}, {Ringwarp::kLfoRange, 0.9f},
-                                    {Ringwarp::kLfoFreq, -0.7f}}},
-      {"the LFO off, a saw on the carrier's depth", 32000.0f, {{Ringwarp::kEnableLfo, 0.0f},
-                                                              {Ringwarp::kLfoWaveform, 0.5f}}},
+      {"steps of a period and more",
+       22050.0f,
+       {{Ringwarp::kDcoRange, 1.0f}, {Ringwarp::kDcoFreq, 1.0f}, {Ringwarp::kFmToDco, 1.0f}, {Ringwarp::kMode, 1.0f}}},
+      {"negative steps",
+       44100.0f,
+       {{Ringwarp::kDcoFreq, -3.0f}, {Ringwarp::kLfoRange, 0.9f}, {Ringwarp::kLfoFreq, -0.7f}}},
+      {"the LFO off, a saw on the carrier's depth",
+       32000.0f,
+       {{Ringwarp::kEnableLfo, 0.0f}, {Ringwarp::kLfoWaveform, 0.5f}}},
       {"no usable sample rate", 0.0f, {{Ringwarp::kMode, 1.0f}}},
   };
   for (const zel::test::PlainCase& c : cases)
@@ -338,8 +371,8 @@ TEST(RingwarpOwnOperations, RangeAndWaveformNumbers) {
     int32_t wave;
   };
   const Case cases[] = {
-      {0.05f, 0.0f, 0.0f, 0, 0.0001f, 0},  {0.3f, 0.2f, 0.3f, 1, 0.0028f, 1}, {0.5f, 0.5f, 0.5f, 2, 0.055f, 2},
-      {0.6f, 1.0f, 0.7f, 3, 1.0f, 3},      {0.8f, 1.0f, 0.9f, 4, 10.0f, 4},   {2.0f, 0.5f, -1.0f, 5, 55.0f, 0},
+      {0.05f, 0.0f, 0.0f, 0, 0.0001f, 0}, {0.3f, 0.2f, 0.3f, 1, 0.0028f, 1}, {0.5f, 0.5f, 0.5f, 2, 0.055f, 2},
+      {0.6f, 1.0f, 0.7f, 3, 1.0f, 3},     {0.8f, 1.0f, 0.9f, 4, 10.0f, 4},   {2.0f, 0.5f, -1.0f, 5, 55.0f, 0},
   };
   for (const Case& c : cases) {
     effect.setParameter(Ringwarp::kLfoRange, c.lfoRange);
@@ -383,8 +416,8 @@ TEST(RingwarpOwnOperations, TheShapingHookReachesTheScaledValues) {
   EXPECT_EQ(display(Ringwarp::kOutLevel, 0.5f), "   25");
   EXPECT_EQ(display(Ringwarp::kEffect, 0.5f), "   25");
   EXPECT_EQ(display(Ringwarp::kLfoRange, 0.5f), "0.001...0.01");  // 0.25
-  EXPECT_EQ(display(Ringwarp::kLfoFreq, 0.5f), "0.0055");          // range 1, v not shaped
-  EXPECT_EQ(display(Ringwarp::kLfoWaveform, 0.5f), "POS SAW");     // not shaped
+  EXPECT_EQ(display(Ringwarp::kLfoFreq, 0.5f), "0.0055");         // range 1, v not shaped
+  EXPECT_EQ(display(Ringwarp::kLfoWaveform, 0.5f), "POS SAW");    // not shaped
   EXPECT_EQ(effect.getDcoFrequency(), 1950.0);
 }
 

@@ -49,8 +49,7 @@ struct CarrierModel {
 };
 
 // With the input at 1 and every level at 1, the output is the carrier (plus the tiny offsets).
-void expectCarrier(const std::vector<float>& output, CarrierModel& model, double step, const char* channel,
-                   int block) {
+void expectCarrier(const std::vector<float>& output, CarrierModel& model, double step, const char* channel, int block) {
   for (size_t i = 0; i < output.size(); ++i) {
     const double expected = model.next(step);
     ASSERT_NEAR(output[i], expected, kCarrierTolerance)
@@ -81,7 +80,8 @@ TEST(RingwarpSound, SilenceGivesTheOffsetTimesTheCarrier) {
     const Stereo out = runBlock(*instance, Stereo(frames, 0.0f));
     for (int i = 0; i < frames; ++i) {
       const double expected = model.next(1.0);
-      ASSERT_NEAR(out.left[i] / offsetAt(i, frames), expected, kCarrierTolerance) << "block " << block << " frame " << i;
+      ASSERT_NEAR(out.left[i] / offsetAt(i, frames), expected, kCarrierTolerance)
+          << "block " << block << " frame " << i;
     }
   }
 }
@@ -92,8 +92,10 @@ TEST(RingwarpSound, WithoutEffectTheScaledInputPasses) {
   auto adding = openRingwarp(44100.0f, {{kEffect, 0.0f}, {kInLevel, 0.8f}, {kOutLevel, 0.6f}, {kMode, 1.0f}});
   size_t start = 0;
   for (int frames : {3, 4, 1, 512, 80}) {
-    const std::vector<float> inLeft(left.begin() + static_cast<std::ptrdiff_t>(start), left.begin() + static_cast<std::ptrdiff_t>(start) + frames);
-    const std::vector<float> inRight(right.begin() + static_cast<std::ptrdiff_t>(start), right.begin() + static_cast<std::ptrdiff_t>(start) + frames);
+    const std::vector<float> inLeft(left.begin() + static_cast<std::ptrdiff_t>(start),
+                                    left.begin() + static_cast<std::ptrdiff_t>(start) + frames);
+    const std::vector<float> inRight(right.begin() + static_cast<std::ptrdiff_t>(start),
+                                     right.begin() + static_cast<std::ptrdiff_t>(start) + frames);
     const Stereo out = runBlock(*replacing, Stereo(inLeft, inRight));
     for (int i = 0; i < frames; ++i) {
       const float offset = offsetAt(i, frames);
@@ -124,7 +126,8 @@ TEST(RingwarpSound, TheCarrierTakesANewDcoAtOnceAndTheLfoOneBlockLate) {
       {{}, 1.0, "the offset of block 0, a rising saw at 0 degrees: none"},
       {{}, 10.375, "100 Hz + 3750 x 0.25, sampled at the start of block 1"},
       {{{kDcoFreq, 0.25f}}, 38.25, "the new 1950 Hz carrier at once, + 3750 x 0.5 from block 2"},
-      {{{kDcoFreq, 0.0f}, {kWaveform, kFallingSawWave}, {kFmToDco, 0.25f}}, 29.125,
+      {{{kDcoFreq, 0.0f}, {kWaveform, kFallingSawWave}, {kFmToDco, 0.25f}},
+       29.125,
        "100 Hz + 3750 x 0.75 from block 3: the new waveform and depth wait a block"},
       {{}, 19.75, "100 Hz + 1875 x 1, a falling saw at 0 degrees"},
       {{{kEnableLfo, 0.0f}}, 1.0, "the LFO off: no offset from this block on"},
@@ -189,8 +192,11 @@ TEST(RingwarpSound, EveryStepLandsOnATablePosition) {
       {kRate, {{kEnableLfo, 0.0f}, {kDcoFreq, 5.0f}}, 371.0, 371.0, "37100 Hz: just over a period per sample"},
       {kRate, {{kEnableLfo, 0.0f}, {kDcoFreq, 10.0f}}, 741.0, 741.0, "74100 Hz: over two periods per sample"},
       {kRate, {{kEnableLfo, 0.0f}, {kDcoFreq, -1.0f}}, -73.0, -73.0, "a negative carrier, -7300 Hz"},
-      {kRate, {{kDcoFreq, 0.0f}, {kLfoRange, 0.0f}, {kLfoFreq, 0.0f}, {kWaveform, kSineWave}, {kFmToDco, -0.5f}},
-       1.0, -36.5, "a negative depth: 100 Hz - 3750 Hz"},
+      {kRate,
+       {{kDcoFreq, 0.0f}, {kLfoRange, 0.0f}, {kLfoFreq, 0.0f}, {kWaveform, kSineWave}, {kFmToDco, -0.5f}},
+       1.0,
+       -36.5,
+       "a negative depth: 100 Hz - 3750 Hz"},
       {100.0f, noLfo, 13680.0, 13680.0, "3800 Hz at 100 Hz: 38 periods per sample"},
   };
   for (const Case& c : cases) {
@@ -245,7 +251,8 @@ TEST(RingwarpSound, TheEntriesMixAndShareOneCarrier) {
   size_t start = 0;
   for (int block = 0; start < left.size(); ++block) {
     const int frames = std::min<int>(block % 2 ? 300 : 211, static_cast<int>(left.size() - start));
-    const std::vector<float> inLeft(left.begin() + static_cast<std::ptrdiff_t>(start), left.begin() + static_cast<std::ptrdiff_t>(start) + frames);
+    const std::vector<float> inLeft(left.begin() + static_cast<std::ptrdiff_t>(start),
+                                    left.begin() + static_cast<std::ptrdiff_t>(start) + frames);
     const std::vector<float> inRight(silence.begin(), silence.begin() + frames);
     const Stereo wet = runBlock(*wetOnly, Stereo(inLeft, inRight));
     const Stereo dry = runBlock(*dryOnly, Stereo(inLeft, inRight));
@@ -253,7 +260,8 @@ TEST(RingwarpSound, TheEntriesMixAndShareOneCarrier) {
     const Stereo sum = runBlock(*added, Stereo(inLeft, inRight), Entry::kAdding, 0.5f);
     // The adding entry into cleared buffers gives what the replacing one gives at full effect,
     // and both entries advance the same carrier.
-    const Stereo either = runBlock(*alternating, Stereo(inLeft, inRight), block % 2 == 0 ? Entry::kAdding : Entry::kReplacing);
+    const Stereo either =
+        runBlock(*alternating, Stereo(inLeft, inRight), block % 2 == 0 ? Entry::kAdding : Entry::kReplacing);
     for (int i = 0; i < frames; ++i) {
       ASSERT_NEAR(mix.left[i], 0.7f * dry.left[i] + 0.3f * wet.left[i], 1e-6f) << start + i;
       ASSERT_NEAR(sum.left[i], 0.5f + 0.3f * wet.left[i], 1e-6f) << start + i;
@@ -294,7 +302,8 @@ TEST(RingwarpSound, ProgramChangesAndSuspendLeaveTheCarrierRunning) {
     switching->setParameter(index, value);
   const std::vector<float> input = noiseChannel(4000, 1.0f, 21);
   for (size_t start = 0, block = 0; start < input.size(); start += 500, ++block) {
-    const std::vector<float> part(input.begin() + static_cast<std::ptrdiff_t>(start), input.begin() + static_cast<std::ptrdiff_t>(start) + 500);
+    const std::vector<float> part(input.begin() + static_cast<std::ptrdiff_t>(start),
+                                  input.begin() + static_cast<std::ptrdiff_t>(start) + 500);
     const bool halved = block % 2 == 1;
     switching->setProgram(halved ? 3 : 0);
     switching->suspend();

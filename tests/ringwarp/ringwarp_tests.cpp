@@ -41,8 +41,8 @@ TEST(RingwarpDeclarations, RecordAndEditorRectangle) {
 TEST(RingwarpDeclarations, NamesAndLabels) {
   auto instance = openRingwarp();
   const std::pair<const char*, const char*> expected[] = {
-      {"DCO freq", "    Hz"},   {"LFO range", "    Hz"}, {"LFO freq", "    Hz"}, {"LFO freq", "      "},
-      {"Enable LFO", "      "}, {"FM -> DCO", "    Hz"}, {"IN level", "    % "}, {"Effect", "    % "},
+      {"DCO freq", "    Hz"},   {"LFO range", "    Hz"}, {"LFO freq", "    Hz"},  {"LFO freq", "      "},
+      {"Enable LFO", "      "}, {"FM -> DCO", "    Hz"}, {"IN level", "    % "},  {"Effect", "    % "},
       {"OUT level", "    % "},  {"Mode", "      "},      {"DCO range", "    Hz"},
   };
   for (int index = 0; index < 11; ++index) {
@@ -87,9 +87,17 @@ void checkDisplays(const std::vector<DisplayCase>& cases) {
 
 TEST(RingwarpTexts, FactoryProgramZeroRightAfterConstruction) {
   checkDisplays({
-      {{}, 0, "   3800"},  {{}, 1, ".0001...001"}, {{}, 2, "0.0001"},     {{}, 3, "SINE"},
-      {{}, 4, "ON"},       {{}, 5, "   750"},      {{}, 6, "   100"},     {{}, 7, "   100"},
-      {{}, 8, "   100"},   {{}, 9, "Mono"},        {{}, 10, "100...7.5 k"},
+      {{}, 0, "   3800"},
+      {{}, 1, ".0001...001"},
+      {{}, 2, "0.0001"},
+      {{}, 3, "SINE"},
+      {{}, 4, "ON"},
+      {{}, 5, "   750"},
+      {{}, 6, "   100"},
+      {{}, 7, "   100"},
+      {{}, 8, "   100"},
+      {{}, 9, "Mono"},
+      {{}, 10, "100...7.5 k"},
   });
 }
 
@@ -118,9 +126,9 @@ TEST(RingwarpTexts, CarrierAndDepthInBothRanges) {
 // Each bound belongs to the range below it.
 TEST(RingwarpTexts, LfoRangesAroundEveryBound) {
   const std::pair<float, const char*> ranges[] = {
-      {-1.0f, ".0001...001"},   {0.16f, ".0001...001"},  {0.161f, "0.001...0.01"}, {0.33f, "0.001...0.01"},
-      {0.331f, "0.01...0.1"},   {0.5f, "0.01...0.1"},    {0.501f, "0.1...1.0"},    {0.66f, "0.1...1.0"},
-      {0.661f, "1.0...10.0"},   {0.83f, "1.0...10.0"},   {0.831f, "10.0...100.0"}, {2.0f, "10.0...100.0"},
+      {-1.0f, ".0001...001"}, {0.16f, ".0001...001"}, {0.161f, "0.001...0.01"}, {0.33f, "0.001...0.01"},
+      {0.331f, "0.01...0.1"}, {0.5f, "0.01...0.1"},   {0.501f, "0.1...1.0"},    {0.66f, "0.1...1.0"},
+      {0.661f, "1.0...10.0"}, {0.83f, "1.0...10.0"},  {0.831f, "10.0...100.0"}, {2.0f, "10.0...100.0"},
   };
   std::vector<DisplayCase> cases;
   for (const auto& [value, text] : ranges) cases.push_back({{{1, value}}, 1, text});
@@ -144,14 +152,28 @@ TEST(RingwarpTexts, LfoFrequencyOfEachRange) {
 
 TEST(RingwarpTexts, WaveformsSwitchesAndLevels) {
   checkDisplays({
-      {{{3, -1.0f}}, 3, "SINE"},     {{{3, 0.2f}}, 3, "SINE"},       {{{3, 0.21f}}, 3, "SQUARE"},
-      {{{3, 0.4f}}, 3, "SQUARE"},    {{{3, 0.41f}}, 3, "POS SAW"},   {{{3, 0.6f}}, 3, "POS SAW"},
-      {{{3, 0.61f}}, 3, "NEG SAW"},  {{{3, 0.8f}}, 3, "NEG SAW"},    {{{3, 0.81f}}, 3, "TRIANGLE"},
-      {{{3, 5.0f}}, 3, "TRIANGLE"},  {{{4, 0.5f}}, 4, "OFF"},        {{{4, 0.51f}}, 4, "ON"},
-      {{{4, 0.0f}}, 4, "OFF"},       {{{9, 0.5f}}, 9, "Mono"},       {{{9, 0.51f}}, 9, "Stereo"},
+      {{{3, -1.0f}}, 3, "SINE"},
+      {{{3, 0.2f}}, 3, "SINE"},
+      {{{3, 0.21f}}, 3, "SQUARE"},
+      {{{3, 0.4f}}, 3, "SQUARE"},
+      {{{3, 0.41f}}, 3, "POS SAW"},
+      {{{3, 0.6f}}, 3, "POS SAW"},
+      {{{3, 0.61f}}, 3, "NEG SAW"},
+      {{{3, 0.8f}}, 3, "NEG SAW"},
+      {{{3, 0.81f}}, 3, "TRIANGLE"},
+      {{{3, 5.0f}}, 3, "TRIANGLE"},
+      {{{4, 0.5f}}, 4, "OFF"},
+      {{{4, 0.51f}}, 4, "ON"},
+      {{{4, 0.0f}}, 4, "OFF"},
+      {{{9, 0.5f}}, 9, "Mono"},
+      {{{9, 0.51f}}, 9, "Stereo"},
       // Levels are shown truncated: the floats nearest 0.7 and 0.35 lie below them.
-      {{{6, 0.7f}}, 6, "   69"},     {{{7, 0.35f}}, 7, "   34"},     {{{8, 0.5f}}, 8, "   50"},
-      {{{6, 1.5f}}, 6, "   150"},    {{{7, 0.0f}}, 7, "   0"},       {{{8, -0.5f}}, 8, "   -50"},
+      {{{6, 0.7f}}, 6, "   69"},
+      {{{7, 0.35f}}, 7, "   34"},
+      {{{8, 0.5f}}, 8, "   50"},
+      {{{6, 1.5f}}, 6, "   150"},
+      {{{7, 0.0f}}, 7, "   0"},
+      {{{8, -0.5f}}, 8, "   -50"},
   });
 }
 
@@ -209,8 +231,8 @@ TEST(RingwarpPrograms, FactoryPrograms) {
     instance->setProgram(program);
     EXPECT_EQ(instance->program(), program);
     EXPECT_EQ(instance->programName(), factory.name);
-    const float values[11] = {0.5f, factory.lfoRange, factory.lfoFreq, 0.0f, 1.0f, factory.fmToDco,
-                              1.0f, 1.0f,             1.0f,            0.0f, 0.0f};
+    const float values[11] = {
+        0.5f, factory.lfoRange, factory.lfoFreq, 0.0f, 1.0f, factory.fmToDco, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
     for (int index = 0; index < 11; ++index)
       EXPECT_EQ(instance->getParameter(index), values[index]) << "program " << program << " parameter " << index;
     EXPECT_EQ(instance->parameterDisplay(0), "   3800") << program;

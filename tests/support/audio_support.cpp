@@ -15,7 +15,8 @@ Stereo runChannels(host::PluginInstance& instance, const std::vector<const std::
                    int count, Entry entry, const Stereo* prior, float preset) {
   AudioBlock in(static_cast<int>(inputs.size()), count), out(2, count, preset);
   for (size_t channel = 0; channel < inputs.size(); ++channel)
-    std::copy_n(inputs[channel]->begin() + static_cast<std::ptrdiff_t>(start), count, in.channel(static_cast<int>(channel)));
+    std::copy_n(inputs[channel]->begin() + static_cast<std::ptrdiff_t>(start), count,
+                in.channel(static_cast<int>(channel)));
   if (prior != nullptr) {
     std::copy_n(prior->left.begin() + static_cast<std::ptrdiff_t>(start), count, out.channel(0));
     std::copy_n(prior->right.begin() + static_cast<std::ptrdiff_t>(start), count, out.channel(1));
@@ -82,12 +83,14 @@ Stereo noise(size_t frames, float amplitude, uint32_t seed) {
 Stereo sine(size_t frames, double radiansPerSample, float amplitude) {
   Stereo signal(frames);
   for (size_t i = 0; i < frames; ++i)
-    signal.left[i] = signal.right[i] = static_cast<float>(amplitude * std::sin(radiansPerSample * static_cast<double>(i)));
+    signal.left[i] = signal.right[i] =
+        static_cast<float>(amplitude * std::sin(radiansPerSample * static_cast<double>(i)));
   return signal;
 }
 
 Stereo runBlock(host::PluginInstance& instance, const Stereo& input, Entry entry, float preset) {
-  return runChannels(instance, {&input.left, &input.right}, 0, static_cast<int>(input.frames()), entry, nullptr, preset);
+  return runChannels(instance, {&input.left, &input.right}, 0, static_cast<int>(input.frames()), entry, nullptr,
+                     preset);
 }
 
 Stereo runBlock(host::PluginInstance& instance, const Stereo& input, Entry entry, const Stereo& prior) {

@@ -29,9 +29,13 @@ std::string pluginPath(const std::string& name) {
   return (testFolder().parent_path() / "plugins" / (name + kLibrarySuffix)).string();
 }
 
-std::string fixturePath(const std::string& name) { return (testFolder() / "fixtures" / (name + kLibrarySuffix)).string(); }
+std::string fixturePath(const std::string& name) {
+  return (testFolder() / "fixtures" / (name + kLibrarySuffix)).string();
+}
 
-std::string zelhostPath() { return (testFolder().parent_path() / "bin" / (std::string("zelhost") + kProgramSuffix)).string(); }
+std::string zelhostPath() {
+  return (testFolder().parent_path() / "bin" / (std::string("zelhost") + kProgramSuffix)).string();
+}
 
 std::string scratchDirectory() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();

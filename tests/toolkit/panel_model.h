@@ -38,7 +38,8 @@ struct Expectation {
   std::vector<bool> loose;  // per pixel: text, compared loosely
 };
 
-inline void paste(zel::platform::Image& image, const Box& box, int32_t pictureNumber, int32_t sourceX, int32_t sourceY) {
+inline void paste(zel::platform::Image& image, const Box& box, int32_t pictureNumber, int32_t sourceX,
+                  int32_t sourceY) {
   const toolkit_art::Picture& picture = *toolkit_art::picture(pictureNumber);
   for (int32_t y = 0; y < box.height(); ++y)
     for (int32_t x = 0; x < box.width(); ++x)
@@ -91,8 +92,8 @@ struct Difference {
 
   std::string describe() const {
     char text[160];
-    std::snprintf(text, sizeof text, "%d pixels differ; the first at (%d, %d) is %06X where %06X belongs", count, x,
-                  y, static_cast<unsigned>(actual), static_cast<unsigned>(expected));
+    std::snprintf(text, sizeof text, "%d pixels differ; the first at (%d, %d) is %06X where %06X belongs", count, x, y,
+                  static_cast<unsigned>(actual), static_cast<unsigned>(expected));
     return text;
   }
 };
@@ -119,7 +120,9 @@ inline Difference compare(const zel::platform::Image& actual, const Expectation&
 
 // How many pixels of the box come near the colour (every channel within the tolerance).
 inline int32_t pixelsNear(const zel::platform::Image& image, const Box& box, uint32_t colour, int32_t tolerance) {
-  auto near = [tolerance](uint32_t a, uint32_t b) { return (a > b ? a - b : b - a) <= static_cast<uint32_t>(tolerance); };
+  auto near = [tolerance](uint32_t a, uint32_t b) {
+    return (a > b ? a - b : b - a) <= static_cast<uint32_t>(tolerance);
+  };
   int32_t count = 0;
   for (int32_t y = box.top; y < box.bottom; ++y)
     for (int32_t x = box.left; x < box.right; ++x) {

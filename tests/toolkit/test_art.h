@@ -19,7 +19,7 @@ constexpr uint32_t paletteColour(uint8_t index) {
 }
 
 struct Picture {
-  int32_t number;        // resource number
+  int32_t number;  // resource number
   int32_t width;
   int32_t height;
   int32_t bitsPerPixel;  // 8: index() through the table; 24: trueColour()
@@ -59,7 +59,9 @@ constexpr uint8_t handleIndex(int32_t x, int32_t y) {
   const int32_t dy = 2 * y - 9 < 0 ? 9 - 2 * y : 2 * y - 9;
   return dx + dy > 10 ? kWhiteIndex : static_cast<uint8_t>(dx + dy > 6 ? 70 : 71);
 }
-constexpr uint8_t faderIndex(int32_t x, int32_t y) { return y == 3 || y == 4 ? 73 : static_cast<uint8_t>(72 + (x % 2) * 2); }
+constexpr uint8_t faderIndex(int32_t x, int32_t y) {
+  return y == 3 || y == 4 ? 73 : static_cast<uint8_t>(72 + (x % 2) * 2);
+}
 // 20 × 40: off above, on below.
 constexpr uint8_t twoStateIndex(int32_t x, int32_t y) { return (x + y) % 5 == 0 ? 77 : (y < 20 ? 75 : 76); }
 // Three pictures of 16 rows.
@@ -90,20 +92,13 @@ enum Number : int32_t {
 };
 
 constexpr Picture kPictures[] = {
-    {kBackdrop, 300, 200, 8, backdropIndex, nullptr},
-    {kKnobStrip, 40, 400, 8, knobIndex, nullptr},
-    {kColumnStrip, 30, 180, 8, columnIndex, nullptr},
-    {kRowStrip, 80, 80, 8, rowIndex, nullptr},
-    {kToggleStrip, 20, 32, 8, toggleIndex, nullptr},
-    {kPulseStrip, 20, 32, 8, pulseIndex, nullptr},
-    {kDigitStrip, 70, 19, 8, digitIndex, nullptr},
-    {kHandle, 10, 10, 8, handleIndex, nullptr},
-    {kFaderHandle, 16, 8, 8, faderIndex, nullptr},
-    {kTwoState, 20, 40, 8, twoStateIndex, nullptr},
-    {kStepStrip, 20, 48, 8, stepIndex, nullptr},
-    {kMeterStrip, 20, 60, 8, meterIndex, nullptr},
-    {kAllWhite, 12, 12, 8, whiteIndex, nullptr},
-    {kGradient, 16, 8, 24, nullptr, gradientColour},
+    {kBackdrop, 300, 200, 8, backdropIndex, nullptr}, {kKnobStrip, 40, 400, 8, knobIndex, nullptr},
+    {kColumnStrip, 30, 180, 8, columnIndex, nullptr}, {kRowStrip, 80, 80, 8, rowIndex, nullptr},
+    {kToggleStrip, 20, 32, 8, toggleIndex, nullptr},  {kPulseStrip, 20, 32, 8, pulseIndex, nullptr},
+    {kDigitStrip, 70, 19, 8, digitIndex, nullptr},    {kHandle, 10, 10, 8, handleIndex, nullptr},
+    {kFaderHandle, 16, 8, 8, faderIndex, nullptr},    {kTwoState, 20, 40, 8, twoStateIndex, nullptr},
+    {kStepStrip, 20, 48, 8, stepIndex, nullptr},      {kMeterStrip, 20, 60, 8, meterIndex, nullptr},
+    {kAllWhite, 12, 12, 8, whiteIndex, nullptr},      {kGradient, 16, 8, 24, nullptr, gradientColour},
 };
 
 constexpr const Picture* picture(int32_t number) {

@@ -28,9 +28,9 @@ namespace {
 namespace platform = zel::platform;
 namespace driver = zel::platform::driver;
 namespace art = toolkit_art;
+using driver::PointerMoment;
 using platform::Image;
 using platform::Point;
-using driver::PointerMoment;
 
 #if defined(ZEL_VARIANT_RINGWARP)
 constexpr bool kRingwarpBuild = true;
@@ -136,13 +136,14 @@ class ToolkitTest : public ::testing::Test {
         const uint32_t actual = shown.at(box.left + x + kPanelX, box.top + y + kPanelY);
         if (actual != expected)
           return ::testing::AssertionFailure() << "at (" << box.left + x << ", " << box.top + y << ") " << std::hex
-                                               << actual << " instead of " << expected << " of picture "
-                                               << std::dec << pictureNumber << " (" << sourceX + x << ", "
-                                               << sourceY + y << ")";
+                                               << actual << " instead of " << expected << " of picture " << std::dec
+                                               << pictureNumber << " (" << sourceX + x << ", " << sourceY + y << ")";
       }
     return ::testing::AssertionSuccess();
   }
-  ::testing::AssertionResult showsBackdrop(const PixelRect& box) { return shows(box, art::kBackdrop, box.left, box.top); }
+  ::testing::AssertionResult showsBackdrop(const PixelRect& box) {
+    return shows(box, art::kBackdrop, box.left, box.top);
+  }
 
   // Runs the function with a drawing context on the panel window, as a window message would.
   void withContext(const std::function<void(PaintContext&)>& use) {
@@ -169,8 +170,8 @@ TEST(PixelRectTest, ContainsIncludesTheRightAndBottomEdges) {
     int32_t x, y;
     bool inside;
   };
-  const Case cases[] = {{10, 20, true},  {30, 40, true},  {30, 20, true},  {10, 40, true},  {20, 30, true},
-                        {9, 30, false},  {31, 30, false}, {20, 19, false}, {20, 41, false}, {31, 41, false}};
+  const Case cases[] = {{10, 20, true}, {30, 40, true},  {30, 20, true},  {10, 40, true},  {20, 30, true},
+                        {9, 30, false}, {31, 30, false}, {20, 19, false}, {20, 41, false}, {31, 41, false}};
   for (const Case& c : cases) EXPECT_EQ(rect.contains(PixelPoint(c.x, c.y)), c.inside) << c.x << ", " << c.y;
   EXPECT_EQ(rect.width(), 20);
   EXPECT_EQ(rect.height(), 20);
@@ -265,7 +266,8 @@ TEST_F(ToolkitTest, PensAndBrushesAreReplacedAndDeleted) {
   EXPECT_NE(pixelAt(59, 58), fill) << "the bottom row is not filled";
   // The outline runs through all four corners, right and bottom included.
   const uint32_t line = platform::pixelOf(0, 255, 0);
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{100, 50}, {110, 50}, {110, 58}, {100, 58}, {105, 50}, {110, 54}})
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{100, 50}, {110, 50}, {110, 58}, {100, 58}, {105, 50}, {110, 54}})
     EXPECT_EQ(pixelAt(x, y), line) << x << ", " << y;
   EXPECT_NE(pixelAt(105, 54), line) << "the inside stays";
 }
@@ -328,7 +330,8 @@ TEST_F(ToolkitTest, KeyedCopiesLeaveWhiteAreasAsTheyWere) {
     for (int32_t y = 0; y < 10; ++y)
       for (int32_t x = 0; x < 10; ++x) {
         const bool keyed = picture.index(x, y) == art::kWhiteIndex;
-        const uint32_t expected = keyed ? art::pixel(*art::picture(art::kBackdrop), left + x, 20 + y) : art::pixel(picture, x, y);
+        const uint32_t expected =
+            keyed ? art::pixel(*art::picture(art::kBackdrop), left + x, 20 + y) : art::pixel(picture, x, y);
         ASSERT_EQ(pixelAt(left + x, 20 + y), expected) << "handle at " << left << ": (" << x << ", " << y << ")";
       }
   EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore + 2) << "two masks, no temporaries";
@@ -439,9 +442,16 @@ TEST(StripKnobTest, ImageRowFollowsTheValue) {
     float value;
     int32_t image;
   };
-  const Case cases[] = {{0.0f, 0},   {0.5f, 13},  {0.999f, 26}, {1.0f, 27},
-                        {0.04f, 1},  {0.037f, 0}, {1.5f, 27},   {-0.5f, 0},
-                        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 27}};
+  const Case cases[] = {{0.0f, 0},
+                        {0.5f, 13},
+                        {0.999f, 26},
+                        {1.0f, 27},
+                        {0.04f, 1},
+                        {0.037f, 0},
+                        {1.5f, 27},
+                        {-0.5f, 0},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {std::numeric_limits<float>::infinity(), 27}};
   for (const Case& c : cases) EXPECT_EQ(StripKnob::imageRow(c.value, 28, 51), c.image * 51) << "value " << c.value;
 }
 
@@ -464,12 +474,12 @@ TEST_F(KnobTest, APressTurnsTheKnobToThePointer) {
     float value;
   };
   const Case cases[] = {
-      {26, 0, 0.5f},          // straight up
-      {52, 26, 0.8333333f},   // to the right
-      {0, 26, 0.16666663f},   // to the left
-      {26, 51, 1.0f},         // straight down (the knob's last row): the maximum
-      {10, 50, 0.0f},         // in the dead zone left of straight down: the minimum
-      {40, 50, 1.0f},         // right of straight down
+      {26, 0, 0.5f},         // straight up
+      {52, 26, 0.8333333f},  // to the right
+      {0, 26, 0.16666663f},  // to the left
+      {26, 51, 1.0f},        // straight down (the knob's last row): the maximum
+      {10, 50, 0.0f},        // in the dead zone left of straight down: the minimum
+      {40, 50, 1.0f},        // right of straight down
   };
   for (const Case& c : cases) {
     knob->storeValue(0.3f);
@@ -545,18 +555,18 @@ struct PictureCase {
   bool column;
   int32_t states;
   float value;
-  int32_t picture;       // Ringwarp build
-  int32_t pulsegate;     // Pulsegate build
+  int32_t picture;    // Ringwarp build
+  int32_t pulsegate;  // Pulsegate build
 };
 
 TEST_F(ToolkitTest, SelectorsShowThePictureOfTheirRange) {
   const PictureCase cases[] = {
-      {true, 2, 0.5f, 0, 0},  {true, 2, 0.51f, 1, 1},   {true, 3, 0.33f, 0, 0},   {true, 3, 0.34f, 1, 1},
-      {true, 3, 0.66f, 2, 2},     {true, 3, 0.65f, 1, 1},   {true, 4, 0.9f, 0, 0},    {true, 5, 0.45f, 2, 0},
-      {true, 5, 0.8f, 3, 0},      {true, 5, 0.81f, 4, 0},   {true, 6, 0.16f, 0, 0},   {true, 6, 0.17f, 1, 0},
-      {true, 6, 0.66f, 3, 0},     {true, 6, 0.84f, 5, 0},   {true, 7, 0.9f, 0, 0},    {false, 2, 0.5f, 0, 0},
-      {false, 2, 0.6f, 1, 1},     {false, 3, 0.66f, 1, 1},  {false, 3, 0.67f, 2, 2},  {false, 4, 0.25f, 0, 0},
-      {false, 4, 0.5f, 1, 1},     {false, 4, 0.76f, 3, 3},  {false, 5, 0.45f, 2, 2},  {false, 6, 0.9f, 0, 0},
+      {true, 2, 0.5f, 0, 0},  {true, 2, 0.51f, 1, 1},  {true, 3, 0.33f, 0, 0},  {true, 3, 0.34f, 1, 1},
+      {true, 3, 0.66f, 2, 2}, {true, 3, 0.65f, 1, 1},  {true, 4, 0.9f, 0, 0},   {true, 5, 0.45f, 2, 0},
+      {true, 5, 0.8f, 3, 0},  {true, 5, 0.81f, 4, 0},  {true, 6, 0.16f, 0, 0},  {true, 6, 0.17f, 1, 0},
+      {true, 6, 0.66f, 3, 0}, {true, 6, 0.84f, 5, 0},  {true, 7, 0.9f, 0, 0},   {false, 2, 0.5f, 0, 0},
+      {false, 2, 0.6f, 1, 1}, {false, 3, 0.66f, 1, 1}, {false, 3, 0.67f, 2, 2}, {false, 4, 0.25f, 0, 0},
+      {false, 4, 0.5f, 1, 1}, {false, 4, 0.76f, 3, 3}, {false, 5, 0.45f, 2, 2}, {false, 6, 0.9f, 0, 0},
   };
   SkinBitmap* strip = bitmap(art::kColumnStrip);
   for (const PictureCase& c : cases) {
@@ -591,8 +601,8 @@ class SelectorPressTest : public ToolkitTest {
 };
 
 TEST_F(SelectorPressTest, ColumnOfSixStatesOnPicturesOf127Rows) {
-  auto* selector = add(new ColumnSelector(PixelRect(20, 20, 87, 147), &recorder, 1, 6, 127, 6, bitmap(art::kColumnStrip),
-                                          PixelPoint()));
+  auto* selector = add(
+      new ColumnSelector(PixelRect(20, 20, 87, 147), &recorder, 1, 6, 127, 6, bitmap(art::kColumnStrip), PixelPoint()));
   if (!kRingwarpBuild) {
     press(PixelPoint(30, 30));
     EXPECT_EQ(selector->readValue(), 0.0f) << "the Pulsegate build's column knows two and three states";
@@ -601,23 +611,32 @@ TEST_F(SelectorPressTest, ColumnOfSixStatesOnPicturesOf127Rows) {
   }
   // trunc(127 × 0.16) = 20, trunc(127 × 0.33) = 41, trunc(127 × 0.5) = 63, × 0.66 = 83, × 0.83 = 105.
   expectPresses(selector, true,
-                {{0, 0.16f}, {19, 0.16f}, {20, 0.33f}, {40, 0.33f}, {41, 0.5f}, {62, 0.5f}, {63, 0.66f},
-                 {83, 0.83f}, {104, 0.83f}, {105, 1.0f}, {126, 1.0f}});
+                {{0, 0.16f},
+                 {19, 0.16f},
+                 {20, 0.33f},
+                 {40, 0.33f},
+                 {41, 0.5f},
+                 {62, 0.5f},
+                 {63, 0.66f},
+                 {83, 0.83f},
+                 {104, 0.83f},
+                 {105, 1.0f},
+                 {126, 1.0f}});
 }
 
 TEST_F(SelectorPressTest, ColumnOfTwoStatesHalvesTheHeight) {
-  auto* selector = add(new ColumnSelector(PixelRect(20, 20, 87, 59), &recorder, 1, 2, 39, 2, bitmap(art::kColumnStrip),
-                                          PixelPoint()));
+  auto* selector = add(
+      new ColumnSelector(PixelRect(20, 20, 87, 59), &recorder, 1, 2, 39, 2, bitmap(art::kColumnStrip), PixelPoint()));
   expectPresses(selector, true, {{0, 0.0f}, {18, 0.0f}, {19, 1.0f}, {39, 1.0f}});
 }
 
 TEST_F(SelectorPressTest, ColumnOfThreeStatesStoresTenthsAndNoPressForFour) {
-  auto* three = add(new ColumnSelector(PixelRect(20, 20, 50, 80), &recorder, 1, 3, 60, 3, bitmap(art::kColumnStrip),
-                                       PixelPoint()));
+  auto* three = add(
+      new ColumnSelector(PixelRect(20, 20, 50, 80), &recorder, 1, 3, 60, 3, bitmap(art::kColumnStrip), PixelPoint()));
   // trunc(60 × 0.33) = 19, trunc(60 × 0.66) = 39.
   expectPresses(three, true, {{0, 0.3f}, {18, 0.3f}, {19, 0.6f}, {38, 0.6f}, {39, 1.0f}});
-  auto* four = add(new ColumnSelector(PixelRect(100, 20, 130, 80), &recorder, 2, 4, 60, 4, bitmap(art::kColumnStrip),
-                                      PixelPoint()));
+  auto* four = add(
+      new ColumnSelector(PixelRect(100, 20, 130, 80), &recorder, 2, 4, 60, 4, bitmap(art::kColumnStrip), PixelPoint()));
   recorder.calls.clear();
   four->storeValue(0.4f);
   press(PixelPoint(110, 70));
@@ -628,17 +647,20 @@ TEST_F(SelectorPressTest, ColumnOfThreeStatesStoresTenthsAndNoPressForFour) {
 TEST_F(SelectorPressTest, RowMeasuresAgainstTheStripWidth) {
   // The strip is 80 wide and the widget twice that: the thresholds come from the strip,
   // trunc(80 × 0.25) = 20, × 0.5 = 40, × 0.75 = 60, compared with less-than-or-equal.
-  auto* row = add(new RowSelector(PixelRect(20, 20, 180, 40), &recorder, 2, 4, 20, 4, bitmap(art::kRowStrip), PixelPoint()));
-  expectPresses(row, false, {{0, 0.25f}, {20, 0.25f}, {21, 0.5f}, {40, 0.5f}, {41, 0.75f}, {60, 0.75f}, {61, 1.0f},
-                             {150, 1.0f}});
-  auto* six = add(new RowSelector(PixelRect(20, 100, 100, 120), &recorder, 2, 6, 20, 6, bitmap(art::kRowStrip), PixelPoint()));
+  auto* row =
+      add(new RowSelector(PixelRect(20, 20, 180, 40), &recorder, 2, 4, 20, 4, bitmap(art::kRowStrip), PixelPoint()));
+  expectPresses(row, false,
+                {{0, 0.25f}, {20, 0.25f}, {21, 0.5f}, {40, 0.5f}, {41, 0.75f}, {60, 0.75f}, {61, 1.0f}, {150, 1.0f}});
+  auto* six =
+      add(new RowSelector(PixelRect(20, 100, 100, 120), &recorder, 2, 6, 20, 6, bitmap(art::kRowStrip), PixelPoint()));
   six->storeValue(0.2f);
   press(PixelPoint(30, 110));
   EXPECT_FLOAT_EQ(six->readValue(), 0.2f) << "six states on a row take no press";
 }
 
 TEST_F(SelectorPressTest, AHostValueBetweenThresholdsShowsItsRangeUntilAPress) {
-  auto* row = add(new RowSelector(PixelRect(20, 20, 100, 40), &recorder, 2, 4, 20, 4, bitmap(art::kRowStrip), PixelPoint()));
+  auto* row =
+      add(new RowSelector(PixelRect(20, 20, 100, 40), &recorder, 2, 4, 20, 4, bitmap(art::kRowStrip), PixelPoint()));
   row->storeValue(0.6f);  // between 0.5 and 0.75: the third button
   paint();
   EXPECT_TRUE(shows(row->rect(), art::kRowStrip, 0, 2 * 20));
@@ -650,8 +672,8 @@ TEST_F(SelectorPressTest, AHostValueBetweenThresholdsShowsItsRangeUntilAPress) {
 }
 
 TEST_F(SelectorPressTest, ADragSelectsTheButtonUnderThePointerAndBeyond) {
-  auto* column = add(new ColumnSelector(PixelRect(20, 20, 50, 80), &recorder, 1, 3, 60, 3, bitmap(art::kColumnStrip),
-                                        PixelPoint()));
+  auto* column = add(
+      new ColumnSelector(PixelRect(20, 20, 50, 80), &recorder, 1, 3, 60, 3, bitmap(art::kColumnStrip), PixelPoint()));
   // From the first button over the second to far below the widget, and back above it.
   press(PixelPoint(30, 22), kLeft, {PixelPoint(30, 45), PixelPoint(300, 400)});
   EXPECT_EQ(recorder.values(), (std::vector<float>{0.3f, 0.6f, 1.0f}));
@@ -662,7 +684,8 @@ TEST_F(SelectorPressTest, ADragSelectsTheButtonUnderThePointerAndBeyond) {
 }
 
 TEST_F(SelectorPressTest, RightPressSelectsOnlyInThePulsegateBuild) {
-  auto* row = add(new RowSelector(PixelRect(20, 20, 100, 40), &recorder, 2, 4, 20, 4, bitmap(art::kRowStrip), PixelPoint()));
+  auto* row =
+      add(new RowSelector(PixelRect(20, 20, 100, 40), &recorder, 2, 4, 20, 4, bitmap(art::kRowStrip), PixelPoint()));
   press(PixelPoint(90, 30), kRight);
   EXPECT_FLOAT_EQ(row->readValue(), kRingwarpBuild ? 0.0f : 1.0f);
 }
@@ -683,12 +706,26 @@ struct ButtonCase {
 TEST_F(ToolkitTest, ButtonsFollowThePointerWhileHeld) {
   const ButtonCase cases[] = {
       {"toggle at 0, press and release", false, 0.0f, kLeft, {}, {1.0f}, {1.0f}, 1.0f},
-      {"toggle at 1, out, in, release", false, 1.0f, kLeft, {false, true}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0.0f},
+      {"toggle at 1, out, in, release",
+       false,
+       1.0f,
+       kLeft,
+       {false, true},
+       {0.0f, 1.0f, 0.0f},
+       {0.0f, 1.0f, 0.0f},
+       0.0f},
       {"toggle at 0, out, release outside", false, 0.0f, kLeft, {false}, {1.0f, 0.0f}, {1.0f, 0.0f}, 0.0f},
       {"toggle at 0.3 flips to 0", false, 0.3f, kLeft, {}, {0.0f}, {0.0f}, 0.0f},
       {"pulse, press and release", true, 0.0f, kLeft, {}, {1.0f, 0.0f}, {1.0f, 0.0f}, 0.0f},
       {"pulse, out, release", true, 0.0f, kLeft, {false}, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.0f},
-      {"pulse, out, in, release", true, 0.0f, kLeft, {false, true}, {1.0f, 0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 1.0f, 0.0f}, 0.0f},
+      {"pulse, out, in, release",
+       true,
+       0.0f,
+       kLeft,
+       {false, true},
+       {1.0f, 0.0f, 1.0f, 0.0f},
+       {1.0f, 0.0f, 1.0f, 0.0f},
+       0.0f},
       // Ringwarp: a right press leaves a toggle alone and flips a pulse without a drag.
       {"toggle, right press", false, 0.0f, kRight, {}, {}, {1.0f}, kRingwarpBuild ? 0.0f : 1.0f},
       {"pulse, right press", true, 0.0f, kRight, {}, {1.0f, 0.0f}, {1.0f, 0.0f}, 0.0f},
@@ -696,8 +733,9 @@ TEST_F(ToolkitTest, ButtonsFollowThePointerWhileHeld) {
   SkinBitmap* strip = bitmap(art::kToggleStrip);
   const PixelRect box(40, 40, 60, 56);
   for (const ButtonCase& c : cases) {
-    TwoPictureButton* button = c.pulse ? static_cast<TwoPictureButton*>(new PulseButton(box, &recorder, 7, 16, strip, PixelPoint()))
-                                       : new ToggleButton(box, &recorder, 7, 16, strip, PixelPoint());
+    TwoPictureButton* button =
+        c.pulse ? static_cast<TwoPictureButton*>(new PulseButton(box, &recorder, 7, 16, strip, PixelPoint()))
+                : new ToggleButton(box, &recorder, 7, 16, strip, PixelPoint());
     add(button);
     button->storeValue(c.start);
     paint();
@@ -736,9 +774,9 @@ TEST(FrequencyTextTest, FormatsWholeHertzFractionsAndZero) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{3800.0f, "3800 Hz"}, {0.0019f, "0.0019 Hz"}, {0.0f, "0 Hz"},     {0.5f, "0.5000 Hz"},
-                        {1.0f, "1 Hz"},       {-5.0f, "-5.0000 Hz"},  {1.9f, "1 Hz"},      {7505.9f, "7505 Hz"},
-                        {3e9f, "2147483647 Hz"}};
+  const Case cases[] = {{3800.0f, "3800 Hz"}, {0.0019f, "0.0019 Hz"}, {0.0f, "0 Hz"},
+                        {0.5f, "0.5000 Hz"},  {1.0f, "1 Hz"},         {-5.0f, "-5.0000 Hz"},
+                        {1.9f, "1 Hz"},       {7505.9f, "7505 Hz"},   {3e9f, "2147483647 Hz"}};
   for (const Case& c : cases) {
     char text[FrequencyText::kTextSize];
     FrequencyText::format(c.value, text);
@@ -748,7 +786,8 @@ TEST(FrequencyTextTest, FormatsWholeHertzFractionsAndZero) {
 
 TEST_F(ToolkitTest, FrequencyTextRedrawsOverTheBackdrop) {
   const PixelRect box(16, 85, 83, 102);
-  auto* text = add(new FrequencyText(box, nullptr, 11, box, RgbColour(90, 210, 210), RgbColour(0, 110, 110), 2, backdrop));
+  auto* text =
+      add(new FrequencyText(box, nullptr, 11, box, RgbColour(90, 210, 210), RgbColour(0, 110, 110), 2, backdrop));
   EXPECT_STREQ(text->text(), "") << "nothing before the first paint";
   text->storeValue(7505.0f);
   paint();
@@ -778,7 +817,8 @@ class DigitTest : public ToolkitTest {
   DigitDisplay* display(int32_t number, int32_t digits) {
     const int32_t xs[16] = {20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170};
     const int32_t ys[16] = {50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
-    return add(new DigitDisplay(PixelRect(0, 0, 0, 0), nullptr, 8, number, digits, xs, ys, 7, 19, bitmap(art::kDigitStrip)));
+    return add(
+        new DigitDisplay(PixelRect(0, 0, 0, 0), nullptr, 8, number, digits, xs, ys, 7, 19, bitmap(art::kDigitStrip)));
   }
   // True when the places show these digits and the places after them the backdrop.
   ::testing::AssertionResult showsDigits(const std::vector<int32_t>& digits) {
@@ -805,7 +845,7 @@ TEST_F(DigitTest, ShowsTheLeadingDigitsOfAClampedNumber) {
       {40000, 6, {0, 5, 0, 0, 0, 0}, 50000, 0.0f},
       {260000, 6, {2, 5, 0, 0, 0, 0}, 250000, 1.0f},
       {-2147483647 - 1, 6, {0, 5, 0, 0, 0, 0}, 50000, 0.0f},
-      {187654, 0, {1}, 187654, 0.68827f},       // a count below 1 becomes 1
+      {187654, 0, {1}, 187654, 0.68827f},                 // a count below 1 becomes 1
       {187654, 9, {1, 8, 7, 6, 5, 4}, 187654, 0.68827f},  // above 6 becomes 6
   };
   for (const Case& c : cases) {
@@ -846,7 +886,8 @@ TEST_F(ToolkitTest, HandleKnobPutsItsHandleOnTheArc) {
     float value;
     int32_t x, y;
   };
-  const Case cases[] = {{0.0f, 104, 75}, {1.0f / 6.0f, 100, 65}, {1.0f / 3.0f, 104, 54}, {0.5f, 115, 50}, {1.0f, 125, 75}};
+  const Case cases[] = {
+      {0.0f, 104, 75}, {1.0f / 6.0f, 100, 65}, {1.0f / 3.0f, 104, 54}, {0.5f, 115, 50}, {1.0f, 125, 75}};
   for (const Case& c : cases) {
     knob->storeValue(c.value);
     EXPECT_EQ(knob->handlePosition().x, c.x) << "value " << c.value;
@@ -873,7 +914,8 @@ TEST_F(ToolkitTest, HandleKnobPutsItsHandleOnTheArc) {
 
 TEST_F(ToolkitTest, SliderFaderTakesPressesOnItsHandle) {
   SkinBitmap* handle = bitmap(art::kFaderHandle);  // 16 × 8
-  auto* fader = add(new SliderFader(PixelRect(200, 20, 216, 100), &recorder, 5, backdrop, PixelPoint(200, 20), handle, 20, 92));
+  auto* fader =
+      add(new SliderFader(PixelRect(200, 20, 216, 100), &recorder, 5, backdrop, PixelPoint(200, 20), handle, 20, 92));
   fader->storeValue(0.5f);
   EXPECT_EQ(fader->handleTop(), 20 + 36);
   fader->storeValue(2.0f);
@@ -946,7 +988,8 @@ TEST_F(ToolkitTest, ValueTextFillsItsBoxAndConverts) {
   };
   const int32_t ink = inkIn(driver::readPixels(host));
   EXPECT_GT(ink, 10);
-  text->setConverter([](float value, char* out) { std::snprintf(out, ValueText::kTextSize, "%s", value > 0.5f ? "ON" : "OFF"); });
+  text->setConverter(
+      [](float value, char* out) { std::snprintf(out, ValueText::kTextSize, "%s", value > 0.5f ? "ON" : "OFF"); });
   text->storeValue(0.9f);
   tick();
   const int32_t inkConverted = inkIn(driver::readPixels(host));

@@ -99,28 +99,29 @@ class ProbeEditor : public ToolkitEditor {
     toggle = addWidget(new (std::nothrow)
                            ToggleButton(rectOf(kToggleBox), this, kToggle, kButtonOnRow, toggleStrip, PixelPoint()),
                        parameter(kToggle));
-    pulse = addWidget(
-        new (std::nothrow) PulseButton(rectOf(kPulseBox), this, kPulse, kButtonOnRow, pulseStrip, PixelPoint()),
-        parameter(kPulse));
-    frequency = addWidget(new (std::nothrow) FrequencyText(rectOf(kFrequencyBox), this, kFrequencyIndex,
-                                                           rectOf(kFrequencyBox), colourOf(kFrequencyMain),
-                                                           colourOf(kFrequencyShadow), 2, backdrop),
-                          0.0f);
+    pulse = addWidget(new (std::nothrow)
+                          PulseButton(rectOf(kPulseBox), this, kPulse, kButtonOnRow, pulseStrip, PixelPoint()),
+                      parameter(kPulse));
+    frequency =
+        addWidget(new (std::nothrow) FrequencyText(rectOf(kFrequencyBox), this, kFrequencyIndex, rectOf(kFrequencyBox),
+                                                   colourOf(kFrequencyMain), colourOf(kFrequencyShadow), 2, backdrop),
+                  0.0f);
     const int32_t digitY[kDigitCount] = {kDigitY, kDigitY, kDigitY, kDigitY, kDigitY, kDigitY};
-    digits = addWidget(new (std::nothrow) DigitDisplay(PixelRect(0, 0, 0, 0), this, kDigitIndex, numberFor(parameter(kDigits)),
-                                                       kDigitCount, kDigitX, digitY, kDigitWidth, kDigitHeight,
-                                                       digitStrip),
+    digits = addWidget(new (std::nothrow)
+                           DigitDisplay(PixelRect(0, 0, 0, 0), this, kDigitIndex, numberFor(parameter(kDigits)),
+                                        kDigitCount, kDigitX, digitY, kDigitWidth, kDigitHeight, digitStrip),
                        0.0f);
     if (digits != nullptr) digits->storeValue(digits->normalisedValue());
     handleKnob = addWidget(new (std::nothrow) HandleKnob(rectOf(kHandleKnobBox), this, kHandleKnob, backdrop,
                                                          PixelPoint(kHandleKnobBox.left, kHandleKnobBox.top), handle),
                            parameter(kHandleKnob));
-    fader = addWidget(new (std::nothrow) SliderFader(rectOf(kFaderBox), this, kFader, backdrop,
-                                                     PixelPoint(kFaderBox.left, kFaderBox.top), faderHandle,
-                                                     kFaderUpper, kFaderLower),
+    fader = addWidget(new (std::nothrow)
+                          SliderFader(rectOf(kFaderBox), this, kFader, backdrop,
+                                      PixelPoint(kFaderBox.left, kFaderBox.top), faderHandle, kFaderUpper, kFaderLower),
                       parameter(kFader));
     addWidget(new (std::nothrow) TwoStateImage(rectOf(kTwoStateBox), this, kTwoStateIndex, twoState), 0.0f);
-    addWidget(new (std::nothrow) StepButton(rectOf(kStepBox), this, kStepIndex, kStepImages, kStepPictureHeight, stepStrip),
+    addWidget(new (std::nothrow)
+                  StepButton(rectOf(kStepBox), this, kStepIndex, kStepImages, kStepPictureHeight, stepStrip),
               0.0f);
     valueText = addWidget(new (std::nothrow) ValueText(rectOf(kValueTextBox), this, kValueText), parameter(kValueText));
     if (valueText != nullptr) {
@@ -136,8 +137,8 @@ class ProbeEditor : public ToolkitEditor {
     addWidget(new (std::nothrow)
                   ToggleButton(rectOf(kOwnButtonBox), this, kOwnButtonIndex, kButtonOnRow, toggleStrip, PixelPoint()),
               0.0f);
-    addWidget(new (std::nothrow) ToggleButton(rectOf(kOutsideButtonBox), this, kOutsideIndex, kButtonOnRow,
-                                              toggleStrip, PixelPoint()),
+    addWidget(new (std::nothrow)
+                  ToggleButton(rectOf(kOutsideButtonBox), this, kOutsideIndex, kButtonOnRow, toggleStrip, PixelPoint()),
               0.0f);
     addPlainWidget(new (std::nothrow) FrameWidget(rectOf(kFrameBox)));
     addPlainWidget(new (std::nothrow) PictureWidget(rectOf(kWhiteKeyedBox), loadBitmap(art::kAllWhite), true));
@@ -200,11 +201,16 @@ class ToolkitProbe : public AudioEffect {
   float getParameter(int32_t index) override {
     if (index >= 0 && index < kParameters) return values[index];
     switch (index) {
-      case kUpdatesCounter: return static_cast<float>(probeEditor->updates);
-      case kClassUsesCounter: return static_cast<float>(Panel::classUseCount());
-      case kPanelCounter: return probeEditor->hasPanel() ? 1.0f : 0.0f;
-      case kWidgetCounter: return static_cast<float>(probeEditor->widgetCount());
-      default: return 0.0f;
+      case kUpdatesCounter:
+        return static_cast<float>(probeEditor->updates);
+      case kClassUsesCounter:
+        return static_cast<float>(Panel::classUseCount());
+      case kPanelCounter:
+        return probeEditor->hasPanel() ? 1.0f : 0.0f;
+      case kWidgetCounter:
+        return static_cast<float>(probeEditor->widgetCount());
+      default:
+        return 0.0f;
     }
   }
 

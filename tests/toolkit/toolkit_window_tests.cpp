@@ -17,9 +17,9 @@ namespace {
 
 namespace driver = zel::platform::driver;
 using zel::platform::Image;
-using zel::platform::Point;
 using zel::platform::kButtonLeft;
 using zel::platform::kButtonRight;
+using zel::platform::Point;
 using namespace toolkit_probe;
 
 constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
@@ -61,14 +61,14 @@ class ProbeEditorTest : public ::testing::TestWithParam<std::string> {
 
 // The values of the first test and the pictures they stand for.
 void setStartValues(zel::host::PluginInstance& instance) {
-  instance.setParameter(kKnob, 0.5f);         // image 4 of 10
-  instance.setParameter(kColumn, 0.5f);       // the middle button
-  instance.setParameter(kRow, 0.6f);          // the third button
+  instance.setParameter(kKnob, 0.5f);    // image 4 of 10
+  instance.setParameter(kColumn, 0.5f);  // the middle button
+  instance.setParameter(kRow, 0.6f);     // the third button
   instance.setParameter(kToggle, 1.0f);
   instance.setParameter(kPulse, 0.0f);
-  instance.setParameter(kDigits, 0.375f);     // 125000
-  instance.setParameter(kHandleKnob, 0.5f);   // handle straight up
-  instance.setParameter(kFader, 0.25f);       // handle top at 10 + 0.75 × 72
+  instance.setParameter(kDigits, 0.375f);    // 125000
+  instance.setParameter(kHandleKnob, 0.5f);  // handle straight up
+  instance.setParameter(kFader, 0.25f);      // handle top at 10 + 0.75 × 72
   instance.setParameter(kValueText, 0.42f);
 }
 
@@ -115,11 +115,12 @@ TEST_P(ProbeEditorTest, WithoutItsBitmapsTheWidgetsDrawNothing) {
   instance->setParameter(kWithholdBitmaps, 1.0f);
   openEditor();
   idleAndRefresh();
-  for (const Box& box : {kKnobBox, kColumnBox, kRowBox, kToggleBox, kPulseBox, kHandleKnobBox, kFaderBox,
-                         kTwoStateBox, kStepBox, kOwnButtonBox})
+  for (const Box& box : {kKnobBox, kColumnBox, kRowBox, kToggleBox, kPulseBox, kHandleKnobBox, kFaderBox, kTwoStateBox,
+                         kStepBox, kOwnButtonBox})
     click(Point{box.left + box.width() / 2, box.top + box.height() / 2});
   driver::press(editor.window, Point{kKnobBox.left + 5, kKnobBox.top + 35}, kButtonLeft,
-                {{kButtonLeft, Point{kKnobBox.left + 20, kKnobBox.top}}, {kButtonLeft, Point{kKnobBox.right, kKnobBox.top + 30}}});
+                {{kButtonLeft, Point{kKnobBox.left + 20, kKnobBox.top}},
+                 {kButtonLeft, Point{kKnobBox.right, kKnobBox.top + 30}}});
   instance->setParameter(kKnob, 0.9f);
   instance->setParameter(kDigits, 0.8f);
   idleAndRefresh();
@@ -129,9 +130,9 @@ TEST_P(ProbeEditorTest, WithoutItsBitmapsTheWidgetsDrawNothing) {
   // What the window shows where nothing is drawn: the bottom-right corner lies outside every widget.
   const uint32_t empty = shown.at(kEditorWidth - 1, kEditorHeight - 1);
   const Box digits{kDigitX[0], kDigitY, kDigitX[kDigitCount - 1] + kDigitWidth, kDigitY + kDigitHeight};
-  for (const Box& box : {kKnobBox, kColumnBox, kRowBox, kToggleBox, kPulseBox, kFrequencyBox, digits, kHandleKnobBox,
-                         kFaderBox, kTwoStateBox, kStepBox, kMeterBox, kOwnButtonBox, kOutsideButtonBox, kWhiteKeyedBox,
-                         kGradientBox}) {
+  for (const Box& box :
+       {kKnobBox, kColumnBox, kRowBox, kToggleBox, kPulseBox, kFrequencyBox, digits, kHandleKnobBox, kFaderBox,
+        kTwoStateBox, kStepBox, kMeterBox, kOwnButtonBox, kOutsideButtonBox, kWhiteKeyedBox, kGradientBox}) {
     const int32_t drawn = box.width() * box.height() - pixelsNear(shown, box, empty, 0);
     EXPECT_EQ(drawn, 0) << "pixels drawn in the box at " << box.left << ", " << box.top;
   }

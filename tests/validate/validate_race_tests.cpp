@@ -15,8 +15,8 @@ constexpr bool kThreadSanitizer = false;
 
 TEST(ValidateRace, ThreadTestReportsTheSanitizersVerdict) {
   if (!kThreadSanitizer) GTEST_SKIP() << "only a ThreadSanitizer build sees data races";
-  const zel::platform::ProcessResult result = zel::test::runZelhost(
-      {"validate", zel::test::fixturePath("validate_racy_parameter"), "--only", "threads"});
+  const zel::platform::ProcessResult result =
+      zel::test::runZelhost({"validate", zel::test::fixturePath("validate_racy_parameter"), "--only", "threads"});
   EXPECT_EQ(result.exitCode, 1) << result.output;
   EXPECT_NE(result.output.find("threads       FAIL  "), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("ThreadSanitizer: data race"), std::string::npos) << result.output;

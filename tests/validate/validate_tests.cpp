@@ -3,10 +3,10 @@
 // the battery goes on to the end.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <cctype>
 #include <sstream>
 
 #include "tests/support/test_support.h"
@@ -92,9 +92,9 @@ TEST(Validate, ListsTheWholeBattery) {
     EXPECT_GE(level, 1);
     EXPECT_LE(level, 5);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"loading", "refusal", "capabilities", "lifecycle", "requests",
-                                             "programs", "parameters", "audio", "sample-rates", "replacing",
-                                             "instances", "automation", "threads", "editor", "timing"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"loading", "refusal", "capabilities", "lifecycle", "requests", "programs",
+                                             "parameters", "audio", "sample-rates", "replacing", "instances",
+                                             "automation", "threads", "editor", "timing"}));
 }
 
 TEST(Validate, WellMadePluginPassesEveryTest) {
@@ -124,8 +124,9 @@ TEST_P(FaultReport, ByTheTestMeantForIt) {
   ASSERT_EQ(report.lines.count(fault.test), 1u) << report.process.output;
   const Line& line = report.lines.at(fault.test);
   EXPECT_EQ(line.status, "FAIL") << line.finding;
-  for (const char* words : fault.finding) EXPECT_NE(line.finding.find(words), std::string::npos)
-      << "'" << words << "' is not in the finding: " << line.finding;
+  for (const char* words : fault.finding)
+    EXPECT_NE(line.finding.find(words), std::string::npos)
+        << "'" << words << "' is not in the finding: " << line.finding;
   for (const char* test : fault.unharmed) {
     ASSERT_EQ(report.lines.count(test), 1u) << test;
     EXPECT_EQ(report.lines.at(test).status, "pass") << test << ": " << report.lines.at(test).finding;
@@ -139,29 +140,51 @@ const char* const kRecordTests[] = {"loading", "refusal", "programs", "parameter
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FaultReport,
     testing::Values(
-        FaultCase{"text_overrun", "parameters", {"display text of parameter 0", "past its 25-byte buffer"},
+        FaultCase{"text_overrun",
+                  "parameters",
+                  {"display text of parameter 0", "past its 25-byte buffer"},
                   {"loading", "audio", "automation"}},
-        FaultCase{"name_overrun", "programs", {"the name of program 0 was written past its 25-byte buffer"},
+        FaultCase{"name_overrun",
+                  "programs",
+                  {"the name of program 0 was written past its 25-byte buffer"},
                   {"loading", "parameters", "audio"}},
-        FaultCase{"rate_resets", "requests", {"request 10 with a null pointer changed the program from 3 to 0"},
+        FaultCase{"rate_resets",
+                  "requests",
+                  {"request 10 with a null pointer changed the program from 3 to 0"},
                   {"loading", "parameters", "audio"}},
-        FaultCase{"write_past_frames", "audio", {"process, blocks of 1 frame", "wrote 1 sample past the end of output 0"},
+        FaultCase{"write_past_frames",
+                  "audio",
+                  {"process, blocks of 1 frame", "wrote 1 sample past the end of output 0"},
                   {kRecordTests[0], kRecordTests[1], kRecordTests[2], kRecordTests[3]}},
-        FaultCase{"reads_past_input", "audio", {"reads outside its input frames"},
+        FaultCase{"reads_past_input",
+                  "audio",
+                  {"reads outside its input frames"},
                   {kRecordTests[0], kRecordTests[1], kRecordTests[2], kRecordTests[3]}},
         FaultCase{"crash_on_close", "lifecycle", {"during: cycle 1: close (request 1)"}, {}},
-        FaultCase{"nan_output", "automation", {"p0=1", "inf at frame"}, {"loading", "parameters", "audio", "replacing"}},
-        FaultCase{"hang", "requests", {"timed out after 3 s", "request 9"}, {"loading", "parameters", "audio"},
+        FaultCase{
+            "nan_output", "automation", {"p0=1", "inf at frame"}, {"loading", "parameters", "audio", "replacing"}},
+        FaultCase{"hang",
+                  "requests",
+                  {"timed out after 3 s", "request 9"},
+                  {"loading", "parameters", "audio"},
                   {"--timeout", "3"}},
-        FaultCase{"replacing_bit", "capabilities", {"bit 4", "processReplacing left 512 of 512"},
-                  {"loading", "parameters"}},
-        FaultCase{"shared_state", "instances", {"two instances with the same settings and input differ"},
+        FaultCase{
+            "replacing_bit", "capabilities", {"bit 4", "processReplacing left 512 of 512"}, {"loading", "parameters"}},
+        FaultCase{"shared_state",
+                  "instances",
+                  {"two instances with the same settings and input differ"},
                   {"loading", "parameters", "audio"}},
-        FaultCase{"shared_parameters", "lifecycle", {"four instances on program", "the instances share their values"},
+        FaultCase{"shared_parameters",
+                  "lifecycle",
+                  {"four instances on program", "the instances share their values"},
                   {"loading", "parameters", "audio"}},
-        FaultCase{"process_overwrites", "replacing", {"process does not add to what the buffers held"},
+        FaultCase{"process_overwrites",
+                  "replacing",
+                  {"process does not add to what the buffers held"},
                   {"loading", "parameters", "audio"}},
-        FaultCase{"bad_rect", "editor", {"{top 0, left 0, bottom 0, right 0}", "no size a window can have"},
+        FaultCase{"bad_rect",
+                  "editor",
+                  {"{top 0, left 0, bottom 0, right 0}", "no size a window can have"},
                   {"loading", "parameters", "audio"}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.fixture); });
 
@@ -213,14 +236,13 @@ TEST(Validate, OnlyRunsTheNamedTestsWhateverTheirLevel) {
 }
 
 TEST(Validate, WrongUseIsAUsageError) {
-  const std::vector<std::vector<std::string>> wrong = {
-      {"validate"},
-      {"validate", fixture("good"), "--only", "nosuchtest"},
-      {"validate", fixture("good"), "--level", "6"},
-      {"validate", fixture("good"), "--level", "0"},
-      {"validate", fixture("good"), "--seed", "-3"},
-      {"validate", fixture("good"), "--timeout", "0"},
-      {"validate", fixture("good"), "--bogus"}};
+  const std::vector<std::vector<std::string>> wrong = {{"validate"},
+                                                       {"validate", fixture("good"), "--only", "nosuchtest"},
+                                                       {"validate", fixture("good"), "--level", "6"},
+                                                       {"validate", fixture("good"), "--level", "0"},
+                                                       {"validate", fixture("good"), "--seed", "-3"},
+                                                       {"validate", fixture("good"), "--timeout", "0"},
+                                                       {"validate", fixture("good"), "--bogus"}};
   for (const auto& arguments : wrong) {
     const zel::platform::ProcessResult result = zel::test::runZelhost(arguments);
     EXPECT_EQ(result.exitCode, 2) << arguments.back() << ": " << result.output;
@@ -239,9 +261,9 @@ TEST(Validate, JsonReportHoldsTheSameResults) {
   const Report report = validate(fixture("text_overrun"), {"--only", "loading,parameters", "--json", json.string()});
   EXPECT_EQ(report.process.exitCode, 1) << report.process.output;
   const std::string written = readFile(json);
-  EXPECT_NE(written.find(R"({"name": "loading", "status": "pass", "finding": ")" +
-                         report.lines.at("loading").finding + "\""),
-            std::string::npos)
+  EXPECT_NE(
+      written.find(R"({"name": "loading", "status": "pass", "finding": ")" + report.lines.at("loading").finding + "\""),
+      std::string::npos)
       << written;
   EXPECT_NE(written.find(R"({"name": "parameters", "status": "fail", "finding": ")" +
                          report.lines.at("parameters").finding + "\""),

@@ -104,9 +104,9 @@ TEST_F(X11Windows, OpenCloseCyclesLeaveNoXResourcesBehind) {
       closeEditor(*instance, window);
       closed.push_back(observer.resourcesOf(client));
       objects.push_back({});
-      for (auto kind : {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen,
-                        driver::ObjectKind::brush, driver::ObjectKind::font, driver::ObjectKind::palette,
-                        driver::ObjectKind::context})
+      for (auto kind :
+           {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen, driver::ObjectKind::brush,
+            driver::ObjectKind::font, driver::ObjectKind::palette, driver::ObjectKind::context})
         objects.back().push_back(driver::liveObjects(kind));
     }
     // The host window and the editor's own window are X windows while it is open, and go with it.
@@ -138,9 +138,9 @@ TEST_F(X11Windows, AnExposedPanelIsPaintedAgainAndHostChangesReachItThroughItsTi
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = 0xFF0000u;
-  const ::Window cover = XCreateWindow(observer.display(), observer.root(), corner.x, corner.y, 400, 310, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
-                                       &attributes);
+  const ::Window cover =
+      XCreateWindow(observer.display(), observer.root(), corner.x, corner.y, 400, 310, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(observer.display(), cover);
   XSync(observer.display(), False);
   idle(*instance);

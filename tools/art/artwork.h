@@ -15,7 +15,7 @@
 namespace art {
 
 struct Picture {
-  int number = 0;        // resource number, also the file name: <number>.bmp
+  int number = 0;  // resource number, also the file name: <number>.bmp
   RgbImage image;
   int bitsPerPixel = 8;  // 8 (palette) or 24 (true colour)
 };

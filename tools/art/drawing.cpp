@@ -29,7 +29,9 @@ Colour mix(const Colour& a, const Colour& b, double t) {
 Colour withAlpha(const Colour& c, double alpha) { return Colour{c.red, c.green, c.blue, alpha}; }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)) {}
 
 Canvas::Canvas(const RgbImage& background) : Canvas(background.width, background.height) {
@@ -266,8 +268,8 @@ void softShadow(cairo_t* cr, double cx, double cy, double radius, double strengt
 }
 
 void radialBody(cairo_t* cr, double cx, double cy, double radius, const Colour& light, const Colour& dark) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(cx - radius * 0.7, cy - radius * 0.9, cx + radius * 0.6,
-                                                   cy + radius * 0.9);
+  cairo_pattern_t* p =
+      cairo_pattern_create_linear(cx - radius * 0.7, cy - radius * 0.9, cx + radius * 0.6, cy + radius * 0.9);
   cairo_pattern_add_color_stop_rgba(p, 0, light.red, light.green, light.blue, light.alpha);
   cairo_pattern_add_color_stop_rgba(p, 1, dark.red, dark.green, dark.blue, dark.alpha);
   cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
@@ -434,12 +436,13 @@ void drawSegmentDigit(cairo_t* cr, double x, double y, double w, double h, int d
   double left = x + t / 2, right = x + w - t / 2;
   double top = y + t / 2, bottom = y + h - t / 2, middle = y + h / 2;
   double gap = 0.55;
-  struct Segment { double x0, y0, x1, y1; };
-  const Segment segments[7] = {
-      {left + gap, top, right - gap, top},          {right, top + gap, right, middle - gap},
-      {right, middle + gap, right, bottom - gap},   {left + gap, bottom, right - gap, bottom},
-      {left, middle + gap, left, bottom - gap},     {left, top + gap, left, middle - gap},
-      {left + gap, middle, right - gap, middle}};
+  struct Segment {
+    double x0, y0, x1, y1;
+  };
+  const Segment segments[7] = {{left + gap, top, right - gap, top},        {right, top + gap, right, middle - gap},
+                               {right, middle + gap, right, bottom - gap}, {left + gap, bottom, right - gap, bottom},
+                               {left, middle + gap, left, bottom - gap},   {left, top + gap, left, middle - gap},
+                               {left + gap, middle, right - gap, middle}};
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   for (int s = 0; s < 7; ++s)
     line(cr, segments[s].x0, segments[s].y0, segments[s].x1, segments[s].y1, t, (lit >> s & 1) ? on : off);
@@ -453,7 +456,10 @@ void drawWaveSymbol(cairo_t* cr, Wave wave, double x, double y, double w, double
       for (int i = 0; i <= 48; ++i) {
         double t = i / 48.0;
         double py = mid - std::sin(t * 2 * kPi) * h / 2;
-        if (i == 0) cairo_move_to(cr, x + t * w, py); else cairo_line_to(cr, x + t * w, py);
+        if (i == 0)
+          cairo_move_to(cr, x + t * w, py);
+        else
+          cairo_line_to(cr, x + t * w, py);
       }
       break;
     case Wave::Square:

@@ -25,8 +25,8 @@ Colour withAlpha(const Colour& c, double alpha);
 
 class Canvas {
  public:
-  Canvas(int width, int height);                 // transparent
-  explicit Canvas(const RgbImage& background);   // starts as a copy of the picture
+  Canvas(int width, int height);                // transparent
+  explicit Canvas(const RgbImage& background);  // starts as a copy of the picture
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -58,9 +58,9 @@ enum class Align { Left, Centre, Right };
 
 struct TextStyle {
   Face face = Face::Sans;
-  double size = 10;      // pixels per em
+  double size = 10;  // pixels per em
   Colour colour;
-  double tracking = 0;   // extra pixels after every character
+  double tracking = 0;  // extra pixels after every character
 };
 
 double textWidth(cairo_t* cr, const TextStyle& style, const std::string& text);
@@ -68,11 +68,11 @@ double textWidth(cairo_t* cr, const TextStyle& style, const std::string& text);
 void drawText(cairo_t* cr, const TextStyle& style, const std::string& text, double x, double baseline,
               Align align = Align::Left);
 // Text cut into a panel: a faint light line one pixel below the letters.
-void drawEngravedText(cairo_t* cr, const TextStyle& style, const Colour& lowlight, const std::string& text,
-                      double x, double baseline, Align align = Align::Left);
+void drawEngravedText(cairo_t* cr, const TextStyle& style, const Colour& lowlight, const std::string& text, double x,
+                      double baseline, Align align = Align::Left);
 // Several lines, centred in the box, each at most `width` wide (words wrap).
-void drawTextBlock(cairo_t* cr, const TextStyle& style, const std::string& text, double x, double y,
-                   double width, double height, double lineHeight);
+void drawTextBlock(cairo_t* cr, const TextStyle& style, const std::string& text, double x, double y, double width,
+                   double height, double lineHeight);
 
 // Direction of a knob value: a point at `radius` from the centre.
 double knobAngle(double value);  // radians clockwise from straight up
@@ -99,11 +99,11 @@ void drawKnob(cairo_t* cr, double cx, double cy, const KnobStyle& style, double 
 void drawDialCap(cairo_t* cr, double cx, double cy, const KnobStyle& style);
 
 struct ButtonStyle {
-  Colour faceLight, faceDark;          // unlit face gradient
-  Colour litFaceLight, litFaceDark;    // lit face gradient
-  Colour border;                       // dark outline
-  Colour highlight;                    // top edge
-  Colour litGlow;                      // a faint glow at the lit face's bottom edge
+  Colour faceLight, faceDark;        // unlit face gradient
+  Colour litFaceLight, litFaceDark;  // lit face gradient
+  Colour border;                     // dark outline
+  Colour highlight;                  // top edge
+  Colour litGlow;                    // a faint glow at the lit face's bottom edge
   double corner = 2.5;
 };
 void drawButtonFace(cairo_t* cr, double x, double y, double w, double h, const ButtonStyle& style, bool lit);
@@ -123,7 +123,6 @@ void drawSegmentDigit(cairo_t* cr, double x, double y, double w, double h, int d
 
 enum class Wave { Sine, Square, RisingSaw, FallingSaw, Triangle };
 // One period of the waveform as a stroke inside the box.
-void drawWaveSymbol(cairo_t* cr, Wave wave, double x, double y, double w, double h, double width,
-                    const Colour& c);
+void drawWaveSymbol(cairo_t* cr, Wave wave, double x, double y, double w, double h, double width, const Colour& c);
 
 }  // namespace art

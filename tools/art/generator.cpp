@@ -30,8 +30,8 @@ std::string paletteHeaderText(const art::Palette& palette, const std::string& sp
       "inline constexpr std::array<PaletteColour, 256> kEditorColourTable = {{\n";
   for (int i = 0; i < 256; ++i) {
     char entry[32];
-    std::snprintf(entry, sizeof entry, "%s{%d, %d, %d},", i % 4 == 0 ? "    " : " ", palette[i].red,
-                  palette[i].green, palette[i].blue);
+    std::snprintf(entry, sizeof entry, "%s{%d, %d, %d},", i % 4 == 0 ? "    " : " ", palette[i].red, palette[i].green,
+                  palette[i].blue);
     text += entry;
     if (i % 4 == 3) text += "\n";
   }

@@ -53,9 +53,9 @@ struct BitmapFile {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 0;
-  std::vector<Rgb> colourTable;        // 256 entries for 8-bit files, empty for 24-bit ones
-  std::vector<std::uint8_t> indices;   // 8-bit files: palette index per pixel, from the top
-  RgbImage image;                      // every file: the colour of each pixel
+  std::vector<Rgb> colourTable;       // 256 entries for 8-bit files, empty for 24-bit ones
+  std::vector<std::uint8_t> indices;  // 8-bit files: palette index per pixel, from the top
+  RgbImage image;                     // every file: the colour of each pixel
 };
 
 std::vector<std::uint8_t> encodeBitmap(const RgbImage& image);

@@ -82,8 +82,8 @@ Palette buildPalette(const std::vector<const RgbImage*>& images, bool keyWhite) 
     measure(boxes.back(), entries);
   }
   while (boxes.size() < wanted) {
-    auto worst = std::max_element(boxes.begin(), boxes.end(),
-                                  [](const Box& a, const Box& b) { return a.error < b.error; });
+    auto worst =
+        std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.error < b.error; });
     if (worst == boxes.end() || worst->end - worst->begin < 2 || worst->error <= 0) break;
     Box box = *worst;
     int axis = box.axis;
