@@ -53,6 +53,9 @@ std::string crashName(int code);
 // The running program's own file.
 std::string executablePath();
 
+// The running process's identifier, unique among the processes running at the same time.
+uint32_t processId();
+
 // True when standard error is an interactive terminal (progress bars go there).
 bool stderrIsTerminal();
 

@@ -152,6 +152,8 @@ std::string executablePath() {
   return path;
 }
 
+uint32_t processId() { return static_cast<uint32_t>(getpid()); }
+
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 void prepareConsole() {}

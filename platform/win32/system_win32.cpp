@@ -195,6 +195,8 @@ std::string executablePath() {
   return std::string(path, length);
 }
 
+uint32_t processId() { return GetCurrentProcessId(); }
+
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 void prepareConsole() {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/audio_file.h"
 #include "host/test_signal.h"
@@ -243,6 +245,35 @@ TEST(Zelhost, RenderInPlaceReplacesTheInputWithTheResult) {
   EXPECT_EQ(result.frames(), 44100);
   EXPECT_EQ(result.samples, expected.samples);
   EXPECT_EQ(work.others(), std::vector<std::string>{"out.wav"}) << "no temporary file is left";
+}
+
+TEST(Zelhost, TwoRendersIntoOneFileAtOnceLeaveOneWholeResult) {
+  // Each process writes under a temporary name of its own, so the one that renames last leaves
+  // its whole result and neither fails.
+  Workspace work;
+  const std::string input = work.file("long.wav");
+  zel::host::writeAudioFile(input, zel::host::makeTestSignal(20.0, 44100));
+  const std::vector<std::string> ranges = {"Range=0.2", "Range=0.9"};
+  std::vector<zel::host::AudioData> alone;
+  for (const std::string& range : ranges) {
+    const std::string out = work.file("alone.wav");
+    ASSERT_EQ(runZelhost({"render", panswirl(), input, out, "--set", range}).exitCode, 0);
+    alone.push_back(zel::test::readAudio(out));
+  }
+  const std::string shared = work.file("shared.wav");
+  std::vector<zel::platform::ProcessResult> results(ranges.size());
+  std::vector<std::thread> renders;
+  for (size_t i = 0; i < ranges.size(); ++i)
+    renders.emplace_back([&, i] {
+      results[i] = runZelhost({"render", panswirl(), input, shared, "--set", ranges[i]});
+    });
+  for (std::thread& render : renders) render.join();
+  for (const auto& result : results) EXPECT_EQ(result.exitCode, 0) << result.output;
+  const zel::host::AudioData result = zel::test::readAudio(shared);
+  EXPECT_TRUE(result.samples == alone[0].samples || result.samples == alone[1].samples);
+  const std::vector<std::string> left = work.others();
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const std::string& name) { return name.rfind('.', 0) == 0; }), 0)
+      << "no temporary file is left";
 }
 
 TEST(Zelhost, RenderOfAFileShorterThanItsHeaderWarnsAndRendersWhatIsThere) {
