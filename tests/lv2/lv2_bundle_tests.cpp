@@ -1,5 +1,5 @@
 // The generated bundles as hosts read them: sord_validate against the installed LV2
-// specification, lilv's listing (lv2info) beside what the record reports, and the bundles
+// schema bundles (lv2_validate), lilv's listing (lv2info) beside what the record reports, and the bundles
 // installed elsewhere.
 #include <gtest/gtest.h>
 

@@ -58,7 +58,7 @@ class UridMap {
   LV2_URID_Map map_;
 };
 
-// A lilv world that knows the LV2 specifications and the bundles it was given, not LV2_PATH.
+// A lilv world that knows the installed LV2 vocabularies and the bundles it was given, not LV2_PATH.
 class World {
  public:
   explicit World(const std::vector<std::string>& bundles);
