@@ -1,6 +1,6 @@
-// The generated bundles as hosts read them: sord_validate against the installed LV2
-// schema bundles (lv2_validate), lilv's listing (lv2info) beside what the record reports, and the bundles
-// installed elsewhere.
+// The generated bundles as hosts read them: sord_validate against the installed LV2 schema
+// bundles (lv2_validate), lilv's listing (lv2info) beside what the record reports, and the
+// bundles installed elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
