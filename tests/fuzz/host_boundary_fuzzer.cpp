@@ -412,9 +412,11 @@ class Session {
     ERect* rect = nullptr;
     trace("request %d, index %d, value %d%s", opcode, index, value, withRect ? ", a rectangle's address" : "");
     const int32_t answer = instance_->dispatch(opcode, index, value, withRect ? &rect : nullptr);
+    // A host reads the rectangle the editor answers (a volatile copy, which no optimisation leaves
+    // out): AddressSanitizer sees one that points nowhere.
     if (opcode == zel::kRequestEditorRect && withRect && answer != 0 && rect != nullptr) {
       volatile int16_t width = static_cast<int16_t>(rect->right - rect->left);
-      (void)width;
+      trace("the editor's rectangle: %d wide", static_cast<int>(width));
     }
   }
 
