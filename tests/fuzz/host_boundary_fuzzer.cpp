@@ -22,6 +22,7 @@
 // one's: without coverage, the fuzzer can only replay).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -262,9 +263,14 @@ class Session {
     cleanBlocks_ = 0;
   }
 
+  // Where outOfRange_ keeps a parameter of a program.
+  size_t slot(int32_t program, int32_t parameter) const {
+    return static_cast<size_t>(program) * static_cast<size_t>(parameters_) + static_cast<size_t>(parameter);
+  }
+
   bool parametersInRange() const {
     for (int32_t p = 0; p < parameters_; ++p)
-      if (outOfRange_[static_cast<size_t>(program_ * parameters_ + p)]) return false;
+      if (outOfRange_[slot(program_, p)]) return false;
     return true;
   }
 
@@ -276,7 +282,7 @@ class Session {
     instance_->setParameter(index, value);
     if (index < 0 || index >= parameters_) return;
     const bool inRange = index == traits_.unnormalisedParameter || (value >= 0.0f && value <= 1.0f);
-    outOfRange_[static_cast<size_t>(program_ * parameters_ + index)] = !inRange;
+    outOfRange_[slot(program_, index)] = !inRange;
     if (!inRange) unordinary();
   }
 
@@ -285,7 +291,7 @@ class Session {
     const float first = instance_->getParameter(index);
     const float again = instance_->getParameter(index);
     trace("getParameter(%d) = %s", index, describe(first).c_str());
-    if (checks.texts && std::memcmp(&first, &again, sizeof first) != 0)
+    if (checks.texts && std::bit_cast<uint32_t>(first) != std::bit_cast<uint32_t>(again))
       finding("getParameter(" + std::to_string(index) + ") reads " + describe(first) + ", then " + describe(again));
   }
 
@@ -496,10 +502,9 @@ class Session {
         std::string(replacing ? "processReplacing" : "process") + " of " + std::to_string(n) + " frames";
     if (checks.guards) {
       for (int c = 0; c < outputs; ++c) {
-        const std::vector<float>& samples = out[static_cast<size_t>(c)];
-        for (int i = 0; i < kSampleGuard; ++i)
-          if (samples[static_cast<size_t>(i)] != kOutputGuard ||
-              samples[static_cast<size_t>(kSampleGuard + n + i)] != kOutputGuard)
+        const float* frames = outPointers[static_cast<size_t>(c)];
+        for (int i = 1; i <= kSampleGuard; ++i)
+          if (frames[-i] != kOutputGuard || frames[n + i - 1] != kOutputGuard)
             finding(block + " wrote outside the frames of output " + std::to_string(c));
       }
       for (int c = 0; c < outputs && replacing; ++c)

@@ -104,8 +104,8 @@ ScriptWriter impossibleRates(const Plugin& plugin) {
 ScriptWriter programsAndLifecycle(const Plugin& plugin) {
   ScriptWriter script;
   const std::string longName(100, 'n');
-  for (int16_t program : {0, 1, 4, 5, 15, 16, -1, 1000}) {
-    script.setProgram(program).setProgramName(longName).text(TextKind::kProgramName, 0);
+  for (int program : {0, 1, 4, 5, 15, 16, -1, 1000}) {
+    script.setProgram(static_cast<int16_t>(program)).setProgramName(longName).text(TextKind::kProgramName, 0);
     script.setParameter(static_cast<uint8_t>(program & 0x7F) % plugin.parameters, 0.25f);
     script.process(true, 7, Signal::kImpulses, 3);
   }
