@@ -80,6 +80,8 @@ class CFiltrix : public AudioEffect {
   // Every display text has eight characters at most, like the names and labels.
   static constexpr int32_t kDisplayTextLength = 8;
 
+  // The tests keep their own copy of these indices (tests/<effect>/<effect>_fixture.h), as hosts
+  // know them: the two only look alike.
   enum ParameterIndex : int32_t {
     kCutoff = 0,
     kResonance,

@@ -1,4 +1,5 @@
-// Conversions of values that may come from outside (a host, a file) into integers.
+// Conversions of values that may come from outside (a host, a file) into integers, and the full
+// wrap of a phase in degrees, which is defined for every input in the same way.
 #pragma once
 
 #include <bit>
@@ -29,6 +30,18 @@ inline int32_t floorToInt(float value) noexcept {
     return value < static_cast<float>(truncated) ? truncated - 1 : truncated;
   }
   return truncateToInt(value);
+}
+
+// A phase in degrees brought into [0, 360) whatever it is: the remainder is taken in double
+// precision; NaN and infinities give 0, and so does a tiny negative remainder, which plus a period
+// rounds to exactly 360 in single precision. The effects' phases call it only when one period off
+// is not enough (a step of a period or more, a negative step, no number at all).
+inline float wrapDegrees(float degrees) noexcept {
+  double wrapped = std::fmod(static_cast<double>(degrees), 360.0);
+  if (std::isnan(wrapped)) return 0.0f;
+  if (wrapped < 0.0) wrapped += 360.0;
+  const float result = static_cast<float>(wrapped);
+  return result < 360.0f ? result : 0.0f;
 }
 
 }  // namespace zel

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
+#include "framework/numeric.h"
 #include "pulsegate/gate_choices.h"
 
 namespace pulsegate {
@@ -72,17 +72,9 @@ class GateCycle {
     phase = wrapOnce(phase);
     if (phase >= 0.0f && phase < 360.0f) [[likely]]
       return phase;
-    return wrapFully(phase);
-  }
-
-  // A phase more than a cycle ahead (a step of a cycle or more: a sample rate below about
-  // 134 Hz), or no number at all (an infinite step).
-  static float wrapFully(float phase) {
-    double wrapped = std::fmod(static_cast<double>(phase), 360.0);
-    if (std::isnan(wrapped)) return 0.0f;
-    if (wrapped < 0.0) wrapped += 360.0;
-    const float result = static_cast<float>(wrapped);
-    return result < 360.0f ? result : 0.0f;
+    // A phase more than a cycle ahead (a step of a cycle or more: a sample rate below about
+    // 134 Hz), or no number at all (an infinite step).
+    return zel::wrapDegrees(phase);
   }
 
   // phase is in [0, 360), so the product is at most 3600.

@@ -32,6 +32,8 @@ class Pulsegate : public AudioEffect {
   static constexpr int32_t kProgramCount = 5;
   static constexpr int32_t kParameterCount = 9;
   // Parameters 0 to 7 by index; parameter 8 is kTempoParameter.
+  // The tests keep their own copy of these indices (tests/<effect>/<effect>_fixture.h), as hosts
+  // know them: the two only look alike.
   enum ParameterIndex : int32_t {
     kBpm,
     kInputLevel,

@@ -15,8 +15,6 @@ namespace {
 
 namespace layout = pulsegate::layout;
 
-PixelRect pixelRect(const layout::Rect& r) { return PixelRect(r.left, r.top, r.right, r.bottom); }
-
 // The knobs, in the order they are added: input level, intensity, mix, output level.
 struct KnobPlace {
   layout::Rect rectangle;

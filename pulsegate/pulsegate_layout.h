@@ -2,18 +2,16 @@
 // resources, where every widget sits and the sizes and counts of the strips drawn for it. The
 // editor (pulsegate_editor.cpp) places its widgets from it, the art recipe
 // (art/pulsegate_art.cpp) draws the bitmaps to it, and the build (tools/CMakeLists.txt) takes the
-// resource numbers from the Bitmap enum. It includes nothing, so that all three can read it; the
-// checks at the end stop the build when a change would make the pieces disagree.
+// resource numbers from the Bitmap enum. It includes only toolkit/panel_layout.h, which includes
+// nothing, so that all three can read it; the checks at the end stop the build when a change would
+// make the pieces disagree.
 #pragma once
+
+#include "toolkit/panel_layout.h"
 
 namespace pulsegate::layout {
 
-// A rectangle in panel pixels: left, top, right, bottom (right and bottom just outside).
-struct Rect {
-  int left, top, right, bottom;
-  constexpr int width() const { return right - left; }
-  constexpr int height() const { return bottom - top; }
-};
+using Rect = panel::Rect;
 
 inline constexpr int kWidth = 414;
 inline constexpr int kHeight = 170;
@@ -84,16 +82,9 @@ constexpr Rect digitPlace(int i) {
 
 namespace check {
 
-constexpr bool onPanel(const Rect& r) {
-  return r.left >= 0 && r.top >= 0 && r.right <= kWidth && r.bottom <= kHeight && r.width() > 0 && r.height() > 0;
-}
-constexpr bool apart(const Rect& a, const Rect& b) {
-  return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-}
-
-constexpr int kWidgets = 7 + 3 * kDigits;
+constexpr int kWidgetCount = 7 + 3 * kDigits;
 struct Widgets {
-  Rect rects[kWidgets];
+  Rect rects[kWidgetCount];
 };
 constexpr Widgets widgets() {
   Widgets all{{kInputKnob, kIntensityKnob, kMixKnob, kOutputKnob, kWaveformRow, kResolutionRow, kStereoSwitch}};
@@ -104,25 +95,12 @@ constexpr Widgets widgets() {
   }
   return all;
 }
-constexpr bool allOnPanelAndApart() {
-  const Widgets all = widgets();
-  for (int a = 0; a < kWidgets; ++a) {
-    if (!onPanel(all.rects[a])) return false;
-    for (int b = a + 1; b < kWidgets; ++b)
-      if (!apart(all.rects[a], all.rects[b])) return false;
-  }
-  return true;
-}
 constexpr Rect kKnobs[] = {kInputKnob, kIntensityKnob, kMixKnob, kOutputKnob};
-constexpr bool knobsAlike() {
-  for (const Rect& knob : kKnobs)
-    if (knob.width() != kInputKnob.width() || knob.height() != kInputKnob.height()) return false;
-  return true;
-}
 
 }  // namespace check
 
-static_assert(check::knobsAlike(), "the knob strips are drawn alike, so the knobs are all of one size");
-static_assert(check::allOnPanelAndApart(), "every widget lies on the panel, and no two overlap");
+static_assert(panel::allOfOneSize(check::kKnobs), "the knob strips are drawn alike, so the knobs are all of one size");
+static_assert(panel::allOnPanelAndApart(check::widgets().rects, kWidth, kHeight),
+              "every widget lies on the panel, and no two overlap");
 
 }  // namespace pulsegate::layout

@@ -2,7 +2,7 @@
 // steps allowed) and is brought into [0, 360) before every table read.
 #pragma once
 
-#include <cmath>
+#include "framework/numeric.h"
 
 namespace ringwarp {
 
@@ -28,19 +28,10 @@ class DegreePhase {
   // the full wrap, so the phase is always a table position afterwards.
   void wrap() {
     wrapOnce();
-    if (!(degrees_ >= 0.0f && degrees_ < 360.0f)) degrees_ = wrapFully(degrees_);
+    if (!(degrees_ >= 0.0f && degrees_ < 360.0f)) degrees_ = zel::wrapDegrees(degrees_);
   }
 
  private:
-  static float wrapFully(float degrees) {
-    double wrapped = std::fmod(static_cast<double>(degrees), 360.0);
-    if (std::isnan(wrapped)) return 0.0f;
-    if (wrapped < 0.0) wrapped += 360.0;
-    // A tiny negative remainder plus a period rounds to exactly 360 in single precision.
-    const float result = static_cast<float>(wrapped);
-    return result < 360.0f ? result : 0.0f;
-  }
-
   float degrees_;
 };
 

@@ -56,6 +56,8 @@ class Ringwarp : public AudioEffect {
   // The longest display text: the widest LFO ranges, "0.001...0.01" and "10.0...100.0".
   static constexpr int32_t kDisplayTextLength = 12;
 
+  // The tests keep their own copy of these indices (tests/<effect>/<effect>_fixture.h), as hosts
+  // know them: the two only look alike.
   enum ParameterIndex : int32_t {
     kDcoFreq = 0,
     kLfoRange,

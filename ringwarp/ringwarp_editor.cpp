@@ -12,11 +12,6 @@ namespace {
 
 namespace layout = ringwarp::layout;
 
-PixelRect pixelRect(const layout::Rect& r) { return PixelRect(r.left, r.top, r.right, r.bottom); }
-RgbColour rgbColour(const layout::Colour& c) {
-  return RgbColour(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
-}
-
 // The knobs, in the order they are added (which is the painting order). All six show the same
 // strip.
 struct KnobPlace {

@@ -2,18 +2,17 @@
 // resources, where every widget sits and the sizes and counts of the strips drawn for it. The
 // editor (ringwarp_editor.cpp) places its widgets from it, the art recipe (art/ringwarp_art.cpp)
 // draws the bitmaps to it, and the build (tools/CMakeLists.txt) takes the resource numbers from
-// the Bitmap enum. It includes nothing, so that all three can read it; the checks at the end stop
-// the build when a change would make the pieces disagree.
+// the Bitmap enum. It includes only toolkit/panel_layout.h, which includes nothing, so that all
+// three can read it; the checks at the end stop the build when a change would make the pieces
+// disagree.
 #pragma once
+
+#include "toolkit/panel_layout.h"
 
 namespace ringwarp::layout {
 
-// A rectangle in panel pixels: left, top, right, bottom (right and bottom just outside).
-struct Rect {
-  int left, top, right, bottom;
-  constexpr int width() const { return right - left; }
-  constexpr int height() const { return bottom - top; }
-};
+using Rect = panel::Rect;
+using Colour = panel::Colour;
 
 inline constexpr int kWidth = 400;
 inline constexpr int kHeight = 310;
@@ -59,9 +58,6 @@ inline constexpr Group kWaveformGroup{{215, 128, 282, 233}, kWaveformStrip, 5};
 inline constexpr Rect kDcoReadout{16, 85, 83, 102};
 inline constexpr Rect kLfoReadout{117, 85, 184, 102};
 inline constexpr Rect kDepthReadout{215, 85, 282, 102};
-struct Colour {
-  int red, green, blue;
-};
 inline constexpr Colour kReadoutColour{90, 210, 210};
 inline constexpr Colour kReadoutShadow{0, 110, 110};
 inline constexpr int kReadoutFont = 2;
@@ -70,37 +66,16 @@ inline constexpr int kReadoutFont = 2;
 
 namespace check {
 
-constexpr bool onPanel(const Rect& r) {
-  return r.left >= 0 && r.top >= 0 && r.right <= kWidth && r.bottom <= kHeight && r.width() > 0 && r.height() > 0;
-}
-constexpr bool apart(const Rect& a, const Rect& b) {
-  return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-}
-constexpr bool sameSize(const Rect& a, const Rect& b) { return a.width() == b.width() && a.height() == b.height(); }
-
 constexpr Rect kKnobs[] = {kDcoFreqKnob, kLfoFreqKnob, kLfoDepthKnob, kInputKnob, kOutputKnob, kMixKnob};
-constexpr Rect kAll[] = {kDcoFreqKnob,         kLfoFreqKnob,    kLfoDepthKnob,       kInputKnob,
-                         kOutputKnob,          kMixKnob,        kDcoRangeGroup.rect, kLfoRangeGroup.rect,
-                         kLfoSwitchGroup.rect, kModeGroup.rect, kWaveformGroup.rect, kDcoReadout,
-                         kLfoReadout,          kDepthReadout};
-
-constexpr bool knobsShareTheStrip() {
-  for (const Rect& knob : kKnobs)
-    if (!sameSize(knob, kDcoFreqKnob)) return false;
-  return true;
-}
-constexpr bool allOnPanelAndApart() {
-  for (const Rect& a : kAll) {
-    if (!onPanel(a)) return false;
-    for (const Rect& b : kAll)
-      if (&a != &b && !apart(a, b)) return false;
-  }
-  return true;
-}
+constexpr Rect kWidgets[] = {kDcoFreqKnob,         kLfoFreqKnob,    kLfoDepthKnob,       kInputKnob,
+                             kOutputKnob,          kMixKnob,        kDcoRangeGroup.rect, kLfoRangeGroup.rect,
+                             kLfoSwitchGroup.rect, kModeGroup.rect, kWaveformGroup.rect, kDcoReadout,
+                             kLfoReadout,          kDepthReadout};
 
 }  // namespace check
 
-static_assert(check::knobsShareTheStrip(), "the knobs share one strip, so they are all of one size");
-static_assert(check::allOnPanelAndApart(), "every widget lies on the panel, and no two overlap");
+static_assert(panel::allOfOneSize(check::kKnobs), "the knobs share one strip, so they are all of one size");
+static_assert(panel::allOnPanelAndApart(check::kWidgets, kWidth, kHeight),
+              "every widget lies on the panel, and no two overlap");
 
 }  // namespace ringwarp::layout

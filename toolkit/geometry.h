@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/window.h"
+#include "toolkit/panel_layout.h"
 
 struct PixelPoint {
   int32_t x = 0;
@@ -45,3 +46,9 @@ struct RgbColour {
 
   zel::platform::Colour value() const { return zel::platform::rgb(red, green, blue); }
 };
+
+// A rectangle and a colour of a panel's layout header.
+inline PixelRect pixelRect(const panel::Rect& r) { return PixelRect(r.left, r.top, r.right, r.bottom); }
+inline RgbColour rgbColour(const panel::Colour& c) {
+  return RgbColour(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
+}

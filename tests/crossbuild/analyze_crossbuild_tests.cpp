@@ -56,11 +56,10 @@ class AnalyzeCrossBuild : public ::testing::TestWithParam<Analysis> {};
 
 TEST_P(AnalyzeCrossBuild, NativeAndWindowsAnalysesAgree) {
   const Analysis& analysis = GetParam();
-  const fs::path win32 = ZEL_WIN32_BUILD_DIR;
-  const fs::path dll = win32 / "plugins" / (analysis.effect + ".dll");
-  const fs::path exe = win32 / "bin" / "zelhost.exe";
-  ASSERT_TRUE(fs::exists(dll) && fs::exists(exe))
-      << "the win32 build is missing " << dll << " or " << exe << ": build it first (make build)";
+  const zel::test::Win32Products windowsBuild = zel::test::win32Products(analysis.effect);
+  ASSERT_EQ(windowsBuild.missing, "");
+  const fs::path dll = windowsBuild.library;
+  const fs::path exe = windowsBuild.zelhost;
   const fs::path folder = zel::test::scratchDirectory();
   struct Build {
     std::vector<std::string> command;

@@ -82,11 +82,10 @@ std::string CrossBuild::input;
 
 TEST_P(CrossBuild, NativeAndWindowsRendersAgree) {
   const Scenario& scenario = GetParam();
-  const fs::path win32 = ZEL_WIN32_BUILD_DIR;
-  const fs::path dll = win32 / "plugins" / (scenario.effect + ".dll");
-  const fs::path exe = win32 / "bin" / "zelhost.exe";
-  ASSERT_TRUE(fs::exists(dll) && fs::exists(exe))
-      << "the win32 build is missing " << dll << " or " << exe << ": build it first (make build)";
+  const zel::test::Win32Products windowsBuild = zel::test::win32Products(scenario.effect);
+  ASSERT_EQ(windowsBuild.missing, "");
+  const fs::path dll = windowsBuild.library;
+  const fs::path exe = windowsBuild.zelhost;
   const std::string nativeOut = (*folder / ("native-" + scenario.file)).string();
   const std::string windowsOut = (*folder / ("win32-" + scenario.file)).string();
 
@@ -134,9 +133,8 @@ std::string readBytes(const std::string& path) {
 }
 
 TEST(CrossBuildFiles, BothHostsWriteTheSameFileInEveryFormatAndSoxTakesIt) {
-  const fs::path win32 = ZEL_WIN32_BUILD_DIR;
-  const fs::path exe = win32 / "bin" / "zelhost.exe";
-  ASSERT_TRUE(fs::exists(exe)) << "the win32 build is missing " << exe << ": build it first (make build)";
+  const zel::test::Win32Products windowsBuild = zel::test::win32Products("panswirl");
+  ASSERT_EQ(windowsBuild.missing, "");
   const fs::path folder = fs::path(zel::test::scratchDirectory());
   const std::string input = (folder / "in.wav").string();
   zel::host::writeAudioFile(input, zel::host::makeTestSignal(0.5, 44100));
@@ -147,8 +145,12 @@ TEST(CrossBuildFiles, BothHostsWriteTheSameFileInEveryFormatAndSoxTakesIt) {
     const std::string windowsOut = (folder / ("win32-" + std::string(format) + ".wav")).string();
     std::vector<std::string> native{zel::test::zelhostPath(), "render", zel::test::pluginPath("panswirl"), input,
                                     nativeOut};
-    std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run", exe.string(), "render",
-                                     (win32 / "plugins" / "panswirl.dll").string(),     input,        windowsOut};
+    std::vector<std::string> windows{std::string(ZEL_SOURCE_DIR) + "/scripts/wine-run",
+                                     windowsBuild.zelhost,
+                                     "render",
+                                     windowsBuild.library,
+                                     input,
+                                     windowsOut};
     native.insert(native.end(), options.begin(), options.end());
     windows.insert(windows.end(), options.begin(), options.end());
     const auto nativeRun = zel::platform::runProcess(native, 300);

@@ -24,6 +24,9 @@ using zel::test::render;
 using zel::test::sine;
 using zel::test::Stereo;
 
+// The parameter indices as a host knows them, written down here on their own rather than taken
+// from the engine's enum (which reads the same), so that a change of what hosts see fails the
+// tests instead of moving with them.
 enum Parameter : int32_t {
   kCutoff = 0,
   kResonance,

@@ -27,18 +27,11 @@ std::optional<std::string> written(PluginInstance& instance, int32_t opcode, int
 
 TEST(FiltrixDeclarations, TheRecordAndItsEditor) {
   auto instance = openFiltrix();
-  const AEffect& record = instance->record();
-  EXPECT_EQ(record.uniqueID, 0x46747278);
-  EXPECT_EQ(record.numInputs, 2);
-  EXPECT_EQ(record.numOutputs, 2);
-  EXPECT_EQ(record.programCount, 16);
-  EXPECT_EQ(record.parameterCount, 29);
-  EXPECT_EQ(record.capabilityFlags, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing);
+  zel::test::expectRecord(instance->record(),
+                          {0x46747278, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing, 2, 2, 16, 29});
   // The editor is there from the start; without a window of its own its other requests do
   // nothing and answer 0 (open fails without a host window to open in).
-  ERect* rect = nullptr;
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-  ASSERT_NE(rect, nullptr);
+  zel::test::expectEditorRect(*instance, 536, 280);
   for (int32_t request = zel::kRequestEditorOpen; request <= zel::kRequestEditor21; ++request)
     EXPECT_EQ(instance->dispatch(request, 3, 4, nullptr), 0) << "request " << request;
 }

@@ -301,13 +301,7 @@ TEST(Editor, TheBaseEditorHasNoRectangle) {
 TEST(Editor, WithoutAnEditorTheEditorRequestsAnswerZero) {
   auto instance = openProbe();
   instance->setParameter(probe::kActNoEditor, 0);
-  ERect* rect = nullptr;
-  int window = 0;
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 0);
-  EXPECT_EQ(rect, nullptr);
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, &window), 0);
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorClose), 0);
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0);
+  zel::test::expectNoEditor(*instance);
 }
 
 TEST(Editor, UpdatesPostedBetweenTwoIdlesRunOnce) {

@@ -15,20 +15,8 @@ using namespace panswirl_test;
 
 TEST(PanswirlDeclarations, RecordParametersAndNoEditor) {
   auto instance = openPanswirl();
-  const AEffect& record = instance->record();
-  EXPECT_EQ(record.uniqueID, 0x44414331);
-  EXPECT_EQ(record.capabilityFlags, 24);
-  EXPECT_EQ(record.numInputs, 1);
-  EXPECT_EQ(record.numOutputs, 2);
-  EXPECT_EQ(record.programCount, 16);
-  EXPECT_EQ(record.parameterCount, 3);
-  ERect* rect = nullptr;
-  int window = 0;
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 0);
-  EXPECT_EQ(rect, nullptr);
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorOpen, 0, 0, &window), 0);
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorClose), 0);
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0);
+  zel::test::expectRecord(instance->record(), {0x44414331, 24, 1, 2, 16, 3});
+  zel::test::expectNoEditor(*instance);
   EXPECT_EQ(instance->record().capabilityFlags & zel::kHasEditor, 0);
 }
 

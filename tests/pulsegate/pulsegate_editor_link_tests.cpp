@@ -10,6 +10,7 @@
 #include "framework/plugin_entry.h"
 #include "platform/window.h"
 #include "pulsegate/pulsegate.h"
+#include "tests/support/counting_editor.h"
 
 // The effect's own editor comes with the engine; this program is the module it would load its
 // bitmaps from.
@@ -31,16 +32,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace {
 
-class CountingEditor : public AEffEditor {
- public:
-  // Takes the place of the effect's own editor.
-  explicit CountingEditor(AudioEffect* effect) : AEffEditor(effect) {
-    delete effect->getEditor();
-    effect->attachEditor(this);
-  }
-  void update() override { ++updates; }
-  int updates = 0;
-};
+using zel::test::CountingEditor;
 
 // The number of updates the next idle runs (0 or 1).
 int updatesAtIdle(CountingEditor& editor) {

@@ -18,6 +18,9 @@ using zel::test::noise;
 using zel::test::render;
 using zel::test::Stereo;
 
+// The parameter indices as a host knows them, written down here on their own rather than taken
+// from the engine's enum (which reads the same), so that a change of what hosts see fails the
+// tests instead of moving with them.
 // Parameter 8, the tempo in thousandths of a BPM, is kTempo.
 enum Parameter : int32_t {
   kBpm,

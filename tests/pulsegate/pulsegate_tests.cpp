@@ -17,22 +17,11 @@ const std::string kNineBlanks(9, ' ');
 
 TEST(PulsegateDeclarations, RecordAndEditorRectangle) {
   auto instance = openPulsegate();
-  const AEffect& record = instance->record();
-  EXPECT_EQ(record.uniqueID, 0x506C7347);
-  EXPECT_EQ(record.capabilityFlags, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing);
-  EXPECT_EQ(record.numInputs, 2);
-  EXPECT_EQ(record.numOutputs, 2);
-  EXPECT_EQ(record.programCount, 5);
-  EXPECT_EQ(record.parameterCount, 9);
+  zel::test::expectRecord(instance->record(),
+                          {0x506C7347, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing, 2, 2, 5, 9});
   // The editor's size is there before any open, and an idle before it does nothing.
   EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0);
-  ERect* rect = nullptr;
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-  ASSERT_NE(rect, nullptr);
-  EXPECT_EQ(rect->top, 0);
-  EXPECT_EQ(rect->left, 0);
-  EXPECT_EQ(rect->bottom, 170);
-  EXPECT_EQ(rect->right, 414);
+  zel::test::expectEditorRect(*instance, 414, 170);
 }
 
 TEST(PulsegateTexts, NamesAndLabels) {

@@ -72,10 +72,6 @@ constexpr Place kReadouts[3] = {place(layout::kDcoReadout, layout::kBackdrop),
                                 place(layout::kLfoReadout, layout::kBackdrop),
                                 place(layout::kDepthReadout, layout::kBackdrop)};
 
-RgbColour rgbColour(const layout::Colour& c) {
-  return RgbColour(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
-}
-
 // A point in a group, `row` rows below its top.
 Point inGroup(const Place& group, int32_t row) { return Point{group.left + group.width / 2, group.top + row}; }
 // A point `dx` right of and `dy` below a knob's top-left corner.

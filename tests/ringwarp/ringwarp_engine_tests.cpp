@@ -18,6 +18,7 @@
 #include "ringwarp/degree_phase.h"
 #include "ringwarp/ringwarp.h"
 #include "ringwarp/wave_tables.h"
+#include "tests/support/counting_editor.h"
 #include "tests/support/plain_model.h"
 
 // The effect's own editor comes with the engine; this program is the module it would load its
@@ -295,16 +296,7 @@ TEST(RingwarpBlocks, EverySampleIsThePlainAlgorithms) {
     }
 }
 
-// Counts the updates the host's idle requests run, in the place of the effect's own editor.
-class CountingEditor : public AEffEditor {
- public:
-  explicit CountingEditor(AudioEffect* effect) : AEffEditor(effect) {
-    delete effect->getEditor();
-    effect->attachEditor(this);
-  }
-  void update() override { ++updates; }
-  int updates = 0;
-};
+using zel::test::CountingEditor;
 
 TEST(RingwarpEditorHook, EveryParameterCallAsksTheEditorForAnUpdate) {
   Ringwarp effect(nullptr);

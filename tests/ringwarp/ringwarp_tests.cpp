@@ -16,23 +16,14 @@ using namespace ringwarp_test;
 
 TEST(RingwarpDeclarations, RecordAndEditorRectangle) {
   auto instance = openRingwarp();
-  const AEffect& record = instance->record();
-  EXPECT_EQ(record.uniqueID, 0x52777270);
-  EXPECT_EQ(record.capabilityFlags, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing);
-  EXPECT_EQ(record.numInputs, 2);
-  EXPECT_EQ(record.numOutputs, 2);
-  EXPECT_EQ(record.programCount, 5);
-  EXPECT_EQ(record.parameterCount, 11);
+  zel::test::expectRecord(instance->record(),
+                          {0x52777270, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing, 2, 2, 5, 11});
   // The editor's size is there before any open, and an idle before it does nothing.
   EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0);
-  ERect* rect = nullptr;
-  EXPECT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-  ASSERT_NE(rect, nullptr);
-  EXPECT_EQ(rect->top, 0);
-  EXPECT_EQ(rect->left, 0);
-  EXPECT_EQ(rect->bottom, 310);
-  EXPECT_EQ(rect->right, 400);
+  zel::test::expectEditorRect(*instance, 400, 310);
   // Requests that reach only an editor of the other design answer 0 here.
+  ERect* rect = nullptr;
+  instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect);
   for (int32_t request : {zel::kRequestEditorRedraw, zel::kRequestEditorMouse, zel::kRequestEditor18,
                           zel::kRequestEditor20, zel::kRequestEditor21})
     EXPECT_EQ(instance->dispatch(request, 1, 1, rect), 0) << "request " << request;

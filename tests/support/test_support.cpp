@@ -37,6 +37,16 @@ std::string zelhostPath() {
   return (testFolder().parent_path() / "bin" / (std::string("zelhost") + kProgramSuffix)).string();
 }
 
+Win32Products win32Products(const std::string& effect) {
+  const fs::path build = ZEL_WIN32_BUILD_DIR;
+  Win32Products products{(build / "plugins" / (effect + ".dll")).string(), (build / "bin" / "zelhost.exe").string(),
+                         ""};
+  for (const std::string& product : {products.library, products.zelhost})
+    if (!fs::exists(product))
+      products.missing += "the win32 build is missing " + product + ": build it first (make build)\n";
+  return products;
+}
+
 std::string scratchDirectory() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "outside-a-test";
@@ -86,6 +96,35 @@ host::AudioData readAudio(const std::string& path) {
     ADD_FAILURE() << error.what();
     return {};
   }
+}
+
+void expectRecord(const AEffect& record, const RecordDeclarations& expected) {
+  EXPECT_EQ(record.uniqueID, expected.uniqueID) << "unique identifier";
+  EXPECT_EQ(record.capabilityFlags, expected.capabilityFlags) << "capability bits";
+  EXPECT_EQ(record.numInputs, expected.inputs) << "inputs";
+  EXPECT_EQ(record.numOutputs, expected.outputs) << "outputs";
+  EXPECT_EQ(record.programCount, expected.programs) << "programs";
+  EXPECT_EQ(record.parameterCount, expected.parameters) << "parameters";
+}
+
+void expectEditorRect(host::PluginInstance& instance, int32_t width, int32_t height) {
+  ERect* rect = nullptr;
+  EXPECT_EQ(instance.dispatch(kRequestEditorRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, height);
+  EXPECT_EQ(rect->right, width);
+}
+
+void expectNoEditor(host::PluginInstance& instance) {
+  ERect* rect = nullptr;
+  int window = 0;
+  EXPECT_EQ(instance.dispatch(kRequestEditorRect, 0, 0, &rect), 0);
+  EXPECT_EQ(rect, nullptr);
+  EXPECT_EQ(instance.dispatch(kRequestEditorOpen, 0, 0, &window), 0);
+  EXPECT_EQ(instance.dispatch(kRequestEditorClose), 0);
+  EXPECT_EQ(instance.dispatch(kRequestEditorIdle), 0);
 }
 
 std::string describeAutomations(const std::vector<host::Automation>& automations) {

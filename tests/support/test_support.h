@@ -18,6 +18,14 @@ std::string pluginPath(const std::string& name);
 std::string fixturePath(const std::string& name);
 // This build's zelhost.
 std::string zelhostPath();
+// The Windows build's library of an effect and its zelhost.exe, for the tests that compare the two
+// builds; `missing` says which of them is not there (empty when both are).
+struct Win32Products {
+  std::string library;
+  std::string zelhost;
+  std::string missing;
+};
+Win32Products win32Products(const std::string& effect);
 // An empty folder for the running test's files.
 std::string scratchDirectory();
 
@@ -54,5 +62,21 @@ host::AudioData readAudio(const std::string& path);
 
 // The automations a host received, as "automations: INDEX=VALUE ...", for a test's message.
 std::string describeAutomations(const std::vector<host::Automation>& automations);
+
+// What a plug-in's record declares, as a host reads it right after `main`.
+struct RecordDeclarations {
+  int32_t uniqueID;
+  int32_t capabilityFlags;
+  int32_t inputs;
+  int32_t outputs;
+  int32_t programs;
+  int32_t parameters;
+};
+void expectRecord(const AEffect& record, const RecordDeclarations& expected);
+// The editor's rectangle as request 13 answers it before any open: (0, 0) to (width, height).
+void expectEditorRect(host::PluginInstance& instance, int32_t width, int32_t height);
+// A plug-in without an editor: the rectangle, open, close and idle requests answer 0, and the
+// rectangle is left as it was.
+void expectNoEditor(host::PluginInstance& instance);
 
 }  // namespace zel::test
