@@ -22,6 +22,19 @@ namespace filtrix {
 
 enum WaveShape : int32_t { kShapeSine = 0, kShapeTriangle = 1, kShapeSawtooth = 2 };
 
+// One step of a triangle between -1 and 1: the value moves by step in its direction and, on
+// reaching an end, stays there and turns. The LFO and the ring oscillator bounce alike.
+inline void stepTriangle(float& value, float& direction, float step) {
+  value = value + step * direction;
+  if (value >= 1.0f) {
+    value = 1.0f;
+    direction = -direction;
+  } else if (value <= -1.0f) {
+    value = -1.0f;
+    direction = -direction;
+  }
+}
+
 struct Lfo {
   float value = 0.0f;
   float quadrature = 1.0f;  // the sine's second state
@@ -50,14 +63,7 @@ struct Lfo {
         value = value + speed * quadrature;
         break;
       case kShapeTriangle:
-        value = value + riseStep * direction;
-        if (value >= 1.0f) {
-          value = 1.0f;
-          direction = -direction;
-        } else if (value <= -1.0f) {
-          value = -1.0f;
-          direction = -direction;
-        }
+        stepTriangle(value, direction, riseStep);
         break;
       case kShapeSawtooth:
         value = value + fallStep;

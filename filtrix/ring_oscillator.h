@@ -38,15 +38,7 @@ struct RingOscillator {
         output = phase * (1.0f - std::fabs(phase)) * 4.0f;
         break;
       case kShapeTriangle: {
-        const float riseStep = frequency / kPi * 2.0f;
-        output = output + riseStep * direction;
-        if (output >= 1.0f) {
-          output = 1.0f;
-          direction = -direction;
-        } else if (output <= -1.0f) {
-          output = -1.0f;
-          direction = -direction;
-        }
+        stepTriangle(output, direction, frequency / kPi * 2.0f);
         break;
       }
       case kShapeSawtooth: {
