@@ -30,7 +30,8 @@ trap 'rm -f "$times"' EXIT
 for round in $(seq "$rounds"); do
   echo "lv2bench: round $round of $rounds" >&2
   for uri in "${uris[@]}"; do
-    seconds=$(lv2bench -n "$frames" -b "$block" "$uri" 2>/dev/null | awk -v uri="$uri" '$2 == uri { print $1 }')
+    # lv2bench fails (it crashes, even) on a URI it does not find: that plug-in gets no figure.
+    seconds=$(lv2bench -n "$frames" -b "$block" "$uri" 2>/dev/null | awk -v uri="$uri" '$2 == uri { print $1 }') || true
     [ -n "$seconds" ] && echo "$uri $seconds" >>"$times"
   done
 done
