@@ -19,8 +19,6 @@ class AutomationMailbox {
   explicit AutomationMailbox(int32_t parameters)
       : parameters_(parameters > 0 ? parameters : 0), slots_(new Slot[static_cast<size_t>(parameters_)]) {}
 
-  int32_t parameters() const { return parameters_; }
-
   // [any thread]
   void post(int32_t parameter, float value) {
     if (parameter < 0 || parameter >= parameters_) return;

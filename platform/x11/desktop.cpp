@@ -10,14 +10,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 
 #include "platform/headless/world.h"
 
 // Last: Xlib's macros (None, Status, and Xlibint.h's min and max) would rewrite the C++ headers.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
