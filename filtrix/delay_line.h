@@ -86,12 +86,12 @@ struct StereoDelay {
   int32_t writePosition = 0;  // where this sample's delay input goes, 0 .. 131071
   Stereo feedback = {};       // the damping filters' states, left and right
 
-  // One sample: reads the two taps, updates the feedback states, writes the delay inputs built
-  // from the signal y and advances; answers the taps. Any other cross value than ping-pong
-  // writes as normal.
   // Feedback states that are not a finite number become 0.
   void clearNonFinite() { feedback = clearedIn(feedback, notFinite(feedback)); }
 
+  // One sample: reads the two taps, updates the feedback states, writes the delay inputs built
+  // from the signal y and advances; answers the taps. Any other cross value than ping-pong
+  // writes as normal.
   Stereo step(const DelayLines& lines, DelayTaps taps, float damping, float feedbackGain, int32_t cross, Stereo y) {
     // Unsigned arithmetic: a length far outside the line still reads a position inside it.
     const uint32_t older =

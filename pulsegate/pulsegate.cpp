@@ -240,8 +240,10 @@ void Pulsegate::runSamples(const BlockParameters& block, float** inputs, float**
   float* outLeft = outputs[0];
   float* outRight = outputs[1];
   pulsegate::GateCycle phases = cycle;
-  // The sign of the offset alternates so that the block's last sample gets the positive one.
-  float offset = (sampleFrames - 1) & 1 ? -kDenormalOffset : kDenormalOffset;
+  // The sign of the offset alternates so that the block's last sample gets the positive one: the
+  // first sample has it when the length is odd. (The length less one would overflow at the lowest
+  // int32, which a host may pass.)
+  float offset = sampleFrames & 1 ? kDenormalOffset : -kDenormalOffset;
   for (int32_t k = 0; k < sampleFrames; ++k) {
     const float xLeft = (inLeft[k] + offset) * block.inputLevel;
     const float xRight = (inRight[k] + offset) * block.inputLevel;

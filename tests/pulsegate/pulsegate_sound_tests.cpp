@@ -431,6 +431,7 @@ TEST(PulsegateSound, BlocksOfZeroOrFewerFramesProcessNothing) {
   zel::test::AudioBlock in(2, 4, 1.0f), out(2, 4, 3.0f);
   instance->processReplacing(in.pointers(), out.pointers(), 0);
   instance->process(in.pointers(), out.pointers(), -5);
+  instance->processReplacing(in.pointers(), out.pointers(), std::numeric_limits<int32_t>::min());
   EXPECT_TRUE(out.guardsIntact());
   for (int channel = 0; channel < 2; ++channel)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out.channel(channel)[i], 3.0f);
