@@ -7,7 +7,8 @@
 // Per sample of the active loop, in this order: envelope decay, input level, LFO step, onset
 // test and LFO restart, oscillator frequency and step, envelope follow, cutoff and panning
 // modulation, sample-and-hold, ring modulation before the filter, the filter, ring modulation
-// after it, overdrive, panning and level, the delay, the dry/delay mix.
+// after it, overdrive, panning and level, the delay, the dry/delay mix. The steps up to the
+// panning modulation hear only the input, so they run a few dozen samples ahead of the rest.
 //
 // Parameters: the host value v (0..1) maps to the internal value that the program slot keeps
 // and the chain reads; the display shows that value in its own unit. getParameter reports the

@@ -5,11 +5,10 @@
 // one SSE register: left in lane 0, right in lane 1. In a signal or a state the two other lanes
 // hold 0 and stay there through every step (nothing reads them); a signal that ran in them
 // would come to rest on subnormal numbers like a silent channel. stereo() repeats its pair in
-// them, which suits a gain or a position, never a signal. Every
-// operation is the single-precision operation of each lane on its own, in the order written, so
-// each channel gets exactly the float results of the one-channel arithmetic; the two channels
-// cost one instruction. A float mixed into an operation stands for the same value in both
-// channels.
+// them, which suits a gain or a position, never a signal. Every operation is the
+// single-precision operation of each lane on its own, in the order written, so each channel gets
+// exactly the float results of the one-channel arithmetic; the two channels cost one
+// instruction. A float mixed into an operation stands for the same value in both channels.
 #pragma once
 
 #include <emmintrin.h>
