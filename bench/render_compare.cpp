@@ -257,15 +257,19 @@ Options parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   Options options;
+  // The work folder is removed at the end only when this run made it: a --work folder that
+  // exists already is the user's and stays (a run that ends well removes its files from it).
+  bool madeWork = false;
   try {
     options = parse(argc, argv);
+    madeWork = !fs::exists(options.work);
     const int status = compareRenders(options);
-    fs::remove_all(options.work);
+    if (madeWork) fs::remove_all(options.work);
     return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "render_compare: %s\n", error.what());
     std::error_code ignored;
-    if (!options.work.empty()) fs::remove_all(options.work, ignored);
+    if (madeWork) fs::remove_all(options.work, ignored);
     return 1;
   }
 }
