@@ -17,7 +17,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 into="$top/dist"
 while [ $# -gt 0 ]; do
   case "$1" in
-    --into) into=$2; shift 2 ;;
+    --into) [ $# -ge 2 ] || { echo "usage: scripts/dist.sh [--into DIR]" >&2; exit 2; }; into=$2; shift 2 ;;
     *) echo "usage: scripts/dist.sh [--into DIR]" >&2; exit 2 ;;
   esac
 done
@@ -35,6 +35,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The archives are made in the work folder and moved into DIR only when all of them are
+# complete: a failed run leaves DIR as it was.
+made="$work/archives"
+mkdir -p "$made"
 
 # The archives' files carry the time of the commit they come from, so that the same sources
 # give the same archives.
@@ -64,15 +68,12 @@ pack() {
   find "$work/$folder" -exec touch -h -d "@$stamp" {} +
   if [ "$format" = zip ]; then
     (cd "$work" && find "$folder" -type f | LC_ALL=C sort >"$folder.list" &&
-      cmake -E tar cf "$into/$folder.zip" --format=zip --files-from="$folder.list")
+      cmake -E tar cf "$made/$folder.zip" --format=zip --files-from="$folder.list")
   else
-    tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" -czf "$into/$folder.tar.gz" \
+    tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" -czf "$made/$folder.tar.gz" \
       "$folder"
   fi
 }
-
-mkdir -p "$into"
-rm -f "$into"/zel-*.zip "$into"/zel-*.tar.gz "$into/SHA256SUMS"
 
 windows="zel-$version-win32"
 for effect in $effects; do
@@ -115,7 +116,10 @@ documents "$work/$linux"
 pack tar "$linux"
 pack tar "$linux-debug"
 
-(cd "$into" && sha256sum "$windows.zip" "$windows-debug.zip" "$linux.tar.gz" "$linux-debug.tar.gz" >SHA256SUMS)
+(cd "$made" && sha256sum "$windows.zip" "$windows-debug.zip" "$linux.tar.gz" "$linux-debug.tar.gz" >SHA256SUMS)
+mkdir -p "$into"
+rm -f "$into"/zel-*.zip "$into"/zel-*.tar.gz "$into/SHA256SUMS"
+mv "$made"/* "$into/"
 echo "dist: $into"
 (cd "$into" && ls -l "$windows.zip" "$windows-debug.zip" "$linux.tar.gz" "$linux-debug.tar.gz" SHA256SUMS |
   awk '{ printf "  %-40s %9d bytes\n", $9, $5 }')

@@ -55,8 +55,10 @@ class Release : public ::testing::Test {
   static void SetUpTestSuite() {
     folder = new fs::path(zel::test::scratchDirectory());
     const fs::path dist = *folder / "dist";
-    made = new zel::platform::ProcessResult(
-        runProcess({std::string(ZEL_SOURCE_DIR) + "/scripts/dist.sh", "--into", dist.string()}, 600));
+    // DIR as a user types it, relative to where the script is run.
+    made = new zel::platform::ProcessResult(runProcess(
+        {"cmake", "-E", "chdir", folder->string(), std::string(ZEL_SOURCE_DIR) + "/scripts/dist.sh", "--into", "dist"},
+        600));
     if (made->exitCode != 0) return;
     for (const std::string& name : {windows(), windows() + "-debug"}) unpack(dist / (name + ".zip"));
     for (const std::string& name : {linux(), linux() + "-debug"}) unpack(dist / (name + ".tar.gz"));
