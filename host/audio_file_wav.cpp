@@ -27,7 +27,7 @@ AudioReader::AudioReader(const std::string& path) : path_(path), source_(std::ma
   source_->remainingBytes = layout.dataToEnd ? UINT64_MAX : layout.dataBytes;
   sampleRate_ = static_cast<int>(layout.sampleRate);
   channels_ = layout.channels;
-  announcedFrames_ = layout.dataToEnd ? -1 : layout.dataBytes / layout.bytesPerFrame();
+  announcedFrames_ = layout.dataToEnd ? -1 : static_cast<int64_t>(layout.dataBytes / layout.bytesPerFrame());
 }
 
 AudioReader::~AudioReader() = default;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -295,6 +296,28 @@ TEST(Zelhost, RenderOfAFileShorterThanItsHeaderWarnsAndRendersWhatIsThere) {
   ASSERT_EQ(rendered.frames(), 1000);
   EXPECT_TRUE(std::equal(rendered.samples.begin(), rendered.samples.end(), complete.samples.begin()))
       << "the frames that are there render as in the whole file";
+}
+
+TEST(Zelhost, RenderOfAFileWhoseHeaderSaysToTheEndRendersItWhole) {
+  Workspace work;
+  const std::string whole = work.file("whole.wav"), open = work.file("open.wav"), openIn = work.file("open-in.wav");
+  ASSERT_EQ(runZelhost({"render", panswirl(), work.input, whole}).exitCode, 0);
+  // The data size of a writer that could not go back to fill it in.
+  std::string bytes;
+  {
+    std::ifstream in(work.input, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  bytes.replace(data + 4, 4, "\xFF\xFF\xFF\xFF");
+  std::ofstream(openIn, std::ios::binary) << bytes;
+  const auto result = runZelhost({"render", panswirl(), openIn, open});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_FALSE(contains(result.output, "announces")) << result.output;
+  const zel::host::AudioData rendered = zel::test::readAudio(open), complete = zel::test::readAudio(whole);
+  EXPECT_EQ(rendered.frames(), 44100);
+  EXPECT_EQ(rendered.samples, complete.samples);
 }
 
 struct ErrorCase {
