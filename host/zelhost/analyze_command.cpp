@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "host/analysis/measurements.h"
 #include "host/audio_file.h"
@@ -171,6 +172,14 @@ int runAnalyze(Arguments& arguments) {
   if (positional.size() != 1) throw UsageError(positional.empty() ? "PLUGIN is missing" : "analyze takes one PLUGIN");
   if (!mode) throw UsageError("--mode is missing: response, gain or harmonics");
   if (!plotPath) throw UsageError("--plot OUT.png is missing");
+  // One file for both would be committed twice, the table over the picture.
+  const auto where = [](const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::path(path) : resolved;
+  };
+  if (csvPath && where(*csvPath) == where(*plotPath))
+    throw UsageError("--csv and --plot name the same file, '" + *csvPath + "'");
   if (rate < 1000 || rate > 768000) throw UsageError("--rate must be 1000 to 768000 Hz, not " + std::to_string(rate));
   if (level && (*level < -120 || *level > 20)) throw UsageError("--level must be -120 to 20 dBFS");
   if (frequency && *mode == Mode::kResponse) throw UsageError("--frequency is for the gain and harmonics modes");

@@ -275,6 +275,7 @@ TEST(Analyze, BadInputIsOneLineWithAnExitStatusAndNoFile) {
       {"a sweep without values", {gain, "--mode", "gain", "--sweep", "Gain="}, 2, "--sweep"},
       {"a sweep of an unknown parameter", {gain, "--mode", "gain", "--sweep", "Loudness=1,2"}, 2, "Loudness"},
       {"an unknown parameter", {gain, "--mode", "gain", "--set", "Loudness=1"}, 2, "Loudness"},
+      {"the table into the picture's file", {gain, "--mode", "gain", "--csv", plot}, 2, "the same file"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"analyze", "--plot", plot, "--csv", csv};
