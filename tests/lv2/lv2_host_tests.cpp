@@ -3,10 +3,8 @@
 // it uses, the editor's automations on the way out, the host's tempo on the way in, and bundles
 // it cannot use.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zel::lv2test::Host;
+using zel::lv2test::stderrOf;
 using zel::lv2test::World;
 
 constexpr int kBlock = 512;
@@ -305,26 +304,6 @@ TEST(Entry, BothDescriptorsNameThePluginOfTheBundle) {
 }
 
 // ---- Bundles the bridge cannot use ----
-
-// Everything the bridge printed to stderr while `action` ran.
-template <typename Action>
-std::string stderrOf(Action action) {
-  std::fflush(stderr);
-  const int saved = dup(2);
-  FILE* capture = std::tmpfile();
-  dup2(fileno(capture), 2);
-  action();
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  std::rewind(capture);
-  std::string text;
-  char buffer[512];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, capture)) > 0) text.append(buffer, got);
-  std::fclose(capture);
-  return text;
-}
 
 TEST(BadBundles, ABundleWhoseLibraryIsMissingOrRefusesGivesNoInstanceAndOneLine) {
   const fs::path folder = zel::test::scratchDirectory();

@@ -4,9 +4,11 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -293,6 +295,24 @@ std::vector<std::string> dcoKnobDrag(const std::string& window) {
   drag.insert(drag.end(),
               {"mousemove", "--window", window, "75", "40", "sleep", "0.5", "mouseup", "1", "sleep", "0.5"});
   return drag;
+}
+
+std::string stderrOf(const std::function<void()>& action) {
+  std::fflush(stderr);
+  const int saved = dup(2);
+  FILE* capture = std::tmpfile();
+  dup2(fileno(capture), 2);
+  action();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::rewind(capture);
+  std::string text;
+  char buffer[512];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, capture)) > 0) text.append(buffer, got);
+  std::fclose(capture);
+  return text;
 }
 
 ::testing::AssertionResult sameSamples(const std::vector<float>& expected, const std::vector<float>& actual) {

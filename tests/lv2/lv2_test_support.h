@@ -11,6 +11,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -158,6 +159,9 @@ class Host {
 // drag ends at.
 std::vector<std::string> dcoKnobDrag(const std::string& window);
 inline constexpr float kDcoKnobDragValue = 0.7415736f;
+
+// Everything the bridge or its UI printed to stderr while `action` ran.
+std::string stderrOf(const std::function<void()>& action);
 
 // Sample data of every channel of two renders is bit for bit the same; the message says where
 // the first difference is.

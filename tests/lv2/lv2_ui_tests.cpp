@@ -6,7 +6,9 @@
 // UI's X windows behind and hold the same X resources (the server's count for the window
 // system's connection) and window-system objects from the second cycle on; a port the host
 // changes shows on the panel (read back from the screen, equal to the headless snapshot); a
-// knob drag by the X pointer (xdotool) reaches the host through the write function.
+// knob drag by the X pointer (xdotool) reaches the host through the write function; a host
+// without what the UI needs gets no UI and one line; a host that destroys its window first is
+// told at the next idle that the UI is done.
 // Needs an X display: ctest -L display under xvfb-run.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,6 +26,7 @@
 
 #include "lv2/bridge_table.h"
 #include "platform/image.h"
+#include "platform/window_driver.h"
 #include "tests/lv2/lv2_test_support.h"
 #include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
@@ -33,6 +37,7 @@
 
 namespace {
 
+namespace driver = zel::platform::driver;
 using zel::platform::Image;
 using zel::test::describe;
 using zel::test::XResources;
@@ -198,6 +203,7 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
     const LV2UI_Descriptor* descriptor = effect.library.descriptor();
     const ::Window parent = makeParent(editor.width, editor.height);
     std::vector<XResources> opened, closed;
+    std::vector<std::vector<int32_t>> objects;
     unsigned long client = 0;
     for (int cycle = 0; cycle < kCycles; ++cycle) {
       HostSide side;
@@ -224,16 +230,111 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
       descriptor->cleanup(ui);
       XSync(display_, False);
       closed.push_back(server_.resourcesOf(client));
+      objects.push_back({});
+      for (auto kind :
+           {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen, driver::ObjectKind::brush,
+            driver::ObjectKind::font, driver::ObjectKind::palette, driver::ObjectKind::context})
+        objects.back().push_back(driver::liveObjects(kind));
     }
     EXPECT_EQ(zel::test::countOf(opened.back(), "WINDOW"), 1u) << describe(opened.back());
     EXPECT_EQ(zel::test::countOf(closed.back(), "WINDOW"), 0u)
         << "the UI's windows went with it: " << describe(closed.back());
     EXPECT_EQ(opened[1], opened.back()) << describe(opened[1]) << " then " << describe(opened.back());
     EXPECT_EQ(closed[1], closed.back()) << describe(closed[1]) << " then " << describe(closed.back());
+    EXPECT_EQ(objects[1], objects.back()) << "the window system's objects";
     XWindowAttributes parentAttributes{};
     EXPECT_NE(XGetWindowAttributes(display_, parent, &parentAttributes), 0) << "the host's window stays the host's";
     XDestroyWindow(display_, parent);
   }
+}
+
+// A host that lacks what the UI needs, or hands it a parent window that is gone, gets no UI and
+// one line; it carries on with one that gives everything.
+TEST_F(Lv2Ui, AHostWithoutWhatTheUiNeedsGetsNoUiAndOneLine) {
+  Effect effect("ringwarp");
+  ASSERT_TRUE(effect.ready());
+  const LV2UI_Descriptor* descriptor = effect.library.descriptor();
+  const ::Window parent = makeParent(400, 310);
+  const ::Window gone = makeParent(400, 310);
+  XDestroyWindow(display_, gone);
+  XSync(display_, False);
+  currentAccess = effect.host->access();
+  const int32_t windowsBefore = driver::liveObjects(driver::ObjectKind::window);
+  LV2_Extension_Data_Feature data{dataAccess};
+  LV2_Extension_Data_Feature otherPlugin{[](const char*) -> const void* { return nullptr; }};
+  const struct {
+    const char* name;
+    bool parent, instance, data;
+    const LV2_Extension_Data_Feature* access;
+    ::Window window;
+    const char* said;
+  } kCases[] = {
+      {"no parent", false, true, true, &data, parent, "no parent window"},
+      {"no instance-access", true, false, true, &data, parent, "no access to the running instance"},
+      {"no data-access", true, true, false, &data, parent, "no access to the running instance"},
+      {"another plug-in's instance", true, true, true, &otherPlugin, parent, "not one of the Zel bridge's"},
+      {"a parent that is gone", true, true, true, &data, gone, "the parent window is gone"},
+  };
+  for (const auto& test : kCases) {
+    const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(test.window)};
+    const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, effect.host->handle()};
+    const LV2_Feature dataFeature{LV2_DATA_ACCESS_URI, const_cast<LV2_Extension_Data_Feature*>(test.access)};
+    std::vector<const LV2_Feature*> features;
+    if (test.parent) features.push_back(&parentFeature);
+    if (test.instance) features.push_back(&instanceFeature);
+    if (test.data) features.push_back(&dataFeature);
+    features.push_back(nullptr);
+    HostSide side;
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle ui = nullptr;
+    const std::string said = zel::lv2test::stderrOf([&] {
+      ui = descriptor->instantiate(descriptor, effect.uri.c_str(), effect.bundle.c_str(), write, &side, &widget,
+                                   features.data());
+    });
+    EXPECT_EQ(ui, nullptr) << test.name;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << test.name << ": " << said;
+    EXPECT_EQ(said.rfind("zel-lv2 ui: " + effect.uri + ": ", 0), 0u) << test.name << ": " << said;
+    EXPECT_NE(said.find(test.said), std::string::npos) << test.name << ": " << said;
+    EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsBefore) << test.name;
+  }
+  HostSide side;
+  ::Window widget = 0;
+  const LV2UI_Handle ui = open(descriptor, *effect.host, effect.uri, effect.bundle, parent, side, widget);
+  ASSERT_NE(ui, nullptr);
+  idle(descriptor, ui, *effect.host);
+  descriptor->cleanup(ui);
+  XDestroyWindow(display_, parent);
+}
+
+// The host destroys its window while the editor is open in it: the next idle tells the host that
+// the UI is done, and cleanup afterwards lets the editor's windows go.
+TEST_F(Lv2Ui, AHostThatEndsItsWindowFirstIsToldTheUiIsDone) {
+  Effect effect("ringwarp");
+  ASSERT_TRUE(effect.ready());
+  const LV2UI_Descriptor* descriptor = effect.library.descriptor();
+  const ::Window parent = makeParent(400, 310);
+  HostSide side;
+  ::Window widget = 0;
+  const int32_t windowsBefore = driver::liveObjects(driver::ObjectKind::window);
+  const LV2UI_Handle ui = open(descriptor, *effect.host, effect.uri, effect.bundle, parent, side, widget);
+  ASSERT_NE(ui, nullptr);
+  idle(descriptor, ui, *effect.host);
+  XDestroyWindow(display_, parent);
+  XSync(display_, False);
+  const auto* interface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+  ASSERT_NE(interface, nullptr);
+  int answer = 0;
+  for (int waited = 0; waited < 2000 && answer == 0; waited += 20) {
+    effect.host->run(512);
+    answer = interface->idle(ui);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(answer, 1) << "the UI is done once its parent is gone";
+  // A host that idles again before it cleans up.
+  effect.host->run(512);
+  EXPECT_EQ(interface->idle(ui), 1);
+  descriptor->cleanup(ui);
+  EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsBefore) << "the editor's windows went with it";
 }
 
 TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
