@@ -66,10 +66,15 @@ inline bool anyChannel(Stereo mask) { return (_mm_movemask_ps(mask) & 3) != 0; }
 // The value with the channels of the mask set to 0.
 inline Stereo clearedIn(Stereo s, Stereo mask) { return _mm_andnot_ps(mask, s); }
 
-// A frame kept as two consecutive floats, left first.
+// A frame kept as two consecutive floats, left first, moved as one double. The double is read
+// and written through a type that may alias the floats: through a plain double, as the
+// intrinsics _mm_load_sd and _mm_store_sd do, the compiler may take it for other memory.
+typedef double FramePair __attribute__((__may_alias__));
 inline Stereo loadFrame(const float* frame) {
-  return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(frame)));
+  return _mm_castpd_ps(_mm_set_sd(*reinterpret_cast<const FramePair*>(frame)));
 }
-inline void storeFrame(float* frame, Stereo s) { _mm_store_sd(reinterpret_cast<double*>(frame), _mm_castps_pd(s)); }
+inline void storeFrame(float* frame, Stereo s) {
+  *reinterpret_cast<FramePair*>(frame) = _mm_cvtsd_f64(_mm_castps_pd(s));
+}
 
 }  // namespace filtrix
