@@ -125,6 +125,7 @@ ScriptWriter subnormalInput() {
 void write(const fs::path& folder, const std::string& name, const ScriptWriter& script) {
   std::ofstream file(folder / name, std::ios::binary);
   file.write(reinterpret_cast<const char*>(script.bytes().data()), static_cast<std::streamsize>(script.bytes().size()));
+  file.close();  // a write the buffer still holds fails only here
   if (!file) throw std::runtime_error("cannot write " + (folder / name).string());
 }
 
