@@ -5,19 +5,14 @@
 // every effect must give audio. A busy machine gets up to three windows of ten seconds, and when
 // it cannot keep the period with peer plug-ins from Debian in their place either, the test says
 // so and is skipped. Last, the Ringwarp editor's UI in jalv.gtk3 on an X display.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,6 +22,7 @@
 #include "platform/image.h"
 #include "tests/lv2/lv2_test_support.h"
 #include "tests/support/artwork_pictures.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -42,73 +38,7 @@ const std::vector<std::string> kPeers = {
     "http://calf.sourceforge.net/plugins/Filter", "http://calf.sourceforge.net/plugins/RingModulator",
     "http://calf.sourceforge.net/plugins/Pulsator", "http://gareus.org/oss/lv2/balance"};
 
-// A program the test started, its output in a file, its input a pipe held open (jalv ends at
-// the end of its input).
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const std::string& log)
-      : log_(log) {
-    int input[2];
-    if (pipe(input) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> variables = environment;
-    for (char** entry = environ; *entry; ++entry) variables.push_back(*entry);
-    std::vector<char*> arguments, environmentPointers;
-    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    for (const std::string& variable : variables) environmentPointers.push_back(const_cast<char*>(variable.c_str()));
-    environmentPointers.push_back(nullptr);
-    if (posix_spawnp(&pid_, argv[0].c_str(), &actions, nullptr, arguments.data(), environmentPointers.data()) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    input_ = input[1];
-  }
-  ~Child() { stop(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  bool running() {
-    if (pid_ <= 0) return false;
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    return true;
-  }
-  // Asks it to end, and ends it after five seconds if it does not.
-  void stop() {
-    if (input_ >= 0) close(input_);
-    input_ = -1;
-    if (!running()) return;
-    kill(pid_, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (running() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (running()) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  std::string output() const {
-    std::ifstream file(log_);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  std::string log_;
-};
+using zel::test::ChildProcess;
 
 // The test's own client: one port sends a tone to every effect, one port per effect output
 // takes it back; it counts the frames, the xruns JACK reports and the loudest sample returned.
@@ -216,12 +146,13 @@ PluginsRun runPlugins(const std::string& server, const std::vector<std::string>&
   }
   const std::vector<std::string> environment = {"JACK_DEFAULT_SERVER=" + server,
                                                 "LV2_PATH=" + zel::lv2test::bundleFolder() + ":/usr/lib/lv2"};
-  std::vector<std::unique_ptr<Child>> jalvs;
+  std::vector<std::unique_ptr<ChildProcess>> jalvs;
   std::vector<std::string> names;
   for (size_t i = 0; i < uris.size(); ++i) {
     names.push_back("zel-plugin-" + std::to_string(i));
-    jalvs.push_back(std::make_unique<Child>(std::vector<std::string>{"jalv", "-x", "-n", names.back(), uris[i]},
-                                            environment, (logs / ("jalv-" + std::to_string(i) + ".log")).string()));
+    jalvs.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{"jalv", "-x", "-n", names.back(), uris[i]},
+                                                   (logs / ("jalv-" + std::to_string(i) + ".log")).string(),
+                                                   environment));
   }
 
   // Each jalv has its ports once it runs the plug-in.
@@ -280,9 +211,9 @@ TEST_P(Jack, JalvRunsEveryEffectTenSecondsWithAudioAndNoXrun) {
   const int period = GetParam();
   const fs::path folder = zel::test::scratchDirectory();
   const std::string server = "zel-lv2-test-" + std::to_string(getpid()) + "-" + std::to_string(period);
-  Child jackd({"jackd", "-n", server, "-R", "-d", "dummy", "-r", std::to_string(kRate), "-p", std::to_string(period),
-               "-w", std::to_string(period * 1000000 / kRate)},
-              {}, (folder / "jackd.log").string());
+  ChildProcess jackd({"jackd", "-n", server, "-R", "-d", "dummy", "-r", std::to_string(kRate), "-p",
+                      std::to_string(period), "-w", std::to_string(period * 1000000 / kRate)},
+                     (folder / "jackd.log").string());
   ASSERT_TRUE(jackd.started());
 
   std::vector<std::string> ours;
@@ -341,13 +272,14 @@ TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePor
             "--snapshot", headless});
 
   const std::string server = "zel-lv2-editor-" + std::to_string(getpid());
-  Child jackd({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "512"}, {}, (folder / "jackd.log").string());
+  ChildProcess jackd({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "512"},
+                     (folder / "jackd.log").string());
   ASSERT_TRUE(jackd.started());
   Monitor monitor(server);
   ASSERT_TRUE(monitor.connected()) << "no JACK server '" << server << "':\n" << jackd.output();
-  Child jalv({"jalv.gtk3", "-d", "-c", "dco_freq=0.9", zel::lv2test::effect("ringwarp").uri},
-             {"JACK_DEFAULT_SERVER=" + server, "LV2_PATH=" + zel::lv2test::bundleFolder()},
-             (folder / "jalv.log").string());
+  ChildProcess jalv({"jalv.gtk3", "-d", "-c", "dco_freq=0.9", zel::lv2test::effect("ringwarp").uri},
+                    (folder / "jalv.log").string(),
+                    {"JACK_DEFAULT_SERVER=" + server, "LV2_PATH=" + zel::lv2test::bundleFolder()});
   ASSERT_TRUE(jalv.started());
 
   // The editor's X window carries the class Zel.

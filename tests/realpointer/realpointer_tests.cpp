@@ -11,12 +11,7 @@
 //
 // The pictures: equal pixel for pixel; under Wine outside the text areas each case names, where
 // the real window system's font rendering decides and the headless one's differs.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +25,7 @@
 #include <thread>
 
 #include "platform/image.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -181,78 +177,7 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A program running beside the test in its own process group, its output going to a file and
-// its standard input coming from the test. The group is killed if the case ends before the
-// program does.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const fs::path& output) {
-    signal(SIGPIPE, SIG_IGN);  // a line to a program that ended is no crash of the test
-    int input[2] = {-1, -1};
-    if (pipe2(input, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_addclose(&actions, input[0]);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    if (posix_spawn(&pid_, arguments[0], &actions, &attributes, arguments.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(input[0]);
-    input_ = input[1];
-  }
-  ~Child() {
-    if (pid_ > 0 && !ended_) {
-      kill(-pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (input_ >= 0) close(input_);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  void sendLine() {
-    if (input_ >= 0 && write(input_, "\n", 1) != 1) {
-      close(input_);
-      input_ = -1;
-    }
-  }
-  bool running() {
-    if (ended_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      ended_ = true;
-      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return !ended_;
-  }
-  // Waits for the end at most so long; true when it came.
-  bool waitForEnd(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (running()) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-  }
-  int exitCode() const { return exitCode_; }
-
- private:
-  pid_t pid_ = -1;
-  int input_ = -1;
-  bool ended_ = false;
-  int exitCode_ = -1;
-};
+using zel::test::ChildProcess;
 
 // Runs xdotool with the arguments; its output, or a test failure that says what went wrong.
 std::optional<std::string> xdotool(const std::vector<std::string>& arguments, std::string& failure) {
@@ -380,7 +305,7 @@ struct OpenWindow {
 };
 
 // Waits until the running zelhost says where its window is, and finds the X window of the title.
-void findOpenWindow(Child& zelhost, const fs::path& log, const std::string& title, OpenWindow& found) {
+void findOpenWindow(ChildProcess& zelhost, const fs::path& log, const std::string& title, OpenWindow& found) {
   Report opened;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kWindowSeconds);
   while (!(opened = readReport(readFile(log))).windowOpen) {
@@ -405,7 +330,7 @@ void findOpenWindow(Child& zelhost, const fs::path& log, const std::string& titl
 }
 
 // Waits for the started zelhost's window and makes the case's gesture in it with xdotool.
-void gestureInOpenWindow(const Case& c, Child& zelhost, const fs::path& log, const std::string& title,
+void gestureInOpenWindow(const Case& c, ChildProcess& zelhost, const fs::path& log, const std::string& title,
                          OpenWindow& window) {
   ASSERT_TRUE(zelhost.started()) << "cannot run zelhost";
   ASSERT_NO_FATAL_FAILURE(findOpenWindow(zelhost, log, title, window));
@@ -474,7 +399,7 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
                                    std::to_string(kWaitLimitSeconds)};
   windows.insert(windows.end(), c.options.begin(), c.options.end());
   const fs::path log = folder / "zelhost-exe.txt";
-  Child zelhost(windows, log);
+  ChildProcess zelhost(windows, log.string());
   OpenWindow window;
   ASSERT_NO_FATAL_FAILURE(gestureInOpenWindow(c, zelhost, log, title, window));
   // A line on its standard input ends the wait. (Escape in the window would too, but Wine drops
@@ -510,7 +435,7 @@ TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) 
   std::vector<std::string> live{zel::test::zelhostPath(), "editor", so.string()};
   live.insert(live.end(), c.options.begin(), c.options.end());
   const fs::path log = folder / "zelhost.txt";
-  Child zelhost(live, log);
+  ChildProcess zelhost(live, log.string());
   OpenWindow window;
   ASSERT_NO_FATAL_FAILURE(gestureInOpenWindow(c, zelhost, log, title, window));
   // Idles and the panel's timer show the last of the gesture before the screen is read.
