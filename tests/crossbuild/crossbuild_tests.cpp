@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -127,11 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Demo, CrossBuild, ::testing::ValuesIn(demoScenarios()),
                            return name;
                          });
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(CrossBuildFiles, BothHostsWriteTheSameFileInEveryFormatAndSoxTakesIt) {
   const zel::test::Win32Products windowsBuild = zel::test::win32Products("panswirl");
   ASSERT_EQ(windowsBuild.missing, "");
@@ -157,7 +151,8 @@ TEST(CrossBuildFiles, BothHostsWriteTheSameFileInEveryFormatAndSoxTakesIt) {
     ASSERT_EQ(nativeRun.exitCode, 0) << nativeRun.output;
     const auto windowsRun = zel::platform::runProcess(windows, 300);
     ASSERT_EQ(windowsRun.exitCode, 0) << windowsRun.output;
-    EXPECT_EQ(readBytes(nativeOut), readBytes(windowsOut)) << format << ": the two hosts' files differ";
+    EXPECT_EQ(zel::test::readFile(nativeOut), zel::test::readFile(windowsOut))
+        << format << ": the two hosts' files differ";
     for (const std::string& file : {nativeOut, windowsOut}) {
       const auto soxi = zel::platform::runProcess({"soxi", file}, 60);
       ASSERT_TRUE(soxi.started) << "soxi (Debian's sox) is not installed";

@@ -72,11 +72,7 @@ TEST(Validation, AFaultInAGeneratedFileIsFound) {
   const fs::path folder = zel::test::scratchDirectory();
   const fs::path bundle = folder / "panswirl.lv2";
   fs::copy(zel::lv2test::bundlePath("panswirl"), bundle, fs::copy_options::recursive);
-  std::ifstream in(bundle / "panswirl.ttl");
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string turtle = text.str();
+  std::string turtle = zel::test::readFile(bundle / "panswirl.ttl");
   const size_t at = turtle.find("lv2:index 0 ;");
   ASSERT_NE(at, std::string::npos);
   turtle.replace(at, 13, "lv2:index \"zero\" ;");

@@ -172,10 +172,7 @@ fs::path findLibrary(const fs::path& build, const std::string& library, const st
   return build / "tests" / "fixtures" / (library + suffix);
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using zel::test::readFile;
 
 using zel::test::ChildProcess;
 

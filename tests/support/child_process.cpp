@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "tests/support/test_support.h"
 
 namespace zel::test {
 
@@ -86,11 +86,6 @@ void ChildProcess::stop() {
   }
 }
 
-std::string ChildProcess::output() const {
-  std::ifstream file(log_);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string ChildProcess::output() const { return readFile(log_); }
 
 }  // namespace zel::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "host/audio_file.h"
 
@@ -56,6 +58,11 @@ std::string scratchDirectory() {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder.string();
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::unique_ptr<host::PluginInstance> openInstance(const std::string& libraryPath, host::HostAnswers answers) {

@@ -28,6 +28,8 @@ struct Win32Products {
 Win32Products win32Products(const std::string& effect);
 // An empty folder for the running test's files.
 std::string scratchDirectory();
+// A file's bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
 
 std::unique_ptr<host::PluginInstance> openInstance(const std::string& libraryPath, host::HostAnswers answers = {});
 

@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -249,10 +248,7 @@ TEST(Validate, WrongUseIsAUsageError) {
   }
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using zel::test::readFile;
 
 // The JSON report says what the lines say, and appears only when the run is complete.
 TEST(Validate, JsonReportHoldsTheSameResults) {
@@ -260,7 +256,7 @@ TEST(Validate, JsonReportHoldsTheSameResults) {
   const fs::path json = folder / "report.json";
   const Report report = validate(fixture("text_overrun"), {"--only", "loading,parameters", "--json", json.string()});
   EXPECT_EQ(report.process.exitCode, 1) << report.process.output;
-  const std::string written = readFile(json);
+  const std::string written = readFile(json.string());
   EXPECT_NE(
       written.find(R"({"name": "loading", "status": "pass", "finding": ")" + report.lines.at("loading").finding + "\""),
       std::string::npos)
