@@ -33,9 +33,9 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::commit() {
-  std::error_code error;
-  std::filesystem::rename(temporary_, target_, error);
-  if (error) throw HostError(target_ + ": cannot write the file: " + error.message());
+  std::string error;
+  if (!platform::replaceFile(temporary_, target_, error))
+    throw HostError(target_ + ": cannot write the file: " + error);
   committed_ = true;
 }
 

@@ -56,6 +56,12 @@ std::string executablePath();
 // The running process's identifier, unique among the processes running at the same time.
 uint32_t processId();
 
+// Renames the file `from` onto `to`, replacing `to` when it exists; on failure answers false and
+// sets `error`. On Windows a replace refused because another process holds the target for a
+// moment (a second writer renaming onto it, a reader, a virus scanner) is tried again for up to
+// two seconds; elsewhere the rename is atomic and never refused for that.
+bool replaceFile(const std::string& from, const std::string& to, std::string& error);
+
 // True when standard error is an interactive terminal (progress bars go there).
 bool stderrIsTerminal();
 

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/system.h"
@@ -153,6 +155,12 @@ std::string executablePath() {
 }
 
 uint32_t processId() { return static_cast<uint32_t>(getpid()); }
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& error) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  return false;
+}
 
 bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 

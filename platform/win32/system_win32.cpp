@@ -197,6 +197,22 @@ std::string executablePath() {
 
 uint32_t processId() { return GetCurrentProcessId(); }
 
+bool replaceFile(const std::string& from, const std::string& to, std::string& error) {
+  const double giveUp = monotonicSeconds() + 2.0;
+  for (;;) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD code = GetLastError();
+    const bool heldForAMoment =
+        code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    if (!heldForAMoment || monotonicSeconds() >= giveUp) {
+      SetLastError(code);
+      error = lastErrorText();
+      return false;
+    }
+    Sleep(10);
+  }
+}
+
 bool stderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 void prepareConsole() {
