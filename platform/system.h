@@ -72,9 +72,11 @@ void prepareConsole();
 // Seconds on a monotonic clock.
 double monotonicSeconds();
 
-// Whether a whole line (Enter in a terminal) has come on standard input since the first call,
-// which starts a thread that reads it; the end of the input is no line. For a program that waits
-// for its user in a window and on the terminal alike.
-bool standardInputLineArrived();
+// Whether, since the first call (which starts a thread that reads it), standard input has given
+// a whole line (Enter in a terminal) or come to its end: Ctrl-D in a terminal, or the writer of a
+// pipe gone. Input with nothing behind it (/dev/null, NUL, none at all) has no end to wait for,
+// so that a program started without a terminal waits for its window alone. For a program that
+// waits for its user in a window and on the terminal alike.
+bool standardInputLineOrEnd();
 
 }  // namespace zel::platform

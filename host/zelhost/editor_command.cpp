@@ -35,7 +35,8 @@ const Command kEditorCommand = {
     "\n"
     "Without --snapshot the window is a real one (natively on the X display that DISPLAY names)\n"
     "and stays open, with idle requests every 50 ms, until it is closed (close box or Escape in\n"
-    "it) or Enter is pressed in the terminal (a line on standard input). Natively the gestures\n"
+    "it), Enter is pressed in the terminal (a line on standard input) or the input ends (Ctrl-D,\n"
+    "or a pipe's writer gone; /dev/null has no end to wait for). Natively the gestures\n"
     "in it are the user's: --press and --drag need --snapshot there.\n"
     "\n"
     "Printed: one line per automation the plug-in sent (parameter index and value), as it comes\n"
@@ -53,7 +54,7 @@ const Command kEditorCommand = {
     "  --idle N            idle requests before and after the gesture, 0 to 1000, default 2\n"
     "  --wait SECONDS      with --snapshot: after the gesture keep the window open (idle every\n"
     "                      50 ms) until it is closed, Escape is pressed in it, a line comes on\n"
-    "                      standard input or SECONDS pass;\n"
+    "                      standard input or the input ends, or SECONDS pass;\n"
     "                      then come N idles and the snapshot. The line 'window ... open at X,Y'\n"
     "                      tells where the editor's top left corner is on the screen, for a\n"
     "                      test that moves the pointer from outside. Natively there is nobody to\n"
@@ -118,12 +119,12 @@ void printAutomation(const zel::host::Automation& automation) {
   std::printf("automation %d %s\n", automation.index, valueText(automation.value).c_str());
 }
 
-// Idles until the user closes the window or ends a line on standard input, or until the time
-// limit (0: none) has passed. The automations are printed as they come and kept in `printed`.
+// Idles until the user closes the window, a line comes on standard input or the input ends, or
+// until the time limit (0: none) has passed. The automations are printed as they come and kept in `printed`.
 void waitForClose(zel::host::PluginInstance& instance, zel::platform::Window window, double seconds,
                   std::vector<zel::host::Automation>& printed) {
   const double end = zel::platform::monotonicSeconds() + seconds;
-  while (!driver::closeRequested(window) && !zel::platform::standardInputLineArrived() &&
+  while (!driver::closeRequested(window) && !zel::platform::standardInputLineOrEnd() &&
          (seconds <= 0 || zel::platform::monotonicSeconds() < end)) {
     instance.dispatch(zel::kRequestEditorIdle);
     driver::passTime(kInteractiveIdle);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -53,16 +54,21 @@ std::atomic<bool> inputLineArrived{false};
 
 void* watchStandardInput(void*) {
   char byte = 0;
-  while (read(0, &byte, 1) == 1)
-    if (byte == '\n') {
+  ssize_t got = 0;
+  while ((got = read(0, &byte, 1)) == 1 || (got < 0 && errno == EINTR))
+    if (got == 1 && byte == '\n') {
       inputLineArrived = true;
-      break;
+      return nullptr;
     }
+  // The end of a terminal's or a pipe's input; /dev/null and a closed descriptor have none.
+  struct stat input {};
+  if (got == 0 && (isatty(0) != 0 || (fstat(0, &input) == 0 && (S_ISFIFO(input.st_mode) || S_ISSOCK(input.st_mode)))))
+    inputLineArrived = true;
   return nullptr;
 }
 }  // namespace
 
-bool standardInputLineArrived() {
+bool standardInputLineOrEnd() {
   static const bool watching = [] {
     pthread_t watcher;
     if (pthread_create(&watcher, nullptr, watchStandardInput, nullptr) != 0) return false;

@@ -87,13 +87,19 @@ DWORD WINAPI watchStandardInput(void*) {
   while (ReadFile(input, &byte, 1, &got, nullptr) && got == 1)
     if (byte == '\n' || byte == '\r') {
       InterlockedExchange(&inputLineArrived, 1);
-      break;
+      return 0;
     }
+  // The end of a pipe's input (its writer gone) or of the console's (Ctrl-Z); NUL, a file and no
+  // input at all have none.
+  DWORD mode = 0;
+  const DWORD type = GetFileType(input);
+  if (type == FILE_TYPE_PIPE || (type == FILE_TYPE_CHAR && GetConsoleMode(input, &mode)))
+    InterlockedExchange(&inputLineArrived, 1);
   return 0;
 }
 }  // namespace
 
-bool standardInputLineArrived() {
+bool standardInputLineOrEnd() {
   static const bool watching = [] {
     const HANDLE watcher = CreateThread(nullptr, 0, watchStandardInput, nullptr, 0, nullptr);
     if (watcher != nullptr) CloseHandle(watcher);

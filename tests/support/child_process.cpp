@@ -63,6 +63,11 @@ void ChildProcess::sendLine() {
   }
 }
 
+void ChildProcess::closeInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
 bool ChildProcess::waitForEnd(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (running()) {
@@ -73,8 +78,7 @@ bool ChildProcess::waitForEnd(double seconds) {
 }
 
 void ChildProcess::stop() {
-  if (input_ >= 0) close(input_);
-  input_ = -1;
+  closeInput();
   if (!running()) return;
   kill(-pid_, SIGTERM);
   if (!waitForEnd(5.0)) {

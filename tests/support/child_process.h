@@ -24,6 +24,8 @@ class ChildProcess {
   bool running();
   // Writes one empty line to its standard input.
   void sendLine();
+  // Closes its standard input: the program reads to the end of it.
+  void closeInput();
   // Waits for the end at most so long; true when it came.
   bool waitForEnd(double seconds);
   // The exit status once it ended (128 + the signal when a signal ended it), else -1.

@@ -3,7 +3,8 @@
 // leave no X resources behind, counted by the server for this process's connection; an exposed
 // panel is painted again and a change from the host reaches the panel through its timer, both
 // read back from the screen and compared with the headless snapshot; capture is the server's
-// pointer grab, and the physical mouse is the server's.
+// pointer grab, and the physical mouse is the server's; zelhost editor's live window ends on a
+// line and at the end of its input.
 // Needs an X display with the X-Resource extension (Xvfb has it): ctest -L display under xvfb-run.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "platform/image.h"
 #include "platform/window_driver.h"
 #include "tests/support/artwork_pictures.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x_server.h"
 
@@ -103,11 +105,7 @@ TEST_F(X11Windows, OpenCloseCyclesLeaveNoXResourcesBehind) {
       open.push_back(observer.resourcesOf(client));
       closeEditor(*instance, window);
       closed.push_back(observer.resourcesOf(client));
-      objects.push_back({});
-      for (auto kind :
-           {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen, driver::ObjectKind::brush,
-            driver::ObjectKind::font, driver::ObjectKind::palette, driver::ObjectKind::context})
-        objects.back().push_back(driver::liveObjects(kind));
+      objects.push_back(driver::liveObjectsOfEveryKind());
     }
     // The host window and the editor's own window are X windows while it is open, and go with it.
     EXPECT_EQ(zel::test::countOf(open.back(), "WINDOW"), 2u) << describe(open.back());
@@ -189,6 +187,32 @@ TEST_F(X11Windows, CaptureIsAPointerGrabAndTheMouseIsTheServers) {
   zel::platform::runProcess({"xdotool", "mouseup", "3"}, 30);
   EXPECT_EQ(zel::platform::mouseButtons(), 0u);
   driver::destroyHostWindow(window);
+}
+
+// zelhost editor's live window ends with its terminal: on a line (Enter) and at the end of its
+// input (Ctrl-D, or whoever wrote to it gone), so that no panel outlives the program that ran it.
+TEST_F(X11Windows, TheLiveEditorEndsOnALineAndAtTheEndOfItsInput) {
+  for (const bool line : {true, false}) {
+    SCOPED_TRACE(line ? "a line" : "the end of the input");
+    const std::string log = zel::test::scratchDirectory() + (line ? "/line.txt" : "/end.txt");
+    zel::test::ChildProcess zelhost({zel::test::zelhostPath(), "editor", zel::test::pluginPath("ringwarp")}, log);
+    ASSERT_TRUE(zelhost.started());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (zelhost.running() && zelhost.output().find(" open at ") == std::string::npos &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(zelhost.output().find(" open at "), std::string::npos) << "the window did not open: " << zelhost.output();
+    // Still open a while later: it waits for its user.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(zelhost.running()) << zelhost.output();
+    if (line) {
+      zelhost.sendLine();
+    } else {
+      zelhost.closeInput();
+    }
+    ASSERT_TRUE(zelhost.waitForEnd(20)) << "zelhost editor still open: " << zelhost.output();
+    EXPECT_EQ(zelhost.exitCode(), 0) << zelhost.output();
+  }
 }
 
 }  // namespace
