@@ -88,4 +88,16 @@ enum class ObjectKind : int32_t { window, bitmap, pen, brush, font, palette, con
 ZEL_WINDOW_API int32_t liveObjects(ObjectKind kind);
 ZEL_WINDOW_API int32_t beepCount();
 
+// liveObjects of every kind, in the enum's order; empty where the window system does not count.
+inline std::vector<int32_t> liveObjectsOfEveryKind() {
+  std::vector<int32_t> counts;
+  for (ObjectKind kind : {ObjectKind::window, ObjectKind::bitmap, ObjectKind::pen, ObjectKind::brush, ObjectKind::font,
+                          ObjectKind::palette, ObjectKind::context}) {
+    const int32_t count = liveObjects(kind);
+    if (count < 0) return {};
+    counts.push_back(count);
+  }
+  return counts;
+}
+
 }  // namespace zel::platform::driver

@@ -34,6 +34,18 @@ platform::FontDescription fontDescription(int32_t number) {
   return description;
 }
 
+// `made` has just been selected in place of `previous`: the one of ours it replaced is deleted,
+// or, the first time, the context's own is kept to be put back at the end.
+template <typename Object>
+void tookThePlaceOf(Object made, Object previous, Object& ours, Object& original) {
+  if (ours != nullptr) {
+    platform::deleteObject(ours);
+  } else {
+    original = previous;
+  }
+  ours = made;
+}
+
 int32_t textLength(const char* text) {
   const size_t length = std::strlen(text);
   return length > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
@@ -78,13 +90,7 @@ void PaintContext::setInkColour(RgbColour colour) { platform::setTextColour(devi
 
 void PaintContext::setPenColour(RgbColour colour) {
   const platform::Pen pen = platform::createPen(1, colour.value());
-  const platform::Pen previous = platform::selectPen(deviceContext_, pen);
-  if (pen_ != nullptr) {
-    platform::deleteObject(pen_);
-  } else {
-    originalPen_ = previous;
-  }
-  pen_ = pen;
+  tookThePlaceOf(pen, platform::selectPen(deviceContext_, pen), pen_, originalPen_);
 }
 
 void PaintContext::setFillColour(RgbColour colour) {
@@ -95,13 +101,7 @@ void PaintContext::setFillColour(RgbColour colour) {
 
 void PaintContext::selectFont(int32_t number) {
   const platform::Font font = platform::createFont(fontDescription(number));
-  const platform::Font previous = platform::selectFont(deviceContext_, font);
-  if (font_ != nullptr) {
-    platform::deleteObject(font_);
-  } else {
-    originalFont_ = previous;
-  }
-  font_ = font;
+  tookThePlaceOf(font, platform::selectFont(deviceContext_, font), font_, originalFont_);
 }
 
 PixelPoint PaintContext::centredTextOrigin(int32_t textWidth, int32_t textHeight, const PixelRect& rect) {

@@ -19,19 +19,6 @@ void letTimePass(const HostWindow& window) {
   driver::passTime(20);
 }
 
-// What the window system holds at this moment, kind by kind; empty where it does not count.
-std::vector<int32_t> liveWindowObjects() {
-  std::vector<int32_t> counts;
-  for (driver::ObjectKind kind :
-       {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen, driver::ObjectKind::brush,
-        driver::ObjectKind::font, driver::ObjectKind::palette, driver::ObjectKind::context}) {
-    const int32_t count = driver::liveObjects(kind);
-    if (count < 0) return {};
-    counts.push_back(count);
-  }
-  return counts;
-}
-
 const char* const kObjectKinds[] = {"windows", "bitmaps", "pens", "brushes", "fonts", "palettes", "contexts"};
 
 struct RectReading {
@@ -119,7 +106,7 @@ std::string testEditor(Context& context) {
       instance->dispatch(zel::kRequestEditorClose);
       context.step(format("cycle %d: the host's window goes", cycle));
     }
-    const std::vector<int32_t> counts = liveWindowObjects();
+    const std::vector<int32_t> counts = driver::liveObjectsOfEveryKind();
     if (cycle == 1) {
       afterFirst = counts;
       continue;

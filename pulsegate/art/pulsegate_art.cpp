@@ -101,11 +101,7 @@ void well(cairo_t* cr, double x, double y, double w, double h, double corner) {
 RgbImage backdrop() {
   Canvas canvas(kWidth, kHeight);
   cairo_t* cr = canvas.cr();
-  fillRect(cr, 0, 0, kWidth, kHeight, kPanel);
-  line(cr, 0, 0.5, kWidth, 0.5, 1, kPanelEdgeLight);
-  line(cr, 0.5, 0, 0.5, kHeight, 1, kPanelEdgeLight);
-  line(cr, 0, kHeight - 0.5, kWidth, kHeight - 0.5, 1, kPanelEdgeDark);
-  line(cr, kWidth - 0.5, 0, kWidth - 0.5, kHeight, 1, kPanelEdgeDark);
+  bevelledPlate(cr, kWidth, kHeight, kPanel, kPanelEdgeLight, kPanelEdgeDark);
   for (auto [x, y] : {std::pair{7.5, 7.5}, {406.5, 7.5}, {7.5, 162.5}, {406.5, 162.5}})
     drawScrew(cr, x, y, 3.2, rgb(160, 154, 146), rgb(54, 51, 48));
 

@@ -104,12 +104,7 @@ void readoutField(cairo_t* cr, const Box& b) {
 RgbImage backdrop() {
   Canvas canvas(kWidth, kHeight);
   cairo_t* cr = canvas.cr();
-  fillRect(cr, 0, 0, kWidth, kHeight, kPanel);
-  // The plate's bevel.
-  line(cr, 0, 0.5, kWidth, 0.5, 1, kPanelEdgeLight);
-  line(cr, 0.5, 0, 0.5, kHeight, 1, kPanelEdgeLight);
-  line(cr, 0, kHeight - 0.5, kWidth, kHeight - 0.5, 1, kPanelEdgeDark);
-  line(cr, kWidth - 0.5, 0, kWidth - 0.5, kHeight, 1, kPanelEdgeDark);
+  bevelledPlate(cr, kWidth, kHeight, kPanel, kPanelEdgeLight, kPanelEdgeDark);
   line(cr, 1, 1.5, kWidth - 1, 1.5, 1, rgb(52, 57, 65));
   for (auto [x, y] : {std::pair{7.5, 7.5}, {392.5, 7.5}, {7.5, 302.5}, {392.5, 302.5}})
     drawScrew(cr, x, y, 3.2, rgb(150, 156, 166), rgb(50, 54, 60));

@@ -230,11 +230,7 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
       descriptor->cleanup(ui);
       XSync(display_, False);
       closed.push_back(server_.resourcesOf(client));
-      objects.push_back({});
-      for (auto kind :
-           {driver::ObjectKind::window, driver::ObjectKind::bitmap, driver::ObjectKind::pen, driver::ObjectKind::brush,
-            driver::ObjectKind::font, driver::ObjectKind::palette, driver::ObjectKind::context})
-        objects.back().push_back(driver::liveObjects(kind));
+      objects.push_back(driver::liveObjectsOfEveryKind());
     }
     EXPECT_EQ(zel::test::countOf(opened.back(), "WINDOW"), 1u) << describe(opened.back());
     EXPECT_EQ(zel::test::countOf(closed.back(), "WINDOW"), 0u)

@@ -329,12 +329,7 @@ TEST_F(PulsegateEditorTest, KnobsSelectorsAndTheSwitchMoveTheirParameters) {
     idleAndRefresh();
     instance->takeAutomations();
     driver::press(editor.window, c.at, c.buttons, c.path);
-    const auto automations = instance->takeAutomations();
-    ASSERT_EQ(automations.size(), c.automated.size()) << describeAutomations(automations);
-    for (size_t i = 0; i < automations.size(); ++i) {
-      EXPECT_EQ(automations[i].index, c.index) << "automation " << i;
-      EXPECT_FLOAT_EQ(automations[i].value, c.automated[i]) << "automation " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(zel::test::expectAutomations(instance->takeAutomations(), c.index, c.automated));
     EXPECT_FLOAT_EQ(instance->getParameter(c.index), c.value);
     EXPECT_EQ(instance->getParameter(kTempo), 80000.0f);
     idleAndRefresh();
@@ -416,12 +411,7 @@ TEST_F(PulsegateEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
   openEditor();
   shown.digits = "100000";
   expectShown(shown, "opened after the window went away");
-  ERect* rect = nullptr;
-  ASSERT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-  EXPECT_EQ(rect->top, 0);
-  EXPECT_EQ(rect->left, 0);
-  EXPECT_EQ(rect->bottom, kHeight);
-  EXPECT_EQ(rect->right, kWidth);
+  zel::test::expectEditorRect(*instance, kWidth, kHeight);
   closeEditor();
   EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore);
 }

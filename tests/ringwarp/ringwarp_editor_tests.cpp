@@ -404,12 +404,7 @@ TEST_F(RingwarpEditorTest, ControlsMoveTheirParametersAndTheReadoutsFollowAtOnce
     idleAndRefresh();
     instance->takeAutomations();
     driver::press(editor.window, c.at, c.buttons, c.path);
-    const auto automations = instance->takeAutomations();
-    ASSERT_EQ(automations.size(), c.automated.size()) << describeAutomations(automations);
-    for (size_t i = 0; i < automations.size(); ++i) {
-      EXPECT_EQ(automations[i].index, c.index) << "automation " << i;
-      EXPECT_FLOAT_EQ(automations[i].value, c.automated[i]) << "automation " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(zel::test::expectAutomations(instance->takeAutomations(), c.index, c.automated));
     if (!c.automated.empty()) {
       EXPECT_EQ(instance->getParameter(c.index), c.automated.back());
     }
@@ -569,12 +564,7 @@ TEST_F(RingwarpEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
   idleAndRefresh();
   shown.waveform = 4;
   expectShown(shown, "opened after the window went away");
-  ERect* rect = nullptr;
-  ASSERT_EQ(instance->dispatch(zel::kRequestEditorRect, 0, 0, &rect), 1);
-  EXPECT_EQ(rect->top, 0);
-  EXPECT_EQ(rect->left, 0);
-  EXPECT_EQ(rect->bottom, kHeight);
-  EXPECT_EQ(rect->right, kWidth);
+  zel::test::expectEditorRect(*instance, kWidth, kHeight);
   closeEditor();
   EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore);
 }

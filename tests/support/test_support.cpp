@@ -140,4 +140,13 @@ std::string describeAutomations(const std::vector<host::Automation>& automations
   return text;
 }
 
+void expectAutomations(const std::vector<host::Automation>& automations, int32_t index,
+                       const std::vector<float>& values) {
+  ASSERT_EQ(automations.size(), values.size()) << describeAutomations(automations);
+  for (size_t i = 0; i < automations.size(); ++i) {
+    EXPECT_EQ(automations[i].index, index) << "automation " << i;
+    EXPECT_FLOAT_EQ(automations[i].value, values[i]) << "automation " << i;
+  }
+}
+
 }  // namespace zel::test

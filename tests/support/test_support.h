@@ -64,6 +64,9 @@ host::AudioData readAudio(const std::string& path);
 
 // The automations a host received, as "automations: INDEX=VALUE ...", for a test's message.
 std::string describeAutomations(const std::vector<host::Automation>& automations);
+// That the automations are one of parameter `index` for each value, in order.
+void expectAutomations(const std::vector<host::Automation>& automations, int32_t index,
+                       const std::vector<float>& values);
 
 // What a plug-in's record declares, as a host reads it right after `main`.
 struct RecordDeclarations {
@@ -75,7 +78,7 @@ struct RecordDeclarations {
   int32_t parameters;
 };
 void expectRecord(const AEffect& record, const RecordDeclarations& expected);
-// The editor's rectangle as request 13 answers it before any open: (0, 0) to (width, height).
+// The editor's rectangle as request 13 answers it: (0, 0) to (width, height).
 void expectEditorRect(host::PluginInstance& instance, int32_t width, int32_t height);
 // A plug-in without an editor: the rectangle, open, close and idle requests answer 0, and the
 // rectangle is left as it was.

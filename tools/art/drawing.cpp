@@ -117,6 +117,14 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1, double width,
   cairo_stroke(cr);
 }
 
+void bevelledPlate(cairo_t* cr, int w, int h, const Colour& panel, const Colour& light, const Colour& dark) {
+  fillRect(cr, 0, 0, w, h, panel);
+  line(cr, 0, 0.5, w, 0.5, 1, light);
+  line(cr, 0.5, 0, 0.5, h, 1, light);
+  line(cr, 0, h - 0.5, w, h - 0.5, 1, dark);
+  line(cr, w - 0.5, 0, w - 0.5, h, 1, dark);
+}
+
 // ---- text -------------------------------------------------------------------------------------
 
 namespace {

@@ -52,6 +52,9 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
 void verticalGradient(cairo_t* cr, double y0, double y1, const Colour& top, const Colour& bottom);
 void fillRect(cairo_t* cr, double x, double y, double w, double h, const Colour& c);
 void line(cairo_t* cr, double x0, double y0, double x1, double y1, double width, const Colour& c);
+// A panel plate of w x h filled with `panel`, its top and left edge lines in `light`, its bottom
+// and right edge lines in `dark` (one pixel each, as if lit from the top left).
+void bevelledPlate(cairo_t* cr, int w, int h, const Colour& panel, const Colour& light, const Colour& dark);
 
 enum class Face { Sans, SansBold, Narrow, NarrowBold };
 enum class Align { Left, Centre, Right };
