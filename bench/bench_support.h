@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "tests/support/audio_support.h"
 #include "tests/support/test_support.h"
 
 namespace zel::bench {
 
-enum class Entry { replacing, adding };
+using test::Entry;
 
 // Every channel of the block filled with noise from a small linear congruential generator:
 // the same samples on every run.
@@ -27,7 +28,7 @@ inline void fillNoise(test::AudioBlock& block, int channels, int frames, float l
 inline void measureBlocks(benchmark::State& state, host::PluginInstance& instance, test::AudioBlock& in,
                           test::AudioBlock& out, int frames, Entry entry) {
   for (auto _ : state) {
-    if (entry == Entry::adding)
+    if (entry == Entry::kAdding)
       instance.process(in.pointers(), out.pointers(), frames);
     else
       instance.processReplacing(in.pointers(), out.pointers(), frames);

@@ -61,7 +61,7 @@ void runFiltrix(benchmark::State& state, float slope, float type) {
   instance->setParameter(kDelayMix, 0.3f);
   zel::test::AudioBlock in(2, frames), out(2, frames);
   zel::bench::fillNoise(in, 2, frames, 0.5f, 5);
-  zel::bench::measureBlocks(state, *instance, in, out, frames, zel::bench::Entry::replacing);
+  zel::bench::measureBlocks(state, *instance, in, out, frames, zel::bench::Entry::kReplacing);
 }
 
 void Filtrix12dbLowPass(benchmark::State& state) { runFiltrix(state, 0.0f, 0.0f); }
@@ -89,7 +89,7 @@ void runQuiet(benchmark::State& state, float level, bool bypassed) {
   zel::bench::fillNoise(in, 2, kFrames, 0.5f, 5);
   for (int block = 0; block < 100; ++block) instance->processReplacing(in.pointers(), out.pointers(), kFrames);
   zel::bench::fillNoise(in, 2, kFrames, level, 5);
-  zel::bench::measureBlocks(state, *instance, in, out, kFrames, zel::bench::Entry::replacing);
+  zel::bench::measureBlocks(state, *instance, in, out, kFrames, zel::bench::Entry::kReplacing);
 }
 
 void FiltrixOnOrdinaryInput(benchmark::State& state) { runQuiet(state, 0.5f, false); }

@@ -23,7 +23,7 @@ void runVibrato(benchmark::State& state, Setting setting, Input input, bool addi
   zel::test::AudioBlock in(1, frames), out(2, frames);
   zel::bench::fillNoise(in, 1, frames, input == Input::kOrdinary ? 1.0f : 1e-38f, 3);
   zel::bench::measureBlocks(state, *instance, in, out, frames,
-                            adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
+                            adding ? zel::bench::Entry::kAdding : zel::bench::Entry::kReplacing);
 }
 
 void PanswirlDefaultReplacing(benchmark::State& state) {

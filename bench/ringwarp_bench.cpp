@@ -24,7 +24,7 @@ void runRingwarp(benchmark::State& state, Setting setting, bool adding) {
   zel::test::AudioBlock in(2, frames), out(2, frames);
   zel::bench::fillNoise(in, 2, frames, 1.0f, 5);
   zel::bench::measureBlocks(state, *instance, in, out, frames,
-                            adding ? zel::bench::Entry::adding : zel::bench::Entry::replacing);
+                            adding ? zel::bench::Entry::kAdding : zel::bench::Entry::kReplacing);
 }
 
 void RingwarpFactoryFastReplacing(benchmark::State& state) { runRingwarp(state, Setting::kFactoryFast, false); }

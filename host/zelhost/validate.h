@@ -196,8 +196,9 @@ struct BlockCheck {
 };
 BlockCheck checkBlock(const GuardedAudio& audio);
 
-// Which audio entry a block goes through.
-enum class Entry { kProcess, kReplacing };
+// Which audio entry a block goes through: process adds into the outputs, processReplacing
+// overwrites them.
+enum class Entry { kAdding, kReplacing };
 const char* entryName(Entry entry);
 void runEntry(zel::host::PluginInstance& instance, Entry entry, GuardedAudio& in, GuardedAudio& out);
 // The entries a host may use: process always, processReplacing when capability bit 4 is set.

@@ -240,17 +240,17 @@ BlockCheck checkBlock(const GuardedAudio& audio) {
   return result;
 }
 
-const char* entryName(Entry entry) { return entry == Entry::kProcess ? "process" : "processReplacing"; }
+const char* entryName(Entry entry) { return entry == Entry::kAdding ? "process" : "processReplacing"; }
 
 void runEntry(zel::host::PluginInstance& instance, Entry entry, GuardedAudio& in, GuardedAudio& out) {
-  if (entry == Entry::kProcess)
+  if (entry == Entry::kAdding)
     instance.process(in.pointers(), out.pointers(), out.frames());
   else
     instance.processReplacing(in.pointers(), out.pointers(), out.frames());
 }
 
 std::vector<Entry> usableEntries(zel::host::PluginInstance& instance) {
-  std::vector<Entry> entries{Entry::kProcess};
+  std::vector<Entry> entries{Entry::kAdding};
   if (instance.record().capabilityFlags & zel::kCanProcessReplacing) entries.push_back(Entry::kReplacing);
   return entries;
 }
