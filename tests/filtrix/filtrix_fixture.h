@@ -75,6 +75,19 @@ inline std::unique_ptr<PluginInstance> openFiltrix() {
   return zel::test::openInstance(zel::test::pluginPath("filtrix"));
 }
 
+// An instance whose filter has the slope, type, cutoff and resonance given and has heard `frames`
+// of noise at half scale, so that its state is busy (and, undamped, rings on).
+inline std::unique_ptr<PluginInstance> openExcitedFiltrix(float slope, float type, float cutoff, float resonance,
+                                                          size_t frames) {
+  auto instance = openFiltrix();
+  instance->setParameter(kSlope, slope);
+  instance->setParameter(kType, type);
+  instance->setParameter(kCutoff, cutoff);
+  instance->setParameter(kResonance, resonance);
+  render(*instance, noise(frames, 0.5f));
+  return instance;
+}
+
 // The amplitude of the sinusoid at `radiansPerSample` in signal[from, to), by least squares.
 inline double amplitudeAt(const std::vector<float>& signal, double radiansPerSample, size_t from, size_t to) {
   double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;

@@ -159,12 +159,7 @@ TEST(FiltrixRecovery, QuietInputComesToRestOnZeroInsteadOfSubnormalNumbers) {
         SCOPED_TRACE(std::string(slope == kSlope12 ? "12dB" : "24dB") +
                      (type == kBandPass ? " band pass" : " high pass") +
                      (quiet == &silence ? " on silence" : " on a subnormal tail"));
-        auto instance = openFiltrix();
-        instance->setParameter(kSlope, slope);
-        instance->setParameter(kType, type);
-        instance->setParameter(kCutoff, 0.5f);
-        instance->setParameter(kResonance, 0.5f);
-        render(*instance, noise(4096, 0.5f));
+        auto instance = openExcitedFiltrix(slope, type, 0.5f, 0.5f, 4096);
         const Stereo out = render(*instance, *quiet);
         EXPECT_FALSE(anySubnormal(out.left, 22050));
         EXPECT_FALSE(anySubnormal(out.right, 22050));

@@ -142,12 +142,7 @@ TEST(FiltrixSound, TypesOutsideTheFiveRunAsTheNearerEnd) {
 }
 
 TEST(FiltrixSound, WithoutDampingAnExcitedFilterRingsOnWithinItsBandClamp) {
-  auto instance = openFiltrix();
-  instance->setParameter(kSlope, kSlope12);
-  instance->setParameter(kType, kBandPass);
-  instance->setParameter(kCutoff, 0.3f);
-  instance->setParameter(kResonance, 1.0f);
-  render(*instance, noise(2000, 0.5f));
+  auto instance = openExcitedFiltrix(kSlope12, kBandPass, 0.3f, 1.0f, 2000);
   const Stereo silence = render(*instance, Stereo(10 * 44100));
   // The 12 dB band pass is the clamped band value itself, times the panning.
   EXPECT_LE(peak(silence.left, 0, silence.frames()), kCentreGain);
@@ -786,15 +781,7 @@ TEST(FiltrixSound, BypassStandsStillAndUnbypassingResets) {
 // A repeated value is not a change: Bypass 0 sent again while active leaves the state alone,
 // while another value that also means active resets it.
 TEST(FiltrixSound, ResendingTheActiveBypassValueDoesNotReset) {
-  auto ringing = [] {
-    auto instance = openFiltrix();
-    instance->setParameter(kSlope, kSlope12);
-    instance->setParameter(kType, kBandPass);
-    instance->setParameter(kCutoff, 0.3f);
-    instance->setParameter(kResonance, 1.0f);
-    render(*instance, noise(1000, 0.5f));
-    return instance;
-  };
+  auto ringing = [] { return openExcitedFiltrix(kSlope12, kBandPass, 0.3f, 1.0f, 1000); };
   auto resent = ringing();
   resent->setParameter(kBypass, 0.0f);
   EXPECT_GT(peak(render(*resent, Stereo(2000)).left, 0, 2000), 0.1);
