@@ -34,11 +34,8 @@ constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
 using pulsegate_test::kTempo;
 
 // Where each widget is, from the editor's layout, and which bitmap it shows.
-struct Place {
-  int32_t left, top, width, height;
-  int32_t bitmap;
-};
-constexpr Place place(const layout::Rect& r, int32_t bitmap) { return {r.left, r.top, r.width(), r.height(), bitmap}; }
+using zel::test::Place;
+using zel::test::place;
 constexpr Place kKnobs[4] = {
     place(layout::kInputKnob, layout::kInputKnobStrip), place(layout::kIntensityKnob, layout::kIntensityKnobStrip),
     place(layout::kMixKnob, layout::kMixKnobStrip), place(layout::kOutputKnob, layout::kOutputKnobStrip)};

@@ -50,11 +50,8 @@ constexpr uint32_t kTimerPeriod = zel::test::EditorWindow::kTimerPeriod;
 using namespace ringwarp_test;
 
 // Where each widget is, from the editor's layout, and which bitmap it shows.
-struct Place {
-  int32_t left, top, width, height;
-  int32_t bitmap;
-};
-constexpr Place place(const layout::Rect& r, int32_t bitmap) { return {r.left, r.top, r.width(), r.height(), bitmap}; }
+using zel::test::Place;
+using zel::test::place;
 constexpr Place place(const layout::Group& g) { return place(g.rect, g.strip); }
 // The knobs, in the editor's order: DCO frequency, LFO frequency, input, mix, output, LFO depth.
 constexpr Place kKnobs[6] = {

@@ -8,8 +8,16 @@
 
 #include "host/plugin_host.h"
 #include "platform/image.h"
+#include "toolkit/panel_layout.h"
 
 namespace zel::test {
+
+// Where a widget of a toolkit editor is, from the editor's layout, and which bitmap it shows.
+struct Place {
+  int32_t left, top, width, height;
+  int32_t bitmap;
+};
+constexpr Place place(const panel::Rect& r, int32_t bitmap) { return {r.left, r.top, r.width(), r.height(), bitmap}; }
 
 // Bitmap `number` of `product` ("ringwarp", "pulsegate") as <build>/art/<product>/<number>.bmp
 // holds it; read once and kept. An empty image, and a failure of the running test, when the file
