@@ -33,10 +33,11 @@ run tsan setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failur
 # The fuzz targets for a few seconds each from their committed seeds (make fuzz runs them long).
 run fuzz scripts/fuzz.sh short
 scripts/wine-prefix
-run win32 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/win32 --output-on-failure -j "$jobs"
-run crossbuild ctest --test-dir build/native --output-on-failure -L crossbuild
+# One wine server for each Windows stage (scripts/with-wine-server), inside its virtual display.
+run win32 xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-wine-server ctest --test-dir build/win32 --output-on-failure -j "$jobs"
+run crossbuild scripts/with-wine-server ctest --test-dir build/native --output-on-failure -L crossbuild
 # zelhost.exe editors under Wine with the X pointer moved by xdotool, one at a time.
-run realpointer xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/native --output-on-failure -L realpointer
+run realpointer xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-wine-server ctest --test-dir build/native --output-on-failure -L realpointer
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "tests FAILED in: ${failed[*]}"
