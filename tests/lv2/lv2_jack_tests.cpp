@@ -259,17 +259,68 @@ std::optional<float> lastDumpedValue(const std::string& dump, const std::string&
   return std::strtof(dump.c_str() + value + 13, nullptr);
 }
 
-// The Ringwarp editor in jalv.gtk3 (suil embeds the X11 UI in its GTK window) under the dummy
-// backend, on the X display (ctest -L display, under xvfb-run): the editor's X window is in
-// jalv's at the editor's size; the DCO value jalv sets from its command line (-c) shows on the
-// panel, pixel for pixel as the headless snapshot with that value; a drag of the DCO knob by
-// the X pointer moves the port, whose new value jalv reports from the plug-in (-d).
-TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePort) {
+// Each editor in jalv.gtk3 (suil embeds the X11 UI in its GTK window) under the dummy backend, on
+// the X display (ctest -L display, under xvfb-run): the editor's X window is in jalv's at the
+// editor's size; a value jalv sets from its command line (-c) shows on the panel, pixel for pixel
+// as the headless snapshot with that value; a knob drag and a button press by the X pointer (the
+// gestures of the real-pointer cases) move their ports, whose new values jalv reports from the
+// plug-in (-d).
+struct JalvGesture {
+  std::vector<std::string> (*commands)(const std::string& window);
+  const char* symbol;  // the port it moves, and to what
+  float value;
+  float tolerance;
+};
+
+struct JalvCase {
+  const char* effect;
+  const char* title;  // jalv's window
+  int width, height;
+  const char* hostSymbol;  // what jalv sets from its command line
+  int hostIndex;
+  const char* hostValue;
+  JalvGesture drag, press;
+};
+
+const JalvCase kJalvCases[] = {
+    {"ringwarp",
+     "Ringwarp",
+     400,
+     310,
+     "dco_freq",
+     0,
+     "0.9",
+     {zel::lv2test::dcoKnobDrag, "dco_freq", zel::lv2test::kDcoKnobDragValue, 1e-5f},
+     {[](const std::string& w) { return zel::lv2test::pointerPress(w, 150, 200); }, "lfo_range", 0.66f, 1e-6f}},
+    {"filtrix",
+     "Filtrix",
+     536,
+     280,
+     "resnance",
+     1,
+     "0.5",
+     {[](const std::string& w) { return zel::lv2test::pointerDrag(w, 20, 44, 36, 20); }, "cutoff", 0.5f, 1e-6f},
+     {[](const std::string& w) { return zel::lv2test::pointerPress(w, 230, 32); }, "type", 0.75f, 1e-6f}},
+    {"pulsegate",
+     "Pulsegate",
+     414,
+     170,
+     "intensity",
+     2,
+     "0.5",
+     {[](const std::string& w) { return zel::lv2test::pointerDrag(w, 284, 168, 294, 120); }, "output_mix", 0.5f, 1e-6f},
+     {[](const std::string& w) { return zel::lv2test::pointerPress(w, 181, 57); }, "waveform", 1.0f, 1e-6f}},
+};
+
+class JalvEditor : public ::testing::TestWithParam<JalvCase> {};
+
+TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveThePorts) {
+  const JalvCase& c = GetParam();
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display: run the display tests under xvfb-run";
   const fs::path folder = zel::test::scratchDirectory();
   const std::string headless = (folder / "headless.png").string();
-  outputOf({zel::test::zelhostPath(), "editor", zel::test::pluginPath("ringwarp"), "--program", "0", "--set", "0=0.9",
-            "--snapshot", headless});
+  outputOf({zel::test::zelhostPath(), "editor", zel::test::pluginPath(c.effect), "--program", "0", "--set",
+            std::to_string(c.hostIndex) + "=" + c.hostValue, "--snapshot", headless});
 
   const std::string server = "zel-lv2-editor-" + std::to_string(getpid());
   ChildProcess jackd({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "512"},
@@ -277,7 +328,8 @@ TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePor
   ASSERT_TRUE(jackd.started());
   Monitor monitor(server);
   ASSERT_TRUE(monitor.connected()) << "no JACK server '" << server << "':\n" << jackd.output();
-  ChildProcess jalv({"jalv.gtk3", "-d", "-c", "dco_freq=0.9", zel::lv2test::effect("ringwarp").uri},
+  const std::string uri = zel::lv2test::effect(c.effect).uri;
+  ChildProcess jalv({"jalv.gtk3", "-d", "-c", std::string(c.hostSymbol) + "=" + c.hostValue, uri},
                     (folder / "jalv.log").string(),
                     {"JACK_DEFAULT_SERVER=" + server, "LV2_PATH=" + zel::lv2test::bundleFolder()});
   ASSERT_TRUE(jalv.started());
@@ -293,11 +345,16 @@ TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePor
   }
   ASSERT_FALSE(editor.empty()) << "no editor window in jalv:\n" << jalv.output();
   const std::string geometry = outputOf({"xdotool", "getwindowgeometry", "--shell", editor});
-  EXPECT_NE(geometry.find("WIDTH=400"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("HEIGHT=310"), std::string::npos) << geometry;
-  const std::string tree = outputOf({"xwininfo", "-root", "-tree"});
-  EXPECT_NE(tree.find("\"Ringwarp\": (\"jalv.gtk3\""), std::string::npos) << "jalv's window holds the editor:\n"
-                                                                          << tree;
+  EXPECT_NE(geometry.find("WIDTH=" + std::to_string(c.width)), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=" + std::to_string(c.height)), std::string::npos) << geometry;
+  // The tree as the server has it (a walk that meets a window going away fails: ask again).
+  const std::string holder = "\"" + std::string(c.title) + "\": (\"jalv.gtk3\"";
+  std::string tree;
+  for (const auto until = Clock::now() + std::chrono::seconds(10);
+       tree.find(holder) == std::string::npos && Clock::now() < until;
+       std::this_thread::sleep_for(std::chrono::milliseconds(200)))
+    tree = zel::platform::runProcess({"xwininfo", "-root", "-tree"}, 60).output;
+  EXPECT_NE(tree.find(holder), std::string::npos) << "jalv's window holds the editor:\n" << tree;
 
   // jalv's idle calls and the panel's timer show the value before the screen is read.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -309,17 +366,21 @@ TEST(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsDragMovesThePor
   ASSERT_TRUE(zel::platform::readPng(shot, shown, error)) << error;
   EXPECT_EQ(zel::test::pictureDifferences(shown, expected), "") << "the editor in jalv; both pictures in " << folder;
 
-  // The DCO knob from its left to its right, as the real-pointer case ringwarp_dco_knob_drag.
-  outputOf(zel::lv2test::dcoKnobDrag(editor));
-  // A few blocks carry the move; jalv writes its report when it ends.
+  outputOf(c.drag.commands(editor));
+  outputOf(c.press.commands(editor));
+  // A few blocks carry the moves; jalv writes its report when it ends.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(jalv.running()) << jalv.output();
   jalv.stop();
-  const std::optional<float> reported =
-      lastDumpedValue(jalv.output(), zel::lv2test::effect("ringwarp").uri + "#dco_freq");
-  ASSERT_TRUE(reported) << "jalv reported no move of the DCO port:\n" << jalv.output();
-  EXPECT_NEAR(*reported, zel::lv2test::kDcoKnobDragValue, 1e-5f) << jalv.output();
+  for (const JalvGesture* gesture : {&c.drag, &c.press}) {
+    const std::optional<float> reported = lastDumpedValue(jalv.output(), uri + "#" + gesture->symbol);
+    ASSERT_TRUE(reported) << "jalv reported no move of the port " << gesture->symbol << ":\n" << jalv.output();
+    EXPECT_NEAR(*reported, gesture->value, gesture->tolerance) << gesture->symbol << "\n" << jalv.output();
+  }
   jackd.stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Editors, JalvEditor, ::testing::ValuesIn(kJalvCases),
+                         [](const ::testing::TestParamInfo<JalvCase>& info) { return std::string(info.param.effect); });
 
 }  // namespace
