@@ -120,7 +120,8 @@ void printAutomation(const zel::host::Automation& automation) {
 }
 
 // Idles until the user closes the window, a line comes on standard input or the input ends, or
-// until the time limit (0: none) has passed. The automations are printed as they come and kept in `printed`.
+// until the time limit (0: none) has passed. The automations are printed as they come and kept
+// in `printed`.
 void waitForClose(zel::host::PluginInstance& instance, zel::platform::Window window, double seconds,
                   std::vector<zel::host::Automation>& printed) {
   const double end = zel::platform::monotonicSeconds() + seconds;

@@ -4,7 +4,7 @@
 // comes back. For ten seconds at a period of 64 and of 256 frames, JACK must report no xrun and
 // every effect must give audio. A busy machine gets up to three windows of ten seconds, and when
 // it cannot keep the period with peer plug-ins from Debian in their place either, the test says
-// so and is skipped. Last, the Ringwarp editor's UI in jalv.gtk3 on an X display.
+// so and is skipped. Last, each editor's UI in jalv.gtk3 on an X display.
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include "tests/lv2/lv2_test_support.h"
 #include "tests/support/artwork_pictures.h"
 #include "tests/support/child_process.h"
+#include "tests/support/pointer_cases.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -265,51 +266,25 @@ std::optional<float> lastDumpedValue(const std::string& dump, const std::string&
 // as the headless snapshot with that value; a knob drag and a button press by the X pointer (the
 // gestures of the real-pointer cases) move their ports, whose new values jalv reports from the
 // plug-in (-d).
-struct JalvGesture {
-  std::vector<std::string> (*commands)(const std::string& window);
-  const char* symbol;  // the port it moves, and to what
-  float value;
-  float tolerance;
-};
-
 struct JalvCase {
   const char* effect;
-  const char* title;  // jalv's window
-  int width, height;
-  const char* hostSymbol;  // what jalv sets from its command line
+  const char* title;       // jalv's window
+  const char* hostSymbol;  // what jalv sets from its command line, and the parameter it is
   int hostIndex;
   const char* hostValue;
-  JalvGesture drag, press;
+  // The real-pointer cases whose gestures are made, and the ports their parameters are.
+  const char* dragCase;
+  const char* dragSymbol;
+  const char* pressCase;
+  const char* pressSymbol;
 };
 
 const JalvCase kJalvCases[] = {
-    {"ringwarp",
-     "Ringwarp",
-     400,
-     310,
-     "dco_freq",
-     0,
-     "0.9",
-     {zel::lv2test::dcoKnobDrag, "dco_freq", zel::lv2test::kDcoKnobDragValue, 1e-5f},
-     {[](const std::string& w) { return zel::lv2test::pointerPress(w, 150, 200); }, "lfo_range", 0.66f, 1e-6f}},
-    {"filtrix",
-     "Filtrix",
-     536,
-     280,
-     "resnance",
-     1,
-     "0.5",
-     {[](const std::string& w) { return zel::lv2test::pointerDrag(w, 20, 44, 36, 20); }, "cutoff", 0.5f, 1e-6f},
-     {[](const std::string& w) { return zel::lv2test::pointerPress(w, 230, 32); }, "type", 0.75f, 1e-6f}},
-    {"pulsegate",
-     "Pulsegate",
-     414,
-     170,
-     "intensity",
-     2,
-     "0.5",
-     {[](const std::string& w) { return zel::lv2test::pointerDrag(w, 284, 168, 294, 120); }, "output_mix", 0.5f, 1e-6f},
-     {[](const std::string& w) { return zel::lv2test::pointerPress(w, 181, 57); }, "waveform", 1.0f, 1e-6f}},
+    {"ringwarp", "Ringwarp", "dco_freq", 0, "0.9", "ringwarp_dco_knob_drag", "dco_freq", "ringwarp_lfo_range_press",
+     "lfo_range"},
+    {"filtrix", "Filtrix", "resnance", 1, "0.5", "filtrix_dial_drag", "cutoff", "filtrix_switch_press", "type"},
+    {"pulsegate", "Pulsegate", "intensity", 2, "0.5", "pulsegate_mix_drag", "output_mix", "pulsegate_waveform_press",
+     "waveform"},
 };
 
 class JalvEditor : public ::testing::TestWithParam<JalvCase> {};
@@ -321,6 +296,9 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   const std::string headless = (folder / "headless.png").string();
   outputOf({zel::test::zelhostPath(), "editor", zel::test::pluginPath(c.effect), "--program", "0", "--set",
             std::to_string(c.hostIndex) + "=" + c.hostValue, "--snapshot", headless});
+  zel::platform::Image expected;
+  std::string error;
+  ASSERT_TRUE(zel::platform::readPng(headless, expected, error)) << error;
 
   const std::string server = "zel-lv2-editor-" + std::to_string(getpid());
   ChildProcess jackd({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "512"},
@@ -345,8 +323,8 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   }
   ASSERT_FALSE(editor.empty()) << "no editor window in jalv:\n" << jalv.output();
   const std::string geometry = outputOf({"xdotool", "getwindowgeometry", "--shell", editor});
-  EXPECT_NE(geometry.find("WIDTH=" + std::to_string(c.width)), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("HEIGHT=" + std::to_string(c.height)), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("WIDTH=" + std::to_string(expected.width)), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=" + std::to_string(expected.height)), std::string::npos) << geometry;
   // The tree as the server has it (a walk that meets a window going away fails: ask again).
   const std::string holder = "\"" + std::string(c.title) + "\": (\"jalv.gtk3\"";
   std::string tree;
@@ -360,22 +338,21 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   const std::string shot = (folder / "jalv.png").string();
   outputOf({"import", "-window", editor, "png24:" + shot});
-  zel::platform::Image expected, shown;
-  std::string error;
-  ASSERT_TRUE(zel::platform::readPng(headless, expected, error)) << error;
+  zel::platform::Image shown;
   ASSERT_TRUE(zel::platform::readPng(shot, shown, error)) << error;
   EXPECT_EQ(zel::test::pictureDifferences(shown, expected), "") << "the editor in jalv; both pictures in " << folder;
 
-  outputOf(c.drag.commands(editor));
-  outputOf(c.press.commands(editor));
+  const std::pair<zel::test::PointerCase, const char*> gestures[] = {
+      {zel::test::pointerCase(c.dragCase), c.dragSymbol}, {zel::test::pointerCase(c.pressCase), c.pressSymbol}};
+  for (const auto& [gesture, symbol] : gestures) outputOf(zel::test::xdotoolGesture(gesture, editor));
   // A few blocks carry the moves; jalv writes its report when it ends.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(jalv.running()) << jalv.output();
   jalv.stop();
-  for (const JalvGesture* gesture : {&c.drag, &c.press}) {
-    const std::optional<float> reported = lastDumpedValue(jalv.output(), uri + "#" + gesture->symbol);
-    ASSERT_TRUE(reported) << "jalv reported no move of the port " << gesture->symbol << ":\n" << jalv.output();
-    EXPECT_NEAR(*reported, gesture->value, gesture->tolerance) << gesture->symbol << "\n" << jalv.output();
+  for (const auto& [gesture, symbol] : gestures) {
+    const std::optional<float> reported = lastDumpedValue(jalv.output(), uri + "#" + symbol);
+    ASSERT_TRUE(reported) << "jalv reported no move of the port " << symbol << ":\n" << jalv.output();
+    EXPECT_NEAR(*reported, gesture.expected[0].value, gesture.expected[0].tolerance) << symbol << "\n" << jalv.output();
   }
   jackd.stop();
 }

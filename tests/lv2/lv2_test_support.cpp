@@ -6,7 +6,6 @@
 #include <lv2/time/time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -287,28 +286,6 @@ AEffect* Host::record() const {
   const ZelLv2Access* interface = access();
   return interface ? interface->record(handle()) : nullptr;
 }
-
-std::vector<std::string> pointerDrag(const std::string& window, int x0, int y0, int x1, int y1) {
-  std::vector<std::string> drag{
-      "xdotool",   "mousemove", "--window", window, std::to_string(x0), std::to_string(y0), "sleep", "0.2",
-      "mousedown", "1",         "sleep",    "0.2"};
-  const int length = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
-  for (int step = 6; step < length; step += 6)
-    drag.insert(drag.end(), {"mousemove", "--window", window, std::to_string(x0 + (x1 - x0) * step / length),
-                             std::to_string(y0 + (y1 - y0) * step / length), "sleep", "0.1"});
-  drag.insert(drag.end(), {"mousemove", "--window", window, std::to_string(x1), std::to_string(y1), "sleep", "0.5",
-                           "mouseup", "1", "sleep", "0.5"});
-  return drag;
-}
-
-std::vector<std::string> pointerPress(const std::string& window, int x, int y) {
-  // Held for a moment, as a hand does: a widget may read the button's state from the server.
-  return {"xdotool", "mousemove", "--window",  window, std::to_string(x), std::to_string(y),
-          "sleep",   "0.2",       "mousedown", "1",    "sleep",           "0.2",
-          "mouseup", "1",         "sleep",     "0.5"};
-}
-
-std::vector<std::string> dcoKnobDrag(const std::string& window) { return pointerDrag(window, 23, 40, 75, 40); }
 
 std::string stderrOf(const std::function<void()>& action) {
   std::fflush(stderr);

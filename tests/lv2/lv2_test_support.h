@@ -154,15 +154,6 @@ class Host {
   std::optional<double> tempo_;
 };
 
-// xdotool's command lines for gestures of the left button in an X window, in its pixels: a drag
-// from (x0, y0) to (x1, y1) in steps of 6 pixels, and a press and release at (x, y).
-std::vector<std::string> pointerDrag(const std::string& window, int x0, int y0, int x1, int y1);
-std::vector<std::string> pointerPress(const std::string& window, int x, int y);
-// A drag of the Ringwarp DCO knob in the editor's X window, from its left to its right as the
-// real-pointer case ringwarp_dco_knob_drag makes it, and the value the drag ends at.
-std::vector<std::string> dcoKnobDrag(const std::string& window);
-inline constexpr float kDcoKnobDragValue = 0.7415736f;
-
 // Everything the bridge or its UI printed to stderr while `action` ran.
 std::string stderrOf(const std::function<void()>& action);
 

@@ -29,6 +29,7 @@
 #include "platform/window_driver.h"
 #include "tests/lv2/lv2_test_support.h"
 #include "tests/support/artwork_pictures.h"
+#include "tests/support/pointer_cases.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x_server.h"
 
@@ -359,9 +360,10 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
       << "the panel after the host's change";
   EXPECT_TRUE(side.writes.empty()) << "a host's own change is no automation";
 
-  // The DCO knob dragged by the X pointer from its left to its right: the idle that takes the
-  // press runs the drag loop while xdotool moves.
-  const std::vector<std::string> gesture = zel::lv2test::dcoKnobDrag(std::to_string(widget));
+  // The DCO knob dragged by the X pointer from its left to its right, as the real-pointer case
+  // does: the idle that takes the press runs the drag loop while xdotool moves.
+  const zel::test::PointerCase drag = zel::test::pointerCase("ringwarp_dco_knob_drag");
+  const std::vector<std::string> gesture = zel::test::xdotoolGesture(drag, std::to_string(widget));
   zel::platform::ProcessResult played;
   std::atomic<bool> done{false};
   std::thread player([&] {
@@ -380,7 +382,7 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   idle(descriptor, ui, host);
   ASSERT_FALSE(side.writes.empty()) << "the drag reached the host";
   for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host.port("dco_freq"));
-  EXPECT_NEAR(side.writes.back().second, zel::lv2test::kDcoKnobDragValue, 1e-5f)
+  EXPECT_NEAR(side.writes.back().second, drag.expected[0].value, drag.expected[0].tolerance)
       << "the last write is where the drag ended";
   descriptor->cleanup(ui);
   XDestroyWindow(display_, parent);
