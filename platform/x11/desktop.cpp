@@ -341,9 +341,14 @@ void X11Desktop::handle(XEvent& event) {
       handleButton(event.xbutton, event.type == ButtonPress, window);
       break;
     case MotionNotify: {
-      // Only the latest position of a run of moves matters.
-      XEvent later;
-      while (XCheckTypedWindowEvent(display_, event.xany.window, MotionNotify, &later)) event = later;
+      // Only the latest position of a run of moves matters. The run ends at the first other
+      // event: a move after a release belongs after it.
+      XEvent next;
+      while (XEventsQueued(display_, QueuedAlready) > 0) {
+        XPeekEvent(display_, &next);
+        if (next.type != MotionNotify || next.xany.window != event.xany.window) break;
+        XNextEvent(display_, &event);
+      }
       sendPointerMessage(pointerTarget(window), kMessageMouseMove, keyStateOf(event.xmotion.state), event, window);
       break;
     }

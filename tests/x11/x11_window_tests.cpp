@@ -3,14 +3,16 @@
 // leave no X resources behind, counted by the server for this process's connection; an exposed
 // panel is painted again and a change from the host reaches the panel through its timer, both
 // read back from the screen and compared with the headless snapshot; capture is the server's
-// pointer grab, and the physical mouse is the server's; zelhost editor's live window ends on a
-// line and at the end of its input.
+// pointer grab, and the physical mouse is the server's; merged moves keep their place around a
+// release; zelhost editor's live window ends on a line and at the end of its input.
 // Needs an X display with the X-Resource extension (Xvfb has it): ctest -L display under xvfb-run.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/aeffect.h"
 #include "platform/image.h"
@@ -187,6 +189,75 @@ TEST_F(X11Windows, CaptureIsAPointerGrabAndTheMouseIsTheServers) {
   zel::platform::runProcess({"xdotool", "mouseup", "3"}, 30);
   EXPECT_EQ(zel::platform::mouseButtons(), 0u);
   driver::destroyHostWindow(window);
+}
+
+// The mouse messages a window of a class of its own receives, in order.
+struct MouseNote {
+  uint32_t message;
+  int x, y;
+  uintptr_t keys;
+  bool operator==(const MouseNote&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const MouseNote& note) {
+  return out << (note.message == zel::platform::kMessageMouseMove ? "move " : "release ") << note.x << "," << note.y
+             << " keys " << note.keys;
+}
+std::vector<MouseNote> mouseNotes;
+intptr_t noteMouse(zel::platform::Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == zel::platform::kMessageMouseMove || message == zel::platform::kMessageLeftButtonUp)
+    mouseNotes.push_back(MouseNote{message, zel::platform::lowWord(lParam), zel::platform::highWord(lParam), wParam});
+  return zel::platform::defaultWindowProcedure(window, message, wParam, lParam);
+}
+
+// Moves that follow each other are one move to where the pointer went last; a move after a
+// release stays after it, so that a knob never goes where the pointer went once it was let go.
+TEST_F(X11Windows, PointerEventsKeepTheirOrderAroundAReleaseWhenMovesAreMerged) {
+  constexpr const char* kClass = "ZelMouseNotes";
+  ASSERT_TRUE(zel::platform::registerWindowClass(
+      zel::platform::WindowClass{0, noteMouse, nullptr, zel::platform::ClassCursor::none, nullptr, kClass}));
+  const zel::platform::Window host = driver::createDesktopWindow(120, 90, "pointer order");
+  ASSERT_NE(host, nullptr);
+  const zel::platform::Window window = zel::platform::createWindow(zel::platform::WindowDescription{
+      0, kClass, "", zel::platform::kStyleChild | zel::platform::kStyleVisible, 0, 0, 120, 90, host, nullptr});
+  ASSERT_NE(window, nullptr);
+  driver::processMessages();
+  mouseNotes.clear();
+
+  // The server hands our connection two moves with the button held, the release, and two moves
+  // after it, all at once.
+  Display* display = observer.display();
+  const auto send = [&](int type, int x, int y, unsigned int state) {
+    XEvent event{};
+    event.type = type;
+    XButtonEvent& pointer = event.xbutton;  // a motion event has the same fields up to the state
+    pointer.window = driver::nativeHandle(window);
+    pointer.root = observer.root();
+    pointer.x = x;
+    pointer.y = y;
+    pointer.state = state;
+    pointer.same_screen = True;
+    if (type == ButtonRelease) pointer.button = Button1;
+    XSendEvent(display, pointer.window, False, NoEventMask, &event);
+  };
+  send(MotionNotify, 8, 9, Button1Mask);
+  send(MotionNotify, 10, 11, Button1Mask);
+  send(ButtonRelease, 10, 11, Button1Mask);
+  send(MotionNotify, 40, 30, 0);
+  send(MotionNotify, 50, 35, 0);
+  XSync(display, False);
+  // A request of the window system's connection answered after the events: all of them wait in
+  // its queue when the messages are made.
+  zel::platform::cursorPosition();
+  driver::processMessages();
+
+  using zel::platform::kKeyLeftButton;
+  using zel::platform::kMessageLeftButtonUp;
+  using zel::platform::kMessageMouseMove;
+  const std::vector<MouseNote> expected{
+      {kMessageMouseMove, 10, 11, kKeyLeftButton}, {kMessageLeftButtonUp, 10, 11, 0}, {kMessageMouseMove, 50, 35, 0}};
+  EXPECT_EQ(mouseNotes, expected);
+  driver::destroyHostWindow(host);
+  EXPECT_TRUE(zel::platform::unregisterWindowClass(kClass, nullptr));
 }
 
 // zelhost editor's live window ends with its terminal: on a line (Enter) and at the end of its
