@@ -63,6 +63,7 @@
 #include "filtrix/cfiltrixprogram.h"
 #include "filtrix/delay_line.h"
 #include "filtrix/envelope_follower.h"
+#include "filtrix/filtrix_parameter_index.h"
 #include "filtrix/lfo.h"
 #include "filtrix/ring_oscillator.h"
 #include "filtrix/sample_and_hold.h"
@@ -75,47 +76,15 @@ class CFiltrixEditorBase;
 class CFiltrix : public AudioEffect {
  public:
   static constexpr int32_t kProgramCount = 16;
-  static constexpr int32_t kParameterCount = 29;
   // The program name field holds this many characters and its terminator.
   static constexpr int32_t kProgramNameLength = CFiltrixProgram::kNameSize - 1;
   // Every display text has eight characters at most, like the names and labels.
   static constexpr int32_t kDisplayTextLength = 8;
 
-  // The tests keep their own copy of these indices (tests/<effect>/<effect>_fixture.h), as hosts
-  // know them: the two only look alike.
-  enum ParameterIndex : int32_t {
-    kCutoff = 0,
-    kResonance,
-    kOverdrive,
-    kOutput,
-    kPanning,
-    kDelayMix,
-    kOscFreq,
-    kRingMod,
-    kDelayFeedback,
-    kDelayDamping,
-    kTempo,
-    kEnvFollow,
-    kLfoSpeed,
-    kLfoDepth,
-    kLfoPan,
-    kLfoOsc,
-    kSampleRate,
-    kDelayTime,
-    kEnvDecay,
-    kSlope,
-    kType,
-    kOscShape,
-    kRingPosition,
-    kDelayCross,
-    kLfoShape,
-    kLfoReset,
-    kBypass,
-    kReserved,
-    kVersion,
-  };
-  // Parameters 0 .. 26 have a control on the editor's panel.
-  static constexpr int32_t kControlCount = 27;
+  // The parameter indices (filtrix_parameter_index.h) as members: CFiltrix::kCutoff. The tests
+  // keep their own copy (tests/filtrix/filtrix_fixture.h), as hosts know them.
+  using ParameterIndex = filtrix::ParameterIndex;
+  using enum filtrix::ParameterIndex;
 
   explicit CFiltrix(HostCallback hostCallback);
   // The signal state is kept in 16-byte SSE units, so an instance lives on a 16-byte boundary
@@ -162,8 +131,8 @@ class CFiltrix : public AudioEffect {
   // Whether setting `value` would store something else in the parameter's program slot.
   // [any thread]
   bool wouldChangeProgramSlot(int32_t index, float value);
-  // Marks the control of one parameter (0 .. 26) for redraw and asks the editor for an update,
-  // when an editor that knows controls is attached. [any thread]
+  // Marks the control of a parameter that has one (filtrix_layout.h) for redraw, when an editor
+  // that knows controls is attached; postEditorUpdate asks the editor for an update. [any thread]
   void refreshEditorControl(int32_t index);
   void postEditorUpdate();
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "filtrix/cfiltrix.h"
+#include "filtrix/filtrix_layout.h"
 #include "filtrix/note_values.h"
 #include "framework/numeric.h"
 
@@ -547,13 +548,16 @@ struct CFiltrix::ParameterRows {
   }
 
   // Every row at its index. A parameter without a row, or two rows for one index, stops the build.
+  // (The enumerators are named from their namespace here: g++ 12 fails on an enumerator that a
+  // class takes in with `using enum` when a template uses it.)
   template <typename... Rows>
   static consteval std::array<Parameter, kParameterCount> tableOf() {
     std::array<Parameter, kParameterCount> table{};
     std::array<int, kParameterCount> rowsAt{};
     ((table[Rows::index] = row<Rows>(), ++rowsAt[Rows::index]), ...);
-    for (int32_t index = 0; index < kParameterCount; ++index)
-      if (rowsAt[index] != (index == kReserved ? 0 : 1)) throw "each parameter but the reserved one has one row";
+    for (int32_t index = 0; index < filtrix::kParameterCount; ++index)
+      if (rowsAt[index] != (index == filtrix::kReserved ? 0 : 1))
+        throw "each parameter but the reserved one has one row";
     return table;
   }
 
@@ -592,7 +596,8 @@ void CFiltrix::setProgram(int32_t index) {
   for (int32_t parameterIndex = 0; parameterIndex < kParameterCount; ++parameterIndex)
     if (const Parameter* parameter = parameterAt(parameterIndex)) parameter->apply(*this, selected.*parameter->slot);
   if (editor != nullptr) {
-    for (int32_t control = 0; control < kControlCount; ++control) refreshEditorControl(control);
+    for (int32_t parameterIndex = 0; parameterIndex < kParameterCount; ++parameterIndex)
+      if (filtrix::layout::hasControl(parameterIndex)) refreshEditorControl(parameterIndex);
     postEditorUpdate();
   }
 }

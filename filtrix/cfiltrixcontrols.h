@@ -1,5 +1,5 @@
-// The controls of the Filtrix panel: nineteen knobs and eight LED switches, one for each of the
-// parameters 0 to 26. A control keeps no value of its own: it shows what the effect reports and
+// The controls of the Filtrix panel: knobs and LED switches, placed by the layout's placement
+// table, each standing for one parameter. A control keeps no value of its own: it shows what the effect reports and
 // changes the effect only through setParameterAutomated, which tells the host as well.
 //
 // Knobs follow the pointer in one of two ways, chosen by where the press lands: on the value text
@@ -59,6 +59,8 @@ class CFiltrixControl {
   // The redraw mark. [any thread]
   virtual void setDirty(bool flag) { dirty = flag ? 1 : 0; }
   virtual bool isDirty() { return dirty != 0; }
+  // Whether a press at the point lands on the control: its area, the edges included. [ui thread]
+  bool contains(int32_t x, int32_t y) const { return containsPoint(area, x, y); }
 
  protected:
   CFiltrixEdit* effect;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "filtrix/cfiltrixeditor.h"
+#include "filtrix/filtrix_layout.h"
 #include "framework/plugin_entry.h"
 
 // The editor attaches itself, which sets the record's editor bit. Without memory for it the whole
@@ -24,7 +25,7 @@ void CFiltrixEdit::setParameter(int32_t index, float value) {
   if (getParameter(index) == value && !wouldChangeProgramSlot(index, value)) return;
   CFiltrix::setParameter(index, value);
   if (editor == nullptr) return;
-  if (index >= 0 && index < kControlCount) refreshEditorControl(index);
+  if (filtrix::layout::hasControl(index)) refreshEditorControl(index);
   postEditorUpdate();
 }
 

@@ -11,48 +11,39 @@ namespace {
 
 namespace layout = filtrix::layout;
 
-static_assert(CFiltrixEditor::kControlCount == CFiltrix::kControlCount);
-static_assert(CFiltrixEditor::kHelpArea == layout::kControlCount);
-
 constexpr ERect eRect(const layout::Area& a) {
   return ERect{static_cast<int16_t>(a.top), static_cast<int16_t>(a.left), static_cast<int16_t>(a.bottom),
                static_cast<int16_t>(a.right)};
 }
+constexpr ERect kHelpArea = eRect(layout::kHelpArea);
 
 }  // namespace
 
 CFiltrixEditor::CFiltrixEditor(CFiltrixEdit* effect) : CFiltrixEditorBase(effect) {
   effect->attachEditor(this);
-  // The hit areas: 0 to 26 the control of that parameter, 27 the help area.
-  for (int32_t i = 0; i < kControlCount; ++i) hitRects[i] = eRect(layout::kControlAreas[i]);
-  hitRects[kHelpArea] = eRect(layout::kHelpArea);
-
   bool built = true;
-  for (int32_t i = layout::kFirstSwitch; i < kControlCount; ++i) {
-    const layout::Switch& place = layout::kSwitches[i - layout::kFirstSwitch];
-    auto* control = new (std::nothrow) CFiltrixSwitch(effect, this, i, place.states, hitRects[i]);
-    if (control == nullptr) {
-      built = false;
-      continue;
+  for (const layout::Place& place : layout::kPlaces) {
+    CFiltrixControl* control = nullptr;
+    if (place.kind == layout::Kind::ledSwitch) {
+      auto* ledSwitch =
+          new (std::nothrow) CFiltrixSwitch(effect, this, place.parameter, place.states, eRect(place.area));
+      if (ledSwitch != nullptr)
+        for (int32_t k = 0; k < place.states; ++k) ledSwitch->setStateRect(k, eRect(place.stateAreas[k]));
+      control = ledSwitch;
+    } else {
+      auto* knob = new (std::nothrow) CFiltrixKnob(effect, this, place.parameter, eRect(place.area));
+      if (knob != nullptr && place.dot == layout::Dot::red) knob->setDotLayer(EditorLayer::redDot);
+      control = knob;
     }
-    for (int32_t k = 0; k < place.states; ++k) control->setStateRect(k, eRect(place.stateAreas[k]));
-    controls[i].reset(control);
-  }
-  for (int32_t i = 0; i < layout::kFirstSwitch; ++i) {
-    auto* knob = new (std::nothrow) CFiltrixKnob(effect, this, i, hitRects[i]);
-    if (knob == nullptr) {
-      built = false;
-      continue;
-    }
-    if (i == CFiltrix::kCutoff) knob->setDotLayer(EditorLayer::redDot);
-    controls[i].reset(knob);
+    if (control == nullptr) built = false;
+    controls[place.parameter].reset(control);
   }
 
   if (!built || oome != 0) {
     oome = 1;
     return;
   }
-  for (int32_t i = 0; i < kControlCount; ++i) refreshControl(i, true);
+  markEveryControl();
   postUpdate();
 }
 
@@ -72,7 +63,7 @@ void CFiltrixEditor::redraw(ERect* area) {
     return;
   }
   drawLayer(*area, EditorLayer::background);
-  for (int32_t i = 0; i < kControlCount; ++i) refreshControl(i, true);
+  markEveryControl();
   postUpdate();
 }
 
@@ -85,8 +76,7 @@ int32_t CFiltrixEditor::handleMouse(int32_t, int32_t) {
       m.activeControl = -1;
       break;
     case FiltrixMouse::kDragged:
-      if (m.activeControl >= 0 && m.activeControl < kControlCount && controls[m.activeControl])
-        controls[m.activeControl]->mouse();
+      if (CFiltrixControl* control = controlOf(m.activeControl)) control->mouse();
       break;
     case FiltrixMouse::kPressed: {
       if (helpShown != 0) {
@@ -95,23 +85,20 @@ int32_t CFiltrixEditor::handleMouse(int32_t, int32_t) {
         redraw(&rectangle);
         break;
       }
-      // Where areas touch or overlap, the higher index wins.
-      int32_t hit = -1;
-      for (int32_t i = kControlCount; i >= 0; --i)
-        if (containsPoint(hitRects[i], m.x, m.y)) {
-          hit = i;
-          break;
-        }
-      if (hit == kHelpArea) {
+      if (containsPoint(kHelpArea, m.x, m.y)) {
         helpShown = 1;
         m.activeControl = -1;
         redraw(&rectangle);
-      } else if (hit >= 0) {
-        m.activeControl = hit;
-        if (controls[hit]) controls[hit]->mouse();
-      } else {
-        m.activeControl = -1;
+        break;
       }
+      // Where areas touch or overlap, the higher parameter wins.
+      m.activeControl = -1;
+      for (int32_t i = filtrix::kParameterCount - 1; i >= 0; --i)
+        if (controls[i] && controls[i]->contains(m.x, m.y)) {
+          m.activeControl = i;
+          controls[i]->mouse();
+          break;
+        }
       break;
     }
     default:  // double click and release
@@ -127,6 +114,14 @@ void CFiltrixEditor::update() {
 }
 
 void CFiltrixEditor::refreshControl(int32_t index, bool flag) {
-  if (index < 0 || index >= kControlCount || !controls[index]) return;
-  controls[index]->setDirty(flag);
+  if (CFiltrixControl* control = controlOf(index)) control->setDirty(flag);
+}
+
+void CFiltrixEditor::markEveryControl() {
+  for (auto& control : controls)
+    if (control) control->setDirty(true);
+}
+
+CFiltrixControl* CFiltrixEditor::controlOf(int32_t index) const {
+  return index >= 0 && index < filtrix::kParameterCount ? controls[index].get() : nullptr;
 }

@@ -1,5 +1,6 @@
 // CFiltrixEditor: Filtrix's own editor, a fixed 536 x 280 panel drawn entirely from bitmaps, with
-// a knob or LED switch for each of the parameters 0 to 26 and a help page behind the logo.
+// a knob or LED switch for each parameter of the layout's placement table and a help page behind
+// the logo.
 //
 // The editor never runs on its own. A paint copies the panel's background at once and marks every
 // control; the host's next idle request draws the marked controls (update). The engine marks the
@@ -33,8 +34,6 @@ class CFiltrixEditor : public CFiltrixEditorBase {
  public:
   static constexpr int16_t kWidth = filtrix::layout::kWidth;
   static constexpr int16_t kHeight = filtrix::layout::kHeight;
-  static constexpr int32_t kControlCount = filtrix::layout::kControlCount;
-  static constexpr int32_t kHelpArea = kControlCount;  // the hit area behind the logo
 
   explicit CFiltrixEditor(CFiltrixEdit* effect);
   ~CFiltrixEditor() override;  // [ui thread]
@@ -58,11 +57,13 @@ class CFiltrixEditor : public CFiltrixEditorBase {
 
  private:
   bool hasWindow() const;
+  void markEveryControl();
+  CFiltrixControl* controlOf(int32_t index) const;  // null outside the parameters and where none is
 
   int16_t helpShown = 0;
   ERect rectangle{0, 0, kHeight, kWidth};
-  std::unique_ptr<CFiltrixControl> controls[kControlCount];
-  ERect hitRects[kControlCount + 1];
+  // The control of parameter i at i; none where the placement table has no control for it.
+  std::unique_ptr<CFiltrixControl> controls[filtrix::kParameterCount];
 };
 
 namespace filtrix {

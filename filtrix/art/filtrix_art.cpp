@@ -27,67 +27,89 @@ constexpr int kWidth = layout::kWidth, kHeight = layout::kHeight;
 using Area = layout::Area;
 constexpr double centreX(const Area& a) { return (a.left + a.right) / 2.0; }
 
+// A setting of a control in the preview pictures: its value and, for a knob, the value text the
+// editor would write.
+struct Preview {
+  double value;
+  const char* text = "";
+};
+
 struct Control {
-  Area area;
+  layout::Place place;
   std::string caption;             // knobs: under the knob; switches: the title under them
   std::vector<Area> states;        // switches only: the state rectangles, LED at the top left
   std::vector<std::string> names;  // switches only: the states' captions
   std::string help;                // what the help page says over the control
+  Preview shown, other;            // the settings of the two preview pictures
+  const Area& area() const { return place.area; }
 };
 
-// The words of every control, by parameter; the places come from the layout.
+// What the panel says about every control and how the previews set it, by parameter; where the
+// control sits and what kind it is come from the layout's placement table.
 struct ControlWords {
+  filtrix::ParameterIndex parameter;
   const char* caption;
   std::vector<std::string> names;
   const char* help;
+  Preview shown, other;
 };
 
 std::vector<Control> controls() {
-  const ControlWords words[layout::kControlCount] = {
-      {"Cutoff", {}, "Cutoff frequency of the filter"},
-      {"Resonance", {}, "Emphasis around the cutoff"},
-      {"Overdrive", {}, "Drives the signal into distortion"},
-      {"Volume", {}, "Output level"},
-      {"Panning", {}, "Position between left and right"},
-      {"Delay Mix", {}, "Balance of dry signal and delay"},
-      {"Frequency", {}, "Pitch of the ring oscillator"},
-      {"Ring Mod", {}, "How much ring modulation"},
-      {"Feedback", {}, "Repeats; left of centre inverted"},
-      {"Damping", {}, "Darkens the repeats"},
-      {"Tempo", {}, "Tempo for note values; fully left: off"},
-      {"Cutoff Mod", {}, "Envelope moves the cutoff up or down"},
-      {"Speed", {}, "LFO rate, in note values with a tempo"},
-      {"Cutoff Mod", {}, "LFO moves the cutoff"},
-      {"Pan Mod", {}, "LFO moves the panning"},
-      {"Osc Mod", {}, "LFO moves the oscillator pitch"},
-      {"Sample Rate", {}, "Lowers the sample rate for grit"},
-      {"Time", {}, "Delay time, in note values with a tempo"},
-      {"Decay", {}, "How fast the envelope falls"},
-      {"Slope", {"12dB", "24dB"}, "Filter slope"},
-      {"Type",
+  const ControlWords words[] = {
+      {filtrix::kCutoff, "Cutoff", {}, "Cutoff frequency of the filter", {1.0, "19000"}, {0.42, "3351"}},
+      {filtrix::kResonance, "Resonance", {}, "Emphasis around the cutoff", {0.0, "0"}, {0.63, "63"}},
+      {filtrix::kOverdrive, "Overdrive", {}, "Drives the signal into distortion", {0.0, "0"}, {0.25, "100"}},
+      {filtrix::kOutput, "Volume", {}, "Output level", {1.0, "0.0"}, {0.8, "-1.9"}},
+      {filtrix::kPanning, "Panning", {}, "Position between left and right", {0.5, "C"}, {0.35, "L 30"}},
+      {filtrix::kDelayMix, "Delay Mix", {}, "Balance of dry signal and delay", {0.0, "0"}, {0.3, "30"}},
+      {filtrix::kOscFreq, "Frequency", {}, "Pitch of the ring oscillator", {0.316, "440"}, {0.5, "1190"}},
+      {filtrix::kRingMod, "Ring Mod", {}, "How much ring modulation", {0.0, "0"}, {0.7, "70"}},
+      {filtrix::kDelayFeedback, "Feedback", {}, "Repeats; left of centre inverted", {0.75, "50"}, {0.6, "20"}},
+      {filtrix::kDelayDamping, "Damping", {}, "Darkens the repeats", {0.5, "0"}, {0.2, "-60"}},
+      {filtrix::kTempo, "Tempo", {}, "Tempo for note values; fully left: off", {0.0, "off"}, {0.4, "120.0"}},
+      {filtrix::kEnvFollow, "Cutoff Mod", {}, "Envelope moves the cutoff up or down", {0.5, "0"}, {0.8, "25"}},
+      {filtrix::kLfoSpeed, "Speed", {}, "LFO rate, in note values with a tempo", {0.18, "1.29"}, {0.33, "1/4"}},
+      {filtrix::kLfoDepth, "Cutoff Mod", {}, "LFO moves the cutoff", {0.5, "0"}, {0.7, "16"}},
+      {filtrix::kLfoPan, "Pan Mod", {}, "LFO moves the panning", {0.5, "0"}, {0.1, "-64"}},
+      {filtrix::kLfoOsc, "Osc Mod", {}, "LFO moves the oscillator pitch", {0.5, "0"}, {0.55, "1"}},
+      {filtrix::kSampleRate, "Sample Rate", {}, "Lowers the sample rate for grit", {1.0, "44100"}, {0.9, "35280"}},
+      {filtrix::kDelayTime, "Time", {}, "Delay time, in note values with a tempo", {0.707, "500"}, {0.5, "1/8"}},
+      {filtrix::kEnvDecay, "Decay", {}, "How fast the envelope falls", {1.0, "1.0"}, {0.3, "12.4"}},
+      {filtrix::kSlope, "Slope", {"12dB", "24dB"}, "Filter slope", {1.0}, {0.0}},
+      {filtrix::kType,
+       "Type",
        {"Low", "Band", "High", "Notch", "Resonator"},
-       "Filter response: low, band or high pass, notch, resonator"},
-      {"Shape", {"Sine", "Triangle", "Saw"}, "Waveform of the ring oscillator"},
-      {"Ring", {"Pre", "Post"}, "Ring mod before or after the filter"},
-      {"Stereo", {"Normal", "Crossed"}, "Crossed: ping-pong echoes"},
-      {"Shape", {"Sine", "Triangle", "Saw"}, "Waveform of the LFO"},
-      {"Start", {"Free", "Reset"}, "Reset: LFO restarts on each onset"},
-      {"", {"Active", "Bypass"}, "Bypass: the dry signal only"},
+       "Filter response: low, band or high pass, notch, resonator",
+       {0.0},
+       {0.75}},
+      {filtrix::kOscShape, "Shape", {"Sine", "Triangle", "Saw"}, "Waveform of the ring oscillator", {0.0}, {0.5}},
+      {filtrix::kRingPosition, "Ring", {"Pre", "Post"}, "Ring mod before or after the filter", {0.0}, {1.0}},
+      {filtrix::kDelayCross, "Stereo", {"Normal", "Crossed"}, "Crossed: ping-pong echoes", {0.0}, {1.0}},
+      {filtrix::kLfoShape, "Shape", {"Sine", "Triangle", "Saw"}, "Waveform of the LFO", {0.0}, {1.0}},
+      {filtrix::kLfoReset, "Start", {"Free", "Reset"}, "Reset: LFO restarts on each onset", {0.0}, {1.0}},
+      {filtrix::kBypass, "", {"Active", "Bypass"}, "Bypass: the dry signal only", {0.0}, {0.0}},
   };
+  // The controls in the placement table's order, which is the order they are drawn in.
   std::vector<Control> all;
-  for (int i = 0; i < layout::kControlCount; ++i) {
-    const ControlWords& w = words[i];
-    std::vector<Area> states;
-    if (i >= layout::kFirstSwitch) {
-      const layout::Switch& place = layout::kSwitches[i - layout::kFirstSwitch];
-      states.assign(place.stateAreas, place.stateAreas + place.states);
-      if (w.names.size() != states.size()) {
-        std::fprintf(stderr, "zel_artgen: control %d has %zu state names for %zu states\n", i, w.names.size(),
-                     states.size());
-        std::exit(1);
-      }
+  for (const layout::Place& place : layout::kPlaces) {
+    const ControlWords* w = nullptr;
+    for (const ControlWords& candidate : words)
+      if (candidate.parameter == place.parameter) w = &candidate;
+    if (w == nullptr) {
+      std::fprintf(stderr, "zel_artgen: the control of parameter %d has no words\n", place.parameter);
+      std::exit(1);
     }
-    all.push_back({layout::kControlAreas[i], w.caption, states, w.names, w.help});
+    std::vector<Area> states(place.stateAreas, place.stateAreas + place.states);
+    if (w->names.size() != states.size()) {
+      std::fprintf(stderr, "zel_artgen: the control of parameter %d has %zu state names for %zu states\n",
+                   place.parameter, w->names.size(), states.size());
+      std::exit(1);
+    }
+    all.push_back({place, w->caption, states, w->names, w->help, w->shown, w->other});
+  }
+  if (all.size() != std::size(words)) {
+    std::fprintf(stderr, "zel_artgen: %zu controls have words, the panel places %zu\n", std::size(words), all.size());
+    std::exit(1);
   }
   return all;
 }
@@ -143,7 +165,7 @@ LedStyle ledStyle() {
   return s;
 }
 
-bool isKnob(const Control& c) { return c.states.empty(); }
+bool isKnob(const Control& c) { return c.place.kind == layout::Kind::knob; }
 
 void valueStrip(cairo_t* cr, const Area& a) {
   // The editor writes the value in the rows below the strip's top edge; the strip is pure black
@@ -192,7 +214,7 @@ RgbImage panel() {
   KnobStyle dial = dialStyle();
   LedStyle led = ledStyle();
   for (const Control& c : controls()) {
-    const Area& a = c.area;
+    const Area& a = c.area();
     if (isKnob(c)) {
       valueStrip(cr, a);
       drawDialCap(cr, a.left + kDialCentreX, a.bottom - kDialHalf, dial);
@@ -244,7 +266,7 @@ RgbImage helpPage(const RgbImage& panelPicture) {
   fillRect(cr, 0, 0, kWidth, kHeight, rgb(8, 10, 12, 0.78));
   TextStyle text{Face::NarrowBold, 9, rgb(234, 238, 242), 0.1};
   for (const Control& c : controls()) {
-    const Area& a = c.area;
+    const Area& a = c.area();
     double w = a.right - a.left, h = a.bottom - a.top;
     roundedRect(cr, a.left + 1.5, a.top + 1.5, w - 3, h - 3, 3);
     setColour(cr, rgb(24, 30, 20, 0.85));
@@ -330,38 +352,27 @@ void maskedCopy(RgbImage& target, const RgbImage& strip, int size, int frame, in
 
 // The panel with its controls drawn as the editor draws them, for looking at.
 RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage& dots, bool settings) {
-  std::vector<Control> all = controls();
-  const double values[layout::kControlCount] = {1.0, 0.0, 0.0, 1.0,  0.5, 0.0, 0.316, 0.0, 0.75,
-                                                0.5, 0.0, 0.5, 0.18, 0.5, 0.5, 0.5,   1.0, 0.707,
-                                                1.0, 1.0, 0.0, 0.0,  0.0, 0.0, 0.0,   0.0, 0.0};
-  const double other[layout::kControlCount] = {0.42, 0.63, 0.25, 0.8,  0.35, 0.3, 0.5,  0.7, 0.6,
-                                               0.2,  0.4,  0.8,  0.33, 0.7,  0.1, 0.55, 0.9, 0.5,
-                                               0.3,  0.0,  0.75, 0.5,  1.0,  1.0, 1.0,  1.0, 0.0};
-  const char* texts[layout::kFirstSwitch] = {"19000", "0", "0",    "0.0", "C", "0", "440",   "0",   "50", "0",
-                                             "off",   "0", "1.29", "0",   "0", "0", "44100", "500", "1.0"};
-  const char* otherTexts[layout::kFirstSwitch] = {"3351", "63", "100",   "-1.9",  "L 30", "30",  "1190",
-                                                  "70",   "20", "-60",   "120.0", "25",   "1/4", "16",
-                                                  "-64",  "1",  "35280", "1/8",   "12.4"};
+  const std::vector<Control> all = controls();
   RgbImage view = front;
   Canvas canvas(view);
   cairo_t* cr = canvas.cr();
-  for (int i = 0; i < layout::kFirstSwitch; ++i) {
-    const Area& a = all[std::size_t(i)].area;
+  for (const Control& c : all) {
+    if (!isKnob(c)) continue;
+    const Area& a = c.area();
     const layout::Colour& ink = layout::kValueTextColour;
     TextStyle t{Face::Sans, 10, rgb(ink.red, ink.green, ink.blue), 0};
     const int centre = a.left - 1 + (a.right - a.left) / 2;  // where the editor centres its text
-    drawText(cr, t, settings ? otherTexts[i] : texts[i], centre, a.top + 10, Align::Centre);
+    drawText(cr, t, settings ? c.other.text : c.shown.text, centre, a.top + 10, Align::Centre);
   }
   view = canvas.picture();
-  for (int i = 0; i < layout::kControlCount; ++i) {
-    const Control& c = all[std::size_t(i)];
-    double v = settings ? other[i] : values[i];
+  for (const Control& c : all) {
+    double v = settings ? c.other.value : c.shown.value;
     if (isKnob(c)) {
       double theta = (v * 0.75 + 0.125) * 3.14159265359 * 2;
       // Where the editor puts the dot: half a dot up and left of its place on the circle.
-      int x = int(-layout::kDotCircleRadius * std::sin(theta) + c.area.left + layout::kDialInset + kDotLeftOfCentre);
-      int y = int(layout::kDotCircleRadius * std::cos(theta) + c.area.bottom - kDotAboveBottom);
-      maskedCopy(view, dots, kDotSize, i == 0 ? 2 : 1, x, y);
+      int x = int(-layout::kDotCircleRadius * std::sin(theta) + c.area().left + layout::kDialInset + kDotLeftOfCentre);
+      int y = int(layout::kDotCircleRadius * std::cos(theta) + c.area().bottom - kDotAboveBottom);
+      maskedCopy(view, dots, kDotSize, c.place.dot == layout::Dot::red ? 2 : 1, x, y);
     } else {
       int s = int(v * double(c.states.size() - 1));
       maskedCopy(view, leds, kLedSize, 1, c.states[std::size_t(s)].left, c.states[std::size_t(s)].top);

@@ -3,6 +3,7 @@
 // the effect's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "filtrix/cfiltrixedit.h"
 #include "filtrix/cfiltrixeditor.h"
 #include "filtrix/cfiltrixeditorbase.h"
+#include "filtrix/filtrix_layout.h"
 #include "framework/plugin_entry.h"
 
 // The library-wide state a plug-in library defines.
@@ -108,8 +110,9 @@ TEST(FiltrixEditorSeam, ZeroTempoAfterThirtyIsAChange) {
 TEST(FiltrixEditorSeam, AProgramChangeMarksEveryControl) {
   Attached a;
   a.effect.setProgram(5);
-  Marks every;
-  for (int32_t control = 0; control < CFiltrix::kControlCount; ++control) every.emplace_back(control, true);
+  Marks every;  // by parameter, each control of the panel
+  for (const filtrix::layout::Place& place : filtrix::layout::kPlaces) every.emplace_back(place.parameter, true);
+  std::sort(every.begin(), every.end());
   EXPECT_EQ(a.editor->marks, every);
   // The engine asks once, the effect once more; the next idle runs one update.
   EXPECT_EQ(a.editor->updates, 2);

@@ -5,6 +5,7 @@
 // are compared with the library's own bitmaps as the build drew them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,6 @@ namespace layout = filtrix::layout;
 
 constexpr int32_t kWidth = layout::kWidth;
 constexpr int32_t kHeight = layout::kHeight;
-constexpr int32_t kControls = layout::kControlCount;
-constexpr int32_t kFirstSwitch = layout::kFirstSwitch;
 
 // A rectangle as the editor's layout gives it.
 struct Area {
@@ -50,16 +49,16 @@ struct Area {
   bool contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-const Area kHelpArea = layout::kHelpArea;
-// The control areas of the panel, by parameter.
-const std::vector<Area> kAreas(std::begin(layout::kControlAreas), std::end(layout::kControlAreas));
+// The panel's controls as the layout's placement table has them.
+bool isKnob(const layout::Place& place) { return place.kind == layout::Kind::knob; }
+Area areaOf(int32_t parameter) { return layout::placeOf(parameter)->area; }
 
 Area valueBoxOf(int32_t knob) {
-  const Area& a = kAreas[knob];
+  const Area a = areaOf(knob);
   return {a.top, a.left, a.top + layout::kValueBoxHeight, a.right};
 }
 Area dialOf(int32_t knob) {
-  const Area& a = kAreas[knob];
+  const Area a = areaOf(knob);
   return {a.bottom - layout::kDialSize, a.left + layout::kDialInset, a.bottom, a.right - layout::kDialInset};
 }
 Point dialCentre(int32_t knob) {
@@ -140,7 +139,7 @@ int32_t differencesOutsideControls(const Image& shown) {
   for (int32_t y = 0; y < kHeight; ++y)
     for (int32_t x = 0; x < kWidth; ++x) {
       bool inControl = false;
-      for (const Area& area : kAreas) inControl = inControl || area.contains(x, y);
+      for (const layout::Place& place : layout::kPlaces) inControl = inControl || Area(place.area).contains(x, y);
       if (!inControl && shown.at(x, y) != bitmaps().panel.at(x, y)) ++count;
     }
   return count;
@@ -239,15 +238,18 @@ TEST_F(FiltrixEditorTest, OpenShowsTheBackgroundAndTheNextIdleTheControls) {
   // The panel as this window system draws it, to look at: <build>/tests/scratch/<test>/panel.png.
   EXPECT_TRUE(zel::platform::writePng(zel::test::scratchDirectory() + "/panel.png", drawn, error)) << error;
   EXPECT_EQ(differencesOutsideControls(drawn), 0);
-  for (int32_t knob = 0; knob < kFirstSwitch; ++knob) {
-    EXPECT_GT(textPixels(drawn, valueBoxOf(knob)), 5) << "no value text on knob " << knob;
-    EXPECT_GT(differences(drawn, bitmaps().panel, dialOf(knob)), 20) << "no dot on knob " << knob;
+  for (const layout::Place& place : layout::kPlaces) {
+    if (isKnob(place)) {
+      EXPECT_GT(textPixels(drawn, valueBoxOf(place.parameter)), 5) << "no value text on knob " << place.parameter;
+      EXPECT_GT(differences(drawn, bitmaps().panel, dialOf(place.parameter)), 20)
+          << "no dot on knob " << place.parameter;
+    } else {
+      EXPECT_GT(differences(drawn, bitmaps().panel, place.area), 20) << "no lit LED on switch " << place.parameter;
+    }
   }
   // Notch, the type's state 3, is lit at the top left of its rectangle; Low (state 0) is not.
   EXPECT_EQ(differencesFromPicture(drawn, maskedOver(bitmaps().led, 1, 16, 212, 24), 212, 24), 0);
   EXPECT_EQ(differences(drawn, bitmaps().panel, {8, 176, 24, 192}), 0);
-  for (int32_t control = kFirstSwitch; control < kControls; ++control)
-    EXPECT_GT(differences(drawn, bitmaps().panel, kAreas[control]), 20) << "no lit LED on switch " << control;
   EXPECT_TRUE(instance->takeAutomations().empty());
 }
 
@@ -262,8 +264,11 @@ TEST_F(FiltrixEditorTest, APaintOfTheHostsWindowShowsTheBackground) {
   driver::paint(host);
   idle();
   EXPECT_EQ(differencesOutsideControls(shown()), 0);
-  for (int32_t knob = 0; knob < kFirstSwitch; ++knob)
-    EXPECT_GT(textPixels(shown(), valueBoxOf(knob)), 5) << "no value text on knob " << knob;
+  for (const layout::Place& place : layout::kPlaces) {
+    if (isKnob(place)) {
+      EXPECT_GT(textPixels(shown(), valueBoxOf(place.parameter)), 5) << "no value text on knob " << place.parameter;
+    }
+  }
 }
 
 // At 0.5 a knob's dot sits straight above the dial's centre; Cutoff's dot is the red one.
@@ -521,8 +526,9 @@ TEST_F(FiltrixEditorTest, IdleRedrawsTheControlsTheEngineMarked) {
     void (*change)(zel::host::PluginInstance&);
     std::vector<int32_t> redrawn;
   };
-  std::vector<int32_t> all;
-  for (int32_t i = 0; i < kControls; ++i) all.push_back(i);
+  std::vector<int32_t> all;  // in the order the editor draws them, by parameter
+  for (const layout::Place& place : layout::kPlaces) all.push_back(place.parameter);
+  std::sort(all.begin(), all.end());
   const std::vector<Case> cases = {
       {"Version", [](zel::host::PluginInstance& i) { i.setParameter(kVersion, 120.0f); }, {}},
       {"the value a parameter has", [](zel::host::PluginInstance& i) { i.setParameter(kResonance, 0.0f); }, {}},
@@ -538,8 +544,8 @@ TEST_F(FiltrixEditorTest, IdleRedrawsTheControlsTheEngineMarked) {
     idle();
     const Image after = shown();
     std::vector<int32_t> redrawn;
-    for (int32_t control = 0; control < kControls; ++control)
-      if (pixelsOfColour(after, kAreas[control], kCover) == 0) redrawn.push_back(control);
+    for (int32_t parameter : all)
+      if (pixelsOfColour(after, areaOf(parameter), kCover) == 0) redrawn.push_back(parameter);
     EXPECT_EQ(redrawn, c.redrawn) << c.what;
     // Between the controls nothing was drawn.
     EXPECT_EQ(pixelsOfColour(after, {62, 0, 84, kWidth}, kCover), kWidth * 22) << c.what;
@@ -564,8 +570,8 @@ TEST_F(FiltrixEditorTest, ThePaintRequestDrawsItsAreaAndNothingWithoutOne) {
   EXPECT_EQ(differences(painted, bitmaps().panel, {62, 0, 84, kWidth}), 0);
   EXPECT_EQ(pixelsOfColour(painted, {0, 0, 62, kWidth}, kCover), kWidth * 62);
   idle();
-  for (int32_t control = 0; control < kControls; ++control)
-    EXPECT_EQ(pixelsOfColour(shown(), kAreas[control], kCover), 0) << "control " << control << " not redrawn";
+  for (const layout::Place& place : layout::kPlaces)
+    EXPECT_EQ(pixelsOfColour(shown(), place.area, kCover), 0) << "control " << place.parameter << " not redrawn";
 }
 
 // Once the host's window (and the editor's in it) is gone, idle, paint and mouse requests do
