@@ -4,7 +4,7 @@
 #include <iterator>
 #include <limits>
 
-#include "toolkit/panel.h"
+#include "toolkit/widget.h"
 
 namespace platform = zel::platform;
 
@@ -54,7 +54,7 @@ int32_t textLength(const char* text) {
 
 }  // namespace
 
-PaintContext::PaintContext(Panel* panel, platform::DrawContext deviceContext, platform::Window window)
+PaintContext::PaintContext(Widget* panel, platform::DrawContext deviceContext, platform::Window window)
     : deviceContext_(deviceContext), window_(window), panel_(panel) {}
 
 PaintContext::~PaintContext() {
@@ -124,7 +124,7 @@ int32_t PaintContext::fontAscent() { return platform::textMetrics(deviceContext_
 
 uint32_t PaintContext::buttonsDown() {
   const uint32_t buttons = platform::mouseButtons();
-  if (panel_ != nullptr) panel_->refreshAll(*this);
+  if (panel_ != nullptr) panel_->refresh(*this);
   return buttons;
 }
 

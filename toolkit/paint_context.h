@@ -9,11 +9,13 @@
 #include "platform/window.h"
 #include "toolkit/geometry.h"
 
-class Panel;
+class Widget;
 
 class PaintContext {
  public:
-  PaintContext(Panel* panel, zel::platform::DrawContext deviceContext, zel::platform::Window window);
+  // `panel`: the panel that owns the window, as the widget whose refresh repaints the widgets
+  // whose value changed (null: none).
+  PaintContext(Widget* panel, zel::platform::DrawContext deviceContext, zel::platform::Window window);
   ~PaintContext();
   PaintContext(const PaintContext&) = delete;
   PaintContext& operator=(const PaintContext&) = delete;
@@ -44,7 +46,6 @@ class PaintContext {
 
   zel::platform::DrawContext deviceContext() const { return deviceContext_; }
   zel::platform::Window window() const { return window_; }
-  Panel* panel() const { return panel_; }
 
   // Where drawCentredText puts a text of this extent: its left end and its baseline.
   static PixelPoint centredTextOrigin(int32_t textWidth, int32_t textHeight, const PixelRect& rect);
@@ -52,7 +53,7 @@ class PaintContext {
  private:
   zel::platform::DrawContext deviceContext_;
   zel::platform::Window window_;
-  Panel* panel_;
+  Widget* panel_;
   zel::platform::Brush brush_ = nullptr;
   zel::platform::Pen pen_ = nullptr;
   zel::platform::Font font_ = nullptr;

@@ -34,6 +34,8 @@ class Panel : public Widget {
   virtual void routeMouse(PaintContext& context, PixelPoint& point);
   // refresh of every widget, in order of addition.
   virtual void refreshAll(PaintContext& context);
+  // The panel's own refresh is refreshAll: a drag loop's button poll reaches it so.
+  void refresh(PaintContext& context) override { refreshAll(context); }
   // Appends the widget (the panel owns it from now on); the array grows by 10 slots when full.
   // False, with the widget not added, when it cannot grow.
   virtual bool addWidget(Widget* widget);
