@@ -41,7 +41,7 @@ void deactivate(LV2_Handle handle) { instanceOf(handle)->deactivate(); }
 void cleanup(LV2_Handle handle) { delete instanceOf(handle); }
 
 const ZelLv2Access kAccess = {
-    [](LV2_Handle handle) { return instanceOf(handle)->record(); },
+    [](LV2_Handle handle) { return instanceOf(handle)->recordForUi(); },
     [](LV2_Handle handle, ZelLv2Automation* automations, uint32_t capacity) {
       return instanceOf(handle)->takeAutomations(automations, capacity);
     },

@@ -87,27 +87,6 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
     error = failure.what();
     return false;
   }
-  AEffect* record = library_->entry()(bridgeHostCallback);
-  if (record == nullptr) {
-    error = libraryPath + ": the plug-in refused to start ('main' answered no record)";
-    return false;
-  }
-  if (record->recordTag != kRecordTag) {
-    error = libraryPath + ": not a plug-in record: the tag is not 'ZelP'";
-    return false;
-  }
-  record_ = record;
-  if (record_->parameterCount != table_.parameters || record_->numInputs != table_.inputs ||
-      record_->numOutputs != table_.outputs) {
-    error = libraryPath + ": the bundle was made for a plug-in with " +
-            countsText(table_.parameters, table_.inputs, table_.outputs) + "; this one declares " +
-            countsText(record_->parameterCount, record_->numInputs, record_->numOutputs);
-    return false;
-  }
-  mailbox_ = std::make_unique<AutomationMailbox>(record_->parameterCount);
-  record_->userData = this;
-  adding_ = !(record_->capabilityFlags & kCanProcessReplacing);
-
   const LV2_Options_Option* options = nullptr;
   for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
     if (std::strcmp((*feature)->URI, LV2_URID__map) == 0) map_ = static_cast<LV2_URID_Map*>((*feature)->data);
@@ -128,9 +107,12 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
       if (option->key == usual) usualBlock = frames;
     }
   }
-  const int32_t blockSize = longestBlock > 0 ? longestBlock : usualBlock;
-  record_->dispatcher(record_, kRequestSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
-  if (blockSize > 0) record_->dispatcher(record_, kRequestBlockSize, 0, blockSize, nullptr, 0.0f);
+  sampleRate_ = static_cast<float>(sampleRate);
+  blockSize_ = longestBlock > 0 ? longestBlock : usualBlock;
+  mailbox_ = std::make_unique<AutomationMailbox>(table_.parameters);
+  record_ = startEffect(error);
+  if (record_ == nullptr) return false;
+  adding_ = !(record_->capabilityFlags & kCanProcessReplacing);
 
   controlOfParameter_.assign(static_cast<size_t>(record_->parameterCount), kNoControl);
   inputs_.assign(static_cast<size_t>(record_->numInputs), nullptr);
@@ -178,12 +160,57 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
     lv2_atom_forge_init(&forge_, map_);
   }
 
-  const uint32_t copyFrames = blockSize > 0 ? static_cast<uint32_t>(blockSize) : kDefaultCopyFrames;
+  const uint32_t copyFrames = blockSize_ > 0 ? static_cast<uint32_t>(blockSize_) : kDefaultCopyFrames;
   inputCopies_.assign(inputs_.size(), std::vector<float>(copyFrames));
   inputsHanded_.assign(inputs_.size(), nullptr);
   outputsHanded_.assign(outputs_.size(), nullptr);
   notices_.resize(controls_.size());
   return true;
+}
+
+AEffect* BridgeInstance::startEffect(std::string& error) {
+  const std::string libraryPath = library_->path();
+  AEffect* record = library_->entry()(bridgeHostCallback);
+  if (record == nullptr) {
+    error = libraryPath + ": the plug-in refused to start ('main' answered no record)";
+    return nullptr;
+  }
+  if (record->recordTag != kRecordTag) {
+    error = libraryPath + ": not a plug-in record: the tag is not 'ZelP'";
+    return nullptr;
+  }
+  if (record->parameterCount != table_.parameters || record->numInputs != table_.inputs ||
+      record->numOutputs != table_.outputs) {
+    error = libraryPath + ": the bundle was made for a plug-in with " +
+            countsText(table_.parameters, table_.inputs, table_.outputs) + "; this one declares " +
+            countsText(record->parameterCount, record->numInputs, record->numOutputs);
+    record->dispatcher(record, kRequestClose, 0, 0, nullptr, 0.0f);
+    return nullptr;
+  }
+  record->userData = this;
+  record->dispatcher(record, kRequestSampleRate, 0, 0, nullptr, sampleRate_);
+  if (blockSize_ > 0) record->dispatcher(record, kRequestBlockSize, 0, blockSize_, nullptr, 0.0f);
+  return record;
+}
+
+// The new effect reports its defaults as handed, as a new instance does, so that the next run
+// hands it every port that differs, the host's tempo included. Without a new record (no memory)
+// the old one stays.
+void BridgeInstance::renewEffect() {
+  std::string error;
+  AEffect* fresh = startEffect(error);
+  if (fresh == nullptr) return;
+  record_->dispatcher(record_, kRequestClose, 0, 0, nullptr, 0.0f);
+  record_ = fresh;
+  for (Control& control : controls_) control.lastHanded = record_->getParameter(record_, control.parameter);
+  float ignored;
+  for (const Control& control : controls_) mailbox_->take(AutomationMailbox::kAudioReader, control.parameter, ignored);
+}
+
+AEffect* BridgeInstance::recordForUi() {
+  std::lock_guard<std::mutex> hold(recordLock_);
+  recordTaken_ = true;
+  return record_;
 }
 
 BridgeInstance::~BridgeInstance() {
@@ -219,9 +246,19 @@ void BridgeInstance::connectPort(uint32_t port, void* data) {
   }
 }
 
-void BridgeInstance::activate() { record_->dispatcher(record_, kRequestSuspendResume, 0, 1, nullptr, 0.0f); }
+void BridgeInstance::activate() {
+  {
+    std::lock_guard<std::mutex> hold(recordLock_);
+    if (deactivated_ && !recordTaken_) renewEffect();
+  }
+  deactivated_ = false;
+  record_->dispatcher(record_, kRequestSuspendResume, 0, 1, nullptr, 0.0f);
+}
 
-void BridgeInstance::deactivate() { record_->dispatcher(record_, kRequestSuspendResume, 0, 0, nullptr, 0.0f); }
+void BridgeInstance::deactivate() {
+  record_->dispatcher(record_, kRequestSuspendResume, 0, 0, nullptr, 0.0f);
+  deactivated_ = true;
+}
 
 uint32_t BridgeInstance::portOfParameter(int32_t parameter) const {
   if (parameter < 0 || parameter >= static_cast<int32_t>(controlOfParameter_.size())) return UINT32_MAX;

@@ -7,8 +7,10 @@
 // whose value differs from the last one handed (exact comparison) to setParameter, in port
 // order, with the host's tempo in place of a tempo parameter while that follows the host, and
 // runs processReplacing, or process into cleared outputs where the record declares only that.
-// Activation is resume, deactivation suspend. Automations from the effect's editor reach the
-// host on the notification port and the UI through the access interface.
+// Activation is resume, deactivation suspend; an activation after a deactivation first replaces
+// the effect with a new one (what LV2 asks of it: nothing of the instance's history survives),
+// unless a UI has taken the record. Automations from the effect's editor reach the host on the
+// notification port and the UI through the access interface.
 #pragma once
 
 #include <lv2/atom/atom.h>
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,11 +44,13 @@ class BridgeInstance {
   BridgeInstance& operator=(const BridgeInstance&) = delete;
 
   void connectPort(uint32_t port, void* data);  // [audio thread]
-  void activate();                              // resume [instantiation thread]
+  void activate();                              // a new effect after a deactivation; resume [instantiation thread]
   void deactivate();                            // suspend [instantiation thread]
   void run(uint32_t frames);                    // [audio thread]
 
-  AEffect* record() const { return record_; }
+  // The record for a UI (or a test), which keeps it from then on: activation no longer replaces
+  // it. [ui thread]
+  AEffect* recordForUi();
   uint32_t portOfParameter(int32_t parameter) const;                           // [any thread]
   uint32_t takeAutomations(ZelLv2Automation* automations, uint32_t capacity);  // [ui thread]
 
@@ -84,6 +89,11 @@ class BridgeInstance {
 
   BridgeInstance() = default;
   bool open(const std::string& bundlePath, double sampleRate, const LV2_Feature* const* features, std::string& error);
+  // A record from `main` that declares what the bundle was made for, with the sample rate and
+  // block size set; null with `error` set otherwise.
+  AEffect* startEffect(std::string& error);
+  // Replaces the effect with a new one; the ports' values are handed to it at the next run.
+  void renewEffect();
 
   void readHostTempo();
   bool following() const;
@@ -97,6 +107,11 @@ class BridgeInstance {
   std::shared_ptr<host::PluginLibrary> library_;
   AEffect* record_ = nullptr;
   bool adding_ = false;  // the record declares no replacing entry
+  float sampleRate_ = 0.0f;
+  int32_t blockSize_ = 0;     // 0: the host named none
+  bool deactivated_ = false;  // since the last activation
+  std::mutex recordLock_;     // a UI taking the record, against activation replacing it
+  bool recordTaken_ = false;  // a UI holds the record
 
   std::vector<Control> controls_;
   std::vector<size_t> controlOfParameter_;  // SIZE_MAX where a parameter has no port

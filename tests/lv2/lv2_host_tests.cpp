@@ -1,7 +1,7 @@
 // The bridge driven by a small lilv host of our own, block by block: what it hands the Zel
 // record (sample rate, block size, resume and suspend, changed controls only), the audio entries
-// it uses, the editor's automations on the way out, the host's tempo on the way in, and bundles
-// it cannot use.
+// it uses, the editor's automations on the way out, the host's tempo on the way in, a new effect
+// on each activation after a deactivation, and bundles it cannot use.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -274,6 +274,45 @@ TEST_F(TempoBridge, FiltrixsTempoAndDelayFollowTheHost) {
   host->control("follow_host_tempo") = 0.0f;
   host->run(64);
   EXPECT_EQ(readParameter(record, 10), host->control("tempo")) << "the tempo port's own value";
+}
+
+// ---- Activation ----
+
+// Ringwarp's carrier runs on from block to block: an activation after a deactivation starts it
+// afresh, with the ports' values, as a new instance sounds; while a UI holds the record (it drives
+// the editor of that effect) the effect stays and sounds on from where it was.
+TEST(Activation, AnActivationAfterADeactivationStartsTheEffectAfresh) {
+  World world{{zel::lv2test::bundlePath("ringwarp")}};
+  const zel::host::AudioData signal = zel::host::makeTestSignal(0.5, 44100);
+  const std::vector<std::string> inputs = {"in_left", "in_right"}, outputs = {"out_left", "out_right"};
+  const auto open = [&] {
+    auto host = Host::open(world, "urn:zel:ringwarp");
+    EXPECT_TRUE(host);
+    // A setting away from the default, which the new effect must be handed too.
+    for (const auto& control : host->controlInputs())
+      if (control.port == host->port("mode")) host->controlAt(control.port) = control.maximum;
+    host->activate();
+    return host;
+  };
+  auto fresh = open();
+  ASSERT_TRUE(fresh);
+  const auto expected = renderThrough(*fresh, signal, inputs, outputs);
+
+  for (const bool uiHolds : {false, true}) {
+    auto host = open();
+    ASSERT_TRUE(host);
+    if (uiHolds) {
+      ASSERT_NE(host->record(), nullptr);
+    }
+    renderThrough(*host, signal, inputs, outputs);
+    host->deactivate();
+    host->activate();
+    const auto output = renderThrough(*host, signal, inputs, outputs);
+    if (uiHolds)
+      EXPECT_FALSE(zel::lv2test::sameSamples(expected.samples, output.samples)) << "the held effect started afresh";
+    else
+      EXPECT_TRUE(zel::lv2test::sameSamples(expected.samples, output.samples));
+  }
 }
 
 // ---- The entry points ----
