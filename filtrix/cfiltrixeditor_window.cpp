@@ -7,7 +7,7 @@
 #include "filtrix/cfiltrixedit.h"
 #include "filtrix/cfiltrixeditor.h"
 #include "filtrix/filtrix_layout.h"
-#include "filtrix_palette.h"
+#include "filtrix/filtrix_palette.h"
 #include "framework/audioeffect.h"
 #include "platform/window.h"
 

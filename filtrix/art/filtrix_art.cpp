@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filtrix/filtrix_layout.h"
+#include "filtrix/filtrix_palette.h"
 #include "tools/art/artwork.h"
 #include "tools/art/drawing.h"
 
@@ -386,9 +387,8 @@ RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage&
 ProductArt filtrixArt() {
   RgbImage front = panel();
   ProductArt art;
+  art.palette = fixedPalette(filtrix::kEditorColourTable);
   art.masks = true;
-  art.paletteHeader = "filtrix_palette.h";
-  art.paletteNamespace = "filtrix";
   art.pictures.push_back({layout::kPanelTrueColour, front, 24});
   art.pictures.push_back({layout::kPanelPaletted, front, 8});
   art.pictures.push_back({layout::kHelpPage, helpPage(front), 8});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pulsegate/pulsegate_layout.h"
+#include "pulsegate/pulsegate_palette.h"
 #include "tools/art/artwork.h"
 #include "tools/art/drawing.h"
 
@@ -205,6 +206,7 @@ RgbImage smallLed(const RgbImage& panel, bool lit) {
 ProductArt pulsegateArt() {
   RgbImage panel = backdrop();
   ProductArt art;
+  art.palette = fixedPalette(pulsegate::kEditorColourTable);
   art.pictures.push_back({layout::kBackdrop, panel, 8});
 
   std::vector<Box> knobAreas(std::begin(kKnobs), std::end(kKnobs));

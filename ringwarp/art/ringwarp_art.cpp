@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ringwarp/ringwarp_layout.h"
+#include "ringwarp/ringwarp_palette.h"
 #include "tools/art/artwork.h"
 #include "tools/art/drawing.h"
 
@@ -188,6 +189,7 @@ std::vector<Button> labelled(std::vector<int> tops, int height, std::vector<std:
 ProductArt ringwarpArt() {
   RgbImage panel = backdrop();
   ProductArt art;
+  art.palette = fixedPalette(ringwarp::kEditorColourTable);
   art.pictures.push_back({layout::kBackdrop, panel, 8});
 
   std::vector<Box> knobAreas(std::begin(kKnobs), std::end(kKnobs));

@@ -1,5 +1,5 @@
 // The bitmaps the generator draws for the editors, read back from the build's art folder: their
-// sizes, depths and pictures, the key colour, the masks, the Filtrix colour table, and that the
+// sizes, depths and pictures, the key colour, the masks, the colour tables, and that the
 // generator gives the same bytes on every run.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "filtrix_palette.h"
+#include "filtrix/filtrix_palette.h"
 #include "platform/system.h"
+#include "pulsegate/pulsegate_palette.h"
+#include "ringwarp/ringwarp_palette.h"
 #include "tests/support/test_support.h"
 #include "tools/art/image.h"
 
@@ -229,17 +231,27 @@ TEST(Artwork, MasksAreWhereThePicturesAreAndThePicturesBlackElsewhere) {
   }
 }
 
-TEST(Artwork, FiltrixPaletteBitmapsCarryTheEditorColourTable) {
-  const auto& table = filtrix::kEditorColourTable;
-  EXPECT_EQ((Rgb{table[0].red, table[0].green, table[0].blue}), art::kBlack);
-  EXPECT_EQ((Rgb{table[255].red, table[255].green, table[255].blue}), art::kWhite);
-  for (int number : {1001, 1002, 1010, 1011}) {
-    SCOPED_TRACE(number);
-    BitmapFile file = load("filtrix", number);
+// Each product's 8-bit bitmaps carry its fixed colour table, the one Filtrix's editor also builds
+// its palette from.
+template <typename Table>
+void expectEveryPaletteBitmapCarries(const char* product, const Table& table) {
+  for (const Expected& e : kBitmaps) {
+    if (std::string(e.product) != product || e.bitsPerPixel != 8) continue;
+    SCOPED_TRACE(name(e));
+    BitmapFile file = load(e.product, e.number);
     ASSERT_EQ(file.colourTable.size(), 256u);
     for (int i = 0; i < 256; ++i)
       EXPECT_EQ(file.colourTable[std::size_t(i)], (Rgb{table[i].red, table[i].green, table[i].blue})) << "entry " << i;
   }
+}
+
+TEST(Artwork, PaletteBitmapsCarryTheirProductsColourTable) {
+  const auto& filtrixTable = filtrix::kEditorColourTable;
+  EXPECT_EQ((Rgb{filtrixTable[0].red, filtrixTable[0].green, filtrixTable[0].blue}), art::kBlack);
+  EXPECT_EQ((Rgb{filtrixTable[255].red, filtrixTable[255].green, filtrixTable[255].blue}), art::kWhite);
+  expectEveryPaletteBitmapCarries("filtrix", filtrixTable);
+  expectEveryPaletteBitmapCarries("ringwarp", ringwarp::kEditorColourTable);
+  expectEveryPaletteBitmapCarries("pulsegate", pulsegate::kEditorColourTable);
 }
 
 TEST(Artwork, FiltrixPanelIsTheSameInBothDepthsAndLeavesTheValueStripsBlack) {
@@ -280,15 +292,16 @@ TEST(Artwork, GeneratingAgainGivesTheSameBytes) {
     std::filesystem::remove_all(folder);
     zel::platform::ProcessResult run = zel::platform::runProcess({ZEL_ARTGEN, product, folder}, 120);
     ASSERT_TRUE(run.started && !run.crashed && run.exitCode == 0) << run.output;
+    // What this run wrote, against what the build made (which may hold files of earlier builds).
     int compared = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZEL_ART_DIR) + "/" + product)) {
-      auto built = art::readFile(entry.path().string());
-      auto again = art::readFile(folder + "/" + entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      auto again = art::readFile(entry.path().string());
+      auto built = art::readFile(std::string(ZEL_ART_DIR) + "/" + product + "/" + entry.path().filename().string());
       ASSERT_TRUE(built && again) << entry.path();
       EXPECT_TRUE(*built == *again) << entry.path().filename() << " differs";
       ++compared;
     }
-    EXPECT_EQ(compared, int(std::distance(std::filesystem::directory_iterator(folder), {})));
+    EXPECT_GT(compared, 0);
   }
 }
 

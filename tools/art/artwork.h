@@ -1,6 +1,6 @@
 // What an art recipe hands to the generator: the bitmaps of one library, each with its resource
-// number, its pixels and the depth it is stored with. All 8-bit bitmaps of a library share one
-// colour table, built by the generator from all of them.
+// number, its pixels and the depth it is stored with, and the library's fixed colour table, which
+// all its 8-bit bitmaps share.
 #pragma once
 
 #include <cairo.h>
@@ -22,17 +22,22 @@ struct Picture {
 
 struct ProductArt {
   std::vector<Picture> pictures;
-  // The colour table keeps pure white as its last entry for masks (white transparent, black
-  // opaque); without masks no entry is pure white.
+  // The colour table of the 8-bit bitmaps (the product's <product>_palette.h).
+  Palette palette{};
+  // Pure white is kept for masks (white transparent, black opaque): entry 255 of the table.
   bool masks = false;
-  // When set: the colour table is also written as a C++ header of this name, for the library
-  // that builds its palette from it, with the table in this namespace.
-  std::string paletteHeader;
-  std::string paletteNamespace;
   // Pictures to look at, not shipped: the panel as the editor shows it, made from the bitmaps.
   // Written only with --preview, through the colour table, twice the size.
   std::vector<std::pair<std::string, RgbImage>> previews;
 };
+
+// The colour table of a product's <product>_palette.h as the generator takes it.
+template <typename Table>
+Palette fixedPalette(const Table& table) {
+  Palette palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = Rgb{table[i].red, table[i].green, table[i].blue};
+  return palette;
+}
 
 ProductArt ringwarpArt();
 ProductArt pulsegateArt();

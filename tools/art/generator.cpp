@@ -2,9 +2,9 @@
 //
 //   zel_artgen PRODUCT OUTDIR [--preview DIR]
 //
-// PRODUCT is filtrix, ringwarp or pulsegate. OUTDIR receives <number>.bmp for every bitmap (and,
-// for a library that builds a palette from its colour table, that table as a C++ header). With
-// --preview, DIR also receives a PNG of every bitmap as stored, to look at. The output depends on
+// PRODUCT is filtrix, ringwarp or pulsegate. OUTDIR receives <number>.bmp for every bitmap, the
+// 8-bit ones in the product's fixed colour table. With --preview, DIR also receives a PNG of every
+// bitmap as stored, to look at. The output depends on
 // nothing but this program and the font files: the same bytes on every run.
 #include <cairo.h>
 
@@ -17,27 +17,6 @@
 #include "tools/art/palette.h"
 
 namespace {
-
-std::string paletteHeaderText(const art::Palette& palette, const std::string& space) {
-  std::string text =
-      "// Written by zel_artgen from the editor's artwork; not to be edited. The one colour table of\n"
-      "// the editor's 8-bit bitmaps: the bitmaps carry it as their colour table and the editor builds\n"
-      "// its logical palette from it. Entry 0 is black, entry 255 pure white (the transparent part of\n"
-      "// the masks).\n"
-      "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace " +
-      space +
-      " {\n\nstruct PaletteColour {\n  std::uint8_t red, green, blue;\n};\n\n"
-      "inline constexpr std::array<PaletteColour, 256> kEditorColourTable = {{\n";
-  for (int i = 0; i < 256; ++i) {
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%s{%d, %d, %d},", i % 4 == 0 ? "    " : " ", palette[i].red, palette[i].green,
-                  palette[i].blue);
-    text += entry;
-    if (i % 4 == 3) text += "\n";
-  }
-  text += "}};\n\n}  // namespace " + space + "\n";
-  return text;
-}
 
 // The image as a PNG file, each pixel a square of scale x scale pixels.
 bool writePreview(const art::RgbImage& image, int scale, const std::string& path) {
@@ -56,6 +35,38 @@ bool writePreview(const art::RgbImage& image, int scale, const std::string& path
   bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return written;
+}
+
+// A colour this far from every entry of the fixed table (the weighted squared distance: about 22
+// steps of green alone) has no entry of its own: it would show as another colour.
+constexpr int kFarFromTable = 2000;
+
+// True when every colour of the 8-bit pictures has an entry near it; else says which colour has
+// none, and which entries no bitmap uses, to give it one.
+bool everyColourHasAnEntry(const std::string& product, const art::ProductArt& art) {
+  bool used[256] = {};
+  const art::Picture* far = nullptr;
+  std::size_t farAt = 0;
+  for (const art::Picture& picture : art.pictures) {
+    if (picture.bitsPerPixel != 8) continue;
+    for (std::uint8_t index : art::quantise(picture.image, art.palette, art.masks).indices) used[index] = true;
+    for (std::size_t i = 0; i < picture.image.pixels.size() && far == nullptr; ++i)
+      if (art::distanceToTable(picture.image.pixels[i], art.palette, art.masks) > kFarFromTable)
+        far = &picture, farAt = i;
+  }
+  if (far == nullptr) return true;
+  std::string unused;
+  for (int i = 0; i < 256; ++i)
+    if (!used[i]) unused += (unused.empty() ? "" : ", ") + std::to_string(i);
+  const art::Rgb& colour = far->image.pixels[farAt];
+  std::fprintf(
+      stderr,
+      "zel_artgen: %s bitmap %d: the colour (%d, %d, %d) at (%zu, %zu) has no entry near it in %s/%s_palette.h; "
+      "give it one of the entries no bitmap uses: %s\n",
+      product.c_str(), far->number, colour.red, colour.green, colour.blue, farAt % std::size_t(far->image.width),
+      farAt / std::size_t(far->image.width), product.c_str(), product.c_str(),
+      unused.empty() ? "(none)" : unused.c_str());
+  return false;
 }
 
 }  // namespace
@@ -85,10 +96,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(previewDir);
   }
 
-  std::vector<const art::RgbImage*> paletteImages;
-  for (const art::Picture& picture : art.pictures)
-    if (picture.bitsPerPixel == 8) paletteImages.push_back(&picture.image);
-  art::Palette palette = art::buildPalette(paletteImages, art.masks);
+  const art::Palette& palette = art.palette;
+  if (!everyColourHasAnEntry(product, art)) return 1;
 
   for (const art::Picture& picture : art.pictures) {
     std::vector<std::uint8_t> bytes;
@@ -118,13 +127,6 @@ int main(int argc, char** argv) {
     const art::RgbImage stored = art::quantise(picture, palette, art.masks).toRgb();
     if (!writePreview(stored, 2, (previewDir / (product + "-" + name + ".png")).string())) {
       std::fprintf(stderr, "zel_artgen: cannot write the preview %s\n", name.c_str());
-      return 1;
-    }
-  }
-  if (!art.paletteHeader.empty()) {
-    std::string text = paletteHeaderText(palette, art.paletteNamespace);
-    if (!art::writeFile((outDir / art.paletteHeader).string(), std::vector<std::uint8_t>(text.begin(), text.end()))) {
-      std::fprintf(stderr, "zel_artgen: cannot write %s\n", art.paletteHeader.c_str());
       return 1;
     }
   }
