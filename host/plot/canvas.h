@@ -1,7 +1,6 @@
 // What the figure drawing asks of a renderer: filled rectangles, stroked lines and text in three
-// styles, in pixel coordinates from the top left (a pixel's centre is at +0.5). Natively Cairo
-// renders them (cairo_canvas.cpp); zelhost.exe, which has no Cairo, renders them itself
-// (raster_canvas.cpp) with glyphs drawn at build time from the same font.
+// styles, in pixel coordinates from the top left (a pixel's centre is at +0.5). Both builds draw
+// with our own renderer (raster_canvas.cpp), so both hosts draw the same picture.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +43,7 @@ class Canvas {
   virtual platform::Image image() = 0;
 };
 
-// This build's renderer, cleared to the colour: Cairo natively, ours in zelhost.exe.
+// The renderer, cleared to the colour.
 std::unique_ptr<Canvas> makeCanvas(int width, int height, uint32_t background);
-// Our renderer, in every build.
-std::unique_ptr<Canvas> makeRasterCanvas(int width, int height, uint32_t background);
 
 }  // namespace zel::plot

@@ -46,8 +46,8 @@ struct Figure {
 
 using CanvasMaker = std::unique_ptr<Canvas> (*)(int width, int height, uint32_t background);
 
-// The picture of the figure: 960 pixels wide, taller with more panels; drawn by this build's
-// canvas unless another is named.
+// The picture of the figure: 960 pixels wide, taller with more panels; drawn by our renderer
+// unless another is named.
 platform::Image drawFigure(const Figure& figure, CanvasMaker makeCanvasOf = makeCanvas);
 
 // The figure as comma-separated values: a header row, then one row per x with a column per

@@ -1,7 +1,6 @@
-// The glyphs of the plot's text styles as coverage pictures, for the renderer of our own that
-// has no font engine beside it (raster_canvas.cpp). tools/plotfont draws them at build time from
-// the Liberation faces with the drawing kit that draws the native build's text, so both builds
-// write with the same letters.
+// The glyphs of the plot's text styles as coverage pictures, for the plot renderer, which has no
+// font engine beside it (raster_canvas.cpp); tools/plotfont draws them at build time from the
+// Liberation faces.
 #pragma once
 
 #include <cstdint>

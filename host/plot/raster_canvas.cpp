@@ -1,5 +1,6 @@
-// The plot renderer of our own, for zelhost.exe, which has no Cairo: anti-aliased rectangles and
-// lines through a small scanline rasterizer, and text from the glyph atlases made at build time.
+// The plot renderer of both builds (there is no Cairo for the Windows one): anti-aliased
+// rectangles and lines through a small scanline rasterizer, and text from the glyph atlases made
+// at build time.
 //
 // A line is the union of a rectangle per segment and a round join (a 16-gon) at each inner point,
 // all turning the same way and filled by the non-zero rule, so overlaps count once. Coverage is
@@ -214,7 +215,7 @@ class RasterCanvas : public Canvas {
 
 }  // namespace
 
-std::unique_ptr<Canvas> makeRasterCanvas(int width, int height, uint32_t background) {
+std::unique_ptr<Canvas> makeCanvas(int width, int height, uint32_t background) {
   return std::make_unique<RasterCanvas>(width, height, background);
 }
 

@@ -1,5 +1,5 @@
-// Our plot renderer (the one zelhost.exe draws with) against Cairo's (the native build's): the
-// same figure, with every kind of mark a figure has, must come out as nearly the same picture.
+// Our plot renderer (the one both builds draw with) against a Cairo reference: the same figure,
+// with every kind of mark a figure has, must come out as nearly the same picture.
 // A renderer that misplaces text, turns it the wrong way, loses a dash or a join, or blends
 // wrongly differs in many pixels; anti-aliasing and the rounding of glyph positions in few.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "host/plot/canvas.h"
 #include "host/plot/figure.h"
+#include "tests/analyze/cairo_reference_canvas.h"
 #include "tests/support/artwork_pictures.h"
 
 namespace {
@@ -57,8 +58,8 @@ Figure everyKindOfMark() {
 
 TEST(PlotCanvas, OurRendererDrawsTheFigureAsCairoDoes) {
   const Figure figure = everyKindOfMark();
-  const zel::platform::Image cairo = drawFigure(figure, makeCanvas);
-  const zel::platform::Image ours = drawFigure(figure, makeRasterCanvas);
+  const zel::platform::Image cairo = drawFigure(figure, makeCairoReferenceCanvas);
+  const zel::platform::Image ours = drawFigure(figure, makeCanvas);
   ASSERT_EQ(ours.width, cairo.width);
   ASSERT_EQ(ours.height, cairo.height);
   const int32_t different = zel::test::pixelsFarApart(cairo, ours, 64);

@@ -6,9 +6,9 @@
 // except levels where both builds read below -150 dB, which are float rounding noise whose
 // exact value may differ with the last bit of a library function; gaps in the same places. The
 // audio of the two builds agrees bit for bit or nearly (crossbuild_tests), and the analyses
-// compute in double precision, so today the tables agree to every printed digit. Pictures: the
-// two renderers (Cairo natively, ours in zelhost.exe) may differ where a glyph or a line's end
-// falls a pixel apart, in fewer than 1 % of the pixels.
+// compute in double precision, so today the tables agree to every printed digit. Pictures: both
+// builds draw with the same renderer, so the pictures are the same pixel for pixel except in the
+// title, which names the library (filtrix.so, filtrix.dll).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +18,6 @@
 #include <sstream>
 
 #include "platform/image.h"
-#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kNoiseLevel = -150.0;
+// The rows of the title line: its baseline is at 24, its descenders end above row 30.
+constexpr int32_t kTitleRows = 30;
 
 struct Analysis {
   std::string name;
@@ -95,9 +96,12 @@ TEST_P(AnalyzeCrossBuild, NativeAndWindowsAnalysesAgree) {
   ASSERT_TRUE(zel::platform::readPng(builds[1].plot, b, error)) << error;
   ASSERT_EQ(a.width, b.width);
   ASSERT_EQ(a.height, b.height);
-  const int32_t different = zel::test::pixelsFarApart(a, b, 64);
-  EXPECT_LT(different, static_cast<int32_t>(a.pixels.size() / 100))
-      << different << " of " << a.pixels.size() << " pixels differ";
+  int32_t different = 0;
+  for (int32_t y = kTitleRows; y < a.height; ++y)
+    for (int32_t x = 0; x < a.width; ++x)
+      if (a.at(x, y) != b.at(x, y) && ++different <= 5)
+        ADD_FAILURE() << "the pictures differ at (" << x << ", " << y << ")";
+  EXPECT_EQ(different, 0) << "pixels below the title that differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(

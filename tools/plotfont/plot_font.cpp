@@ -1,11 +1,10 @@
 // zel_plotfont: draws the glyphs of the plot's text styles (host/plot/canvas.h) and writes them as
-// a C++ source of glyph atlases (host/plot/glyph_atlas.h) for the plot renderer of zelhost.exe.
+// a C++ source of glyph atlases (host/plot/glyph_atlas.h) for the plot renderer of both builds.
 //
 //   zel_plotfont OUT.cpp
 //
-// Each glyph is drawn alone with the artwork drawing kit, as the native build draws its text,
-// and kept as the coverage of its bounding box. The output depends on nothing but this program
-// and the font files.
+// Each glyph is drawn alone with the artwork drawing kit and kept as the coverage of its bounding
+// box. The output depends on nothing but this program and the font files.
 #include <cairo.h>
 
 #include <algorithm>
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
   }
   std::string text =
       "// Written by zel_plotfont from the Liberation faces; not to be edited. The glyphs of the plot's\n"
-      "// text styles for the plot renderer of our own (host/plot/glyph_atlas.h).\n"
+      "// text styles for the plot renderer (host/plot/glyph_atlas.h).\n"
       "#include \"host/plot/glyph_atlas.h\"\n\nnamespace zel::plot {\n\nnamespace {\n\n";
   for (int style = 0; style < zel::plot::kTextStyleCount; ++style) {
     const zel::plot::TextStyleFace& face = zel::plot::kTextStyleFaces[style];

@@ -1,10 +1,10 @@
-// The native build's canvas: Cairo, through the artwork generator's drawing kit, which loads the
-// Liberation faces from their files so that a picture depends on no font configuration.
+// The plot tests' reference renderer: Cairo, through the artwork generator's drawing kit, which
+// loads the Liberation faces from their files so that a picture depends on no font configuration.
 #include <cairo.h>
 
 #include <numbers>
 
-#include "host/plot/canvas.h"
+#include "tests/analyze/cairo_reference_canvas.h"
 #include "tools/art/drawing.h"
 
 namespace zel::plot {
@@ -78,7 +78,7 @@ class CairoCanvas : public Canvas {
 
 }  // namespace
 
-std::unique_ptr<Canvas> makeCanvas(int width, int height, uint32_t background) {
+std::unique_ptr<Canvas> makeCairoReferenceCanvas(int width, int height, uint32_t background) {
   return std::make_unique<CairoCanvas>(width, height, background);
 }
 
