@@ -41,6 +41,8 @@ struct EditorUi {
   LV2UI_Write_Function write = nullptr;
   LV2UI_Controller controller = nullptr;
   zel::platform::Window parent = nullptr;  // the host's window, adopted
+  std::string plugin;                      // the URI, for messages
+  bool failureTold = false;
 
   intptr_t request(int32_t opcode, void* pointer = nullptr) {
     return record->dispatcher(record, opcode, 0, 0, pointer, 0.0f);
@@ -78,15 +80,28 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
   ui->record = access->record(instance);
   ui->write = write;
   ui->controller = controller;
+  ui->plugin = plugin;
   ERect* rect = nullptr;
   if (ui->record == nullptr || ui->request(zel::kRequestEditorRect, &rect) == 0 || rect == nullptr)
     return refuse(plugin + ": the effect has no editor");
   const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
   ui->parent = driver::adoptWindow(reinterpret_cast<uintptr_t>(parentWindow));
-  if (ui->parent == nullptr) return refuse(plugin + ": no X display for the editor, or the parent window is gone");
+  if (ui->parent == nullptr) {
+    const std::string failure = driver::desktopFailure(nullptr);
+    return refuse(plugin + (failure.empty() ? ": no X display for the editor, or the parent window is gone"
+                                            : ": cannot use the parent window: " + failure));
+  }
   if (ui->request(zel::kRequestEditorOpen, ui->parent) == 0) {
+    const std::string failure = driver::desktopFailure(ui->parent);
     driver::destroyHostWindow(ui->parent);
-    return refuse(plugin + ": the editor did not open");
+    return refuse(plugin + ": the editor did not open" + (failure.empty() ? "" : ": " + failure));
+  }
+  // The widget is the editor's X window: an editor that has none (the server refused it) is no UI.
+  const std::string failure = driver::desktopFailure(ui->parent);
+  if (!failure.empty() || driver::childWindow(ui->parent) == nullptr) {
+    ui->request(zel::kRequestEditorClose);
+    driver::destroyHostWindow(ui->parent);
+    return refuse(plugin + ": the editor's window failed: " + (failure.empty() ? "it made none" : failure));
   }
   driver::paint(ui->parent);
   *widget = reinterpret_cast<LV2UI_Widget>(driver::nativeHandle(driver::childWindow(ui->parent)));
@@ -112,7 +127,13 @@ int idle(LV2UI_Handle handle) {
   ZelLv2Automation moves[32];
   for (uint32_t count; (count = ui->access->takeAutomations(ui->instance, moves, 32)) > 0;)
     for (uint32_t i = 0; i < count; ++i) ui->write(ui->controller, moves[i].port, sizeof(float), 0, &moves[i].value);
-  // Another program ended the host's window under the editor: the UI is done.
+  // Another program ended the host's window under the editor, or the server refused the
+  // editor's window or its picture: the UI is done.
+  const std::string failure = driver::desktopFailure(ui->parent);
+  if (!failure.empty() && !ui->failureTold) {
+    std::fprintf(stderr, "zel-lv2 ui: %s: the editor's window failed: %s\n", ui->plugin.c_str(), failure.c_str());
+    ui->failureTold = true;
+  }
   return driver::closeRequested(ui->parent) ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/image.h"
@@ -45,6 +46,13 @@ ZEL_WINDOW_API void destroyHostWindow(Window window);
 // the host can close the editor in it first; a window that is gone answers true. The headless
 // world has no user: false while the window exists.
 ZEL_WINDOW_API bool closeRequested(Window hostWindow);
+// What the desktop refused of the host window or of a window in it, in one line (natively: the X
+// server's error for the creation of one of their X windows or for a picture put into one, or
+// the host window destroyed by another program); empty while nothing was. closeRequested then
+// answers true. With null: why the last createDesktopWindow or adoptWindow made no window (empty
+// when there was no display, or nothing more to say). win32 answers empty: its calls' answers
+// tell.
+ZEL_WINDOW_API std::string desktopFailure(Window hostWindow);
 
 // Marks the host window and every window in it for painting and delivers the paint messages.
 ZEL_WINDOW_API void paint(Window hostWindow);

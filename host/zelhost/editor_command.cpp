@@ -257,12 +257,26 @@ int runEditor(Arguments& arguments) {
   {
     const std::string title = "zelhost editor - " + std::filesystem::path(pluginPath).filename().string();
     HostWindow window(width, height, title.c_str(), !snapshot);
-    if (!window.get())
+    if (!window.get()) {
+      const std::string failure = driver::desktopFailure(nullptr);
+      if (!failure.empty()) throw zel::host::HostError("cannot make a window for the editor: " + failure);
       throw zel::host::HostError(kRealSnapshots || snapshot
                                      ? "cannot make a window for the editor (is there a display?)"
                                      : "cannot make a window for the editor: no X display (DISPLAY names it)");
-    if (instance->dispatch(zel::kRequestEditorOpen, 0, 0, window.get()) == 0)
-      throw zel::host::HostError(pluginPath + ": the editor did not open (request 14 answers 0)");
+    }
+    if (instance->dispatch(zel::kRequestEditorOpen, 0, 0, window.get()) == 0) {
+      const std::string failure = driver::desktopFailure(window.get());
+      throw zel::host::HostError(pluginPath + ": the editor did not open (request 14 answers 0)" +
+                                 (failure.empty() ? "" : ": " + failure));
+    }
+    // The editor is closed before the window goes, also when its window failed.
+    const auto throwIfWindowFailed = [&] {
+      const std::string failure = driver::desktopFailure(window.get());
+      if (failure.empty()) return;
+      instance->dispatch(zel::kRequestEditorClose);
+      throw zel::host::HostError(pluginPath + ": the editor's window failed: " + failure);
+    };
+    throwIfWindowFailed();
     driver::paint(window.get());
     idle(*instance, idles);
     if (gesture) {
@@ -279,9 +293,11 @@ int runEditor(Arguments& arguments) {
                   title.c_str(), origin.x, origin.y);
       std::fflush(stdout);
       waitForClose(*instance, window.get(), snapshot ? *waitSeconds : 0, printed);
+      throwIfWindowFailed();
       // What the user did last reaches the panel before it is photographed.
       idle(*instance, idles);
     }
+    throwIfWindowFailed();
     if (snapshot) pixels = driver::readPixels(window.get());
     instance->dispatch(zel::kRequestEditorClose);
   }

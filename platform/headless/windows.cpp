@@ -196,6 +196,14 @@ const char* hostWindowClass() {
   return kHostWindowClass;
 }
 
+void reportDesktopFailure(WindowObject* window, const std::string& what) {
+  World& w = world();
+  w.lastFailure = what;
+  // The first failure says most: later ones often follow from it.
+  WindowObject* host = topLevelOf(window);
+  if (host->failure.empty()) host->failure = what;
+}
+
 World::World() {
   stockPen.stock = true;
   stockBrush.colour = rgb(255, 255, 255);
@@ -612,6 +620,7 @@ Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* t
 
 Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char* title) {
   World& w = world();
+  w.lastFailure.clear();
   if (connectDesktop() == nullptr) return nullptr;
   const Window window =
       makeWindow(WindowDescription{0, hostWindowClass(), title, kStyleOverlappedWindow | kStyleVisible, 0, 0,
@@ -624,6 +633,7 @@ Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char
 }
 
 Window adoptWindow(uintptr_t nativeWindow) {
+  world().lastFailure.clear();
   if (connectDesktop() == nullptr || nativeWindow == 0) return nullptr;
   // Its size comes from the desktop when it is shown.
   return makeWindow(WindowDescription{0, hostWindowClass(), "", kStyleVisible, 0, 0, 0, 0, nullptr, nullptr},
@@ -642,7 +652,14 @@ void destroyHostWindow(Window window) {
   if (world().topLevelWindows.empty()) unregisterWindowClass(kHostWindowClass, nullptr);
 }
 
-bool closeRequested(Window hostWindow) { return !liveWindow(hostWindow) || hostWindow->closeRequested; }
+bool closeRequested(Window hostWindow) {
+  return !liveWindow(hostWindow) || hostWindow->closeRequested || !hostWindow->failure.empty();
+}
+
+std::string desktopFailure(Window hostWindow) {
+  if (hostWindow == nullptr) return world().lastFailure;
+  return liveWindow(hostWindow) ? hostWindow->failure : std::string();
+}
 
 void paint(Window hostWindow) {
   if (!liveWindow(hostWindow)) return;

@@ -116,6 +116,9 @@ struct WindowObject {
   uintptr_t nativeWindow = 0;
   bool foreign = false;         // a desktop window another program made, adopted as a parent
   bool closeRequested = false;  // its close box or Escape (shown host windows)
+  // Host windows: what the desktop refused of it or of a window in it, in one line; empty while
+  // nothing was.
+  std::string failure;
   WindowObject* parent = nullptr;
   std::vector<WindowObject*> children;  // bottom to top
   Rect frame{};                         // children: in the parent's client area; top-level: on the screen
@@ -180,6 +183,9 @@ class Desktop {
 // The desktop of the display the environment names (DISPLAY), connected on first use and kept
 // for the life of the process; null when there is none or it shows no true colour.
 Desktop* connectDesktop();
+// Records what the desktop refused of the window (its creation, its picture) or that it lost it,
+// on the window's host window (which then asks to be closed) and as the world's last failure.
+void reportDesktopFailure(WindowObject* window, const std::string& what);
 
 struct World {
   World();
@@ -199,6 +205,8 @@ struct World {
   uint64_t now = 0;  // milliseconds: virtual, or real while the desktop shows windows
   int32_t beeps = 0;
   Desktop* desktop = nullptr;  // once connected
+  // What the desktop refused last: also the reason why a window could not be made.
+  std::string lastFailure;
 
   // Whether windows are shown on the desktop: then the mouse and time are real.
   bool onDesktop() const { return desktop != nullptr && desktop->showsWindows(); }

@@ -176,6 +176,8 @@ bool closeRequested(Window hostWindow) {
   return IsWindow(window) == 0 || GetPropA(window, kCloseRequested) != nullptr;
 }
 
+std::string desktopFailure(Window) { return std::string(); }
+
 void paint(Window hostWindow) {
   RedrawWindow(toSystem(hostWindow), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   dispatchWaiting();

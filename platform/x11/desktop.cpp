@@ -4,14 +4,17 @@
 // headless, and what was drawn is put into the X window with XPutImage. Exposures come back as
 // areas to paint, buttons and motion as mouse messages (double clicks for classes that ask for
 // them), Escape and the close box as close requests; capture is a pointer grab; the physical
-// mouse is read from the server. Internal to libzel_window.so.
+// mouse is read from the server. A window or picture the server refuses, and a window another
+// program destroys, are the host window's failure. Internal to libzel_window.so.
 #include <poll.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/headless/world.h"
 
@@ -40,11 +43,29 @@ constexpr int kDoubleClickDistance = 2;
 // The button face of the host window's class, its background before the first paint.
 constexpr uint32_t kButtonFacePixel = pixelOf(240, 240, 240);
 
-// Requests on a window that has gone meanwhile (a host that destroyed the parent before letting
-// the windows in it go) fail harmlessly. This connection's own hook takes the errors that come
-// back while it waits for a reply, so that the process's Xlib error handler, which may be a host
-// toolkit's, never sees them; requests that can fail are therefore followed by XSync.
-int ignoreError(Display*, xError*, XExtCodes*, int* answer) {
+// An error the server sent for one of this connection's requests.
+struct XFailure {
+  unsigned long serial;
+  unsigned char code;
+  unsigned char request;  // the major opcode
+};
+
+// The errors since the desktop last looked, the first few of them. This connection's own hook
+// takes the errors that come back while it waits for a reply, so that the process's Xlib error
+// handler, which may be a host toolkit's, never sees them; requests that can fail are therefore
+// followed by XSync. The desktop looks where a failure means something (a window made, a picture
+// put); elsewhere (requests on a window that has gone meanwhile, a host that destroyed the parent
+// before letting the windows in it go) the errors are harmless and forgotten.
+constexpr size_t kMostRecordedErrors = 16;
+std::vector<XFailure> recordedErrors;
+
+int recordError(Display* display, xError* error, XExtCodes*, int* answer) {
+  // The error carries the low 16 bits of its request's serial; the request is among the last
+  // 65536 sent.
+  const unsigned long last = NextRequest(display) - 1;
+  const unsigned long serial = last - ((last - error->sequenceNumber) & 0xFFFFu);
+  if (recordedErrors.size() < kMostRecordedErrors)
+    recordedErrors.push_back(XFailure{serial, error->errorCode, error->majorCode});
   *answer = 0;
   return 1;
 }
@@ -80,7 +101,7 @@ class X11Desktop final : public Desktop {
         visual_(visual),
         depth_(depth),
         layout_(layout) {
-    XESetError(display_, XAddExtension(display_)->extension, ignoreError);
+    XESetError(display_, XAddExtension(display_)->extension, recordError);
     colormap_ = visual_ == DefaultVisual(display_, screen_) ? DefaultColormap(display_, screen_)
                                                             : XCreateColormap(display_, root_, visual_, AllocNone);
     gc_ = XCreateGC(display_, root_, 0, nullptr);
@@ -111,9 +132,17 @@ class X11Desktop final : public Desktop {
   WindowObject* pointerTarget(WindowObject* window) const;
   void sendPointerMessage(WindowObject* target, uint32_t message, uintptr_t keyState, const XEvent& event,
                           WindowObject* window);
-  void putArea(::Window id, const Surface& surface, const Rect& area);
+  // False when the picture cannot be made (no memory for it).
+  bool putArea(::Window id, const Surface& surface, const Rect& area);
   // Ends the waiting requests; errors they cause go to the hook rather than the process.
   void settle() { XSync(display_, False); }
+  // The first error of the requests from serial `first` on, once the server has answered them.
+  // The errors are forgotten after the look.
+  std::optional<XFailure> failureSince(unsigned long first);
+  // "X_CreateWindow: BadMatch (invalid parameter attributes)".
+  std::string describe(const XFailure& failure);
+  // Lets go of the X window and those of every window inside it, which the server destroyed.
+  void forgetDestroyed(WindowObject* window);
 
   Display* display_;
   int screen_;
@@ -128,6 +157,12 @@ class X11Desktop final : public Desktop {
   std::unordered_map<::Window, WindowObject*> windows_;  // every shown window by its X window
   int32_t foreignWindows_ = 0;
   bool grabbed_ = false;
+  // The pictures of the last present: the serials of their requests, for the errors.
+  struct Put {
+    unsigned long first, end;
+    WindowObject* window;
+  };
+  std::vector<Put> puts_;
   struct {
     ::Window window = 0;
     Time time = 0;
@@ -143,16 +178,53 @@ uintptr_t keyStateOf(unsigned int state) {
   return keys;
 }
 
+std::optional<XFailure> X11Desktop::failureSince(unsigned long first) {
+  settle();
+  const auto failure = std::find_if(recordedErrors.begin(), recordedErrors.end(),
+                                    [first](const XFailure& error) { return error.serial >= first; });
+  std::optional<XFailure> found;
+  if (failure != recordedErrors.end()) found = *failure;
+  recordedErrors.clear();
+  return found;
+}
+
+std::string X11Desktop::describe(const XFailure& failure) {
+  char request[80] = "", what[160] = "";
+  XGetErrorDatabaseText(display_, "XRequest", std::to_string(failure.request).c_str(), "", request, sizeof request);
+  XGetErrorText(display_, failure.code, what, sizeof what);
+  const std::string name = request[0] != '\0' ? request : "request " + std::to_string(failure.request);
+  return name + ": " + what;
+}
+
+void X11Desktop::forgetDestroyed(WindowObject* window) {
+  for (auto entry = windows_.begin(); entry != windows_.end();) {
+    WindowObject* inside = entry->second;
+    while (inside != nullptr && inside != window) inside = inside->parent;
+    if (inside == window) {
+      if (entry->second->foreign) foreignWindows_ -= 1;
+      entry = windows_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
 bool X11Desktop::show(WindowObject* window) {
+  recordedErrors.clear();
+  const unsigned long first = NextRequest(display_);
   if (window->foreign) {
     const auto id = static_cast<::Window>(window->nativeWindow);
     ::Window rootOfIt = 0;
     int x = 0, y = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry(display_, id, &rootOfIt, &x, &y, &width, &height, &border, &depth) == 0) return false;
+    const bool known = XGetGeometry(display_, id, &rootOfIt, &x, &y, &width, &height, &border, &depth) != 0;
+    if (known) XSelectInput(display_, id, kForeignWindowEvents);
+    if (const auto failure = failureSince(first)) {
+      reportDesktopFailure(window, "the X server has no such window: " + describe(*failure));
+      return false;
+    }
+    if (!known) return false;
     window->frame = Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-    XSelectInput(display_, id, kForeignWindowEvents);
-    settle();
     windows_[id] = window;
     foreignWindows_ += 1;
     return true;
@@ -202,7 +274,13 @@ bool X11Desktop::show(WindowObject* window) {
   XSetClassHint(display_, id, names);
   XFree(names);
   if (window->style & kStyleVisible) XMapWindow(display_, id);
-  settle();
+  if (const auto failure = failureSince(first)) {
+    // Whatever of it the server made goes again.
+    XDestroyWindow(display_, id);
+    failureSince(first);
+    reportDesktopFailure(window, "the X server refused the window: " + describe(*failure));
+    return false;
+  }
   window->nativeWindow = id;
   windows_[id] = window;
   return true;
@@ -223,28 +301,29 @@ void X11Desktop::withdraw(WindowObject* window) {
   settle();
 }
 
-void X11Desktop::putArea(::Window id, const Surface& surface, const Rect& area) {
+bool X11Desktop::putArea(::Window id, const Surface& surface, const Rect& area) {
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (layout_.sameAsSurface) {
     XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                  reinterpret_cast<char*>(const_cast<uint32_t*>(surface.pixels.data())),
                                  static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height), 32,
                                  surface.width * 4);
-    if (image == nullptr) return;
+    if (image == nullptr) return false;
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     XPutImage(display_, id, gc_, image, area.left, area.top, area.left, area.top, static_cast<unsigned>(width),
               static_cast<unsigned>(height));
     image->data = nullptr;  // the surface's, not the image's
     XDestroyImage(image);
-    return;
+    return true;
   }
   // Any other true-colour layout: the area converted pixel by pixel.
   XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-  if (image == nullptr) return;
+  if (image == nullptr) return false;
   image->data =
       static_cast<char*>(std::calloc(static_cast<size_t>(image->bytes_per_line), static_cast<size_t>(height)));
-  if (image->data != nullptr) {
+  const bool made = image->data != nullptr;
+  if (made) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const uint32_t pixel = surface.at(area.left + x, area.top + y);
@@ -256,25 +335,34 @@ void X11Desktop::putArea(::Window id, const Surface& surface, const Rect& area) 
               static_cast<unsigned>(height));
   }
   XDestroyImage(image);  // frees the data too
+  return made;
 }
 
 void X11Desktop::present() {
-  bool put = false;
+  puts_.clear();
+  recordedErrors.clear();
   for (auto& [id, window] : windows_) {
     if (window->surface == nullptr) continue;
     Surface& surface = *window->surface;
     const Rect area = intersect(surface.drawn, Rect{0, 0, surface.width, surface.height});
     surface.drawn = Rect{0, 0, 0, 0};
     if (isEmpty(area)) continue;
-    putArea(id, surface, area);
-    put = true;
+    const unsigned long first = NextRequest(display_);
+    if (!putArea(id, surface, area)) {
+      reportDesktopFailure(window, "cannot make the window's picture: out of memory");
+      continue;
+    }
+    puts_.push_back(Put{first, NextRequest(display_), window});
   }
-  if (!put) return;
-  // Inside another program's window, that program may destroy ours at any moment.
-  if (foreignWindows_ > 0)
-    settle();
-  else
-    XFlush(display_);
+  if (puts_.empty()) return;
+  // Answered at once, so that a picture the server refuses (another program may destroy our
+  // windows at any moment) is told while its window is known.
+  settle();
+  for (const XFailure& error : recordedErrors)
+    for (const Put& put : puts_)
+      if (error.serial >= put.first && error.serial < put.end)
+        reportDesktopFailure(put.window, "the X server refused the window's picture: " + describe(error));
+  recordedErrors.clear();
 }
 
 WindowObject* X11Desktop::pointerTarget(WindowObject* window) const {
@@ -360,19 +448,14 @@ void X11Desktop::handle(XEvent& event) {
         window->closeRequested = true;
       break;
     case DestroyNotify:
-      // Another program ended a foreign window, and with it every X window inside.
-      if (window->foreign && event.xdestroywindow.window == event.xany.window) {
-        window->closeRequested = true;
-        for (auto entry = windows_.begin(); entry != windows_.end();) {
-          WindowObject* inside = entry->second;
-          while (inside != nullptr && inside != window) inside = inside->parent;
-          if (inside == window) {
-            if (entry->second->foreign) foreignWindows_ -= 1;
-            entry = windows_.erase(entry);
-          } else {
-            ++entry;
-          }
-        }
+      // Another program ended a window, and with it every X window inside: a foreign window is
+      // its own to end; one of ours was not.
+      if (event.xdestroywindow.window == event.xany.window) {
+        if (window->foreign)
+          window->closeRequested = true;
+        else
+          reportDesktopFailure(window, "another program destroyed the window");
+        forgetDestroyed(window);
       }
       break;
     default:

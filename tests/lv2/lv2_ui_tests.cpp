@@ -245,8 +245,9 @@ TEST_F(Lv2Ui, OpenCloseCyclesInTheHostsWindowLeaveNothingBehind) {
   }
 }
 
-// A host that lacks what the UI needs, or hands it a parent window that is gone, gets no UI and
-// one line; it carries on with one that gives everything.
+// A host that lacks what the UI needs, or hands it a parent window that is gone or in which the
+// server refuses the editor's window, gets no UI and one line; it carries on with one that gives
+// everything.
 TEST_F(Lv2Ui, AHostWithoutWhatTheUiNeedsGetsNoUiAndOneLine) {
   Effect effect("ringwarp");
   ASSERT_TRUE(effect.ready());
@@ -254,6 +255,12 @@ TEST_F(Lv2Ui, AHostWithoutWhatTheUiNeedsGetsNoUiAndOneLine) {
   const ::Window parent = makeParent(400, 310);
   const ::Window gone = makeParent(400, 310);
   XDestroyWindow(display_, gone);
+  // A window that can hold no window that shows anything: the server refuses the editor's.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const ::Window inputOnly = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 400, 310, 0, 0, InputOnly,
+                                           CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapWindow(display_, inputOnly);
   XSync(display_, False);
   currentAccess = effect.host->access();
   const int32_t windowsBefore = driver::liveObjects(driver::ObjectKind::window);
@@ -270,7 +277,8 @@ TEST_F(Lv2Ui, AHostWithoutWhatTheUiNeedsGetsNoUiAndOneLine) {
       {"no instance-access", true, false, true, &data, parent, "no access to the running instance"},
       {"no data-access", true, true, false, &data, parent, "no access to the running instance"},
       {"another plug-in's instance", true, true, true, &otherPlugin, parent, "not one of the Zel bridge's"},
-      {"a parent that is gone", true, true, true, &data, gone, "the parent window is gone"},
+      {"a parent that is gone", true, true, true, &data, gone, "the X server has no such window"},
+      {"a parent without output", true, true, true, &data, inputOnly, "the X server refused the window: "},
   };
   for (const auto& test : kCases) {
     const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(test.window)};
@@ -301,6 +309,7 @@ TEST_F(Lv2Ui, AHostWithoutWhatTheUiNeedsGetsNoUiAndOneLine) {
   idle(descriptor, ui, *effect.host);
   descriptor->cleanup(ui);
   XDestroyWindow(display_, parent);
+  XDestroyWindow(display_, inputOnly);
 }
 
 // The host destroys its window while the editor is open in it: the next idle tells the host that

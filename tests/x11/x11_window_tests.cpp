@@ -8,6 +8,7 @@
 // Needs an X display with the X-Resource extension (Xvfb has it): ctest -L display under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -191,6 +192,51 @@ TEST_F(X11Windows, CaptureIsAPointerGrabAndTheMouseIsTheServers) {
   driver::destroyHostWindow(window);
 }
 
+// What the server refuses is no success: a window refused (here inside an input-only window,
+// which can hold no window that shows anything) is not made, and the editor's open fails; a
+// window whose picture the server refuses (its X window destroyed by another program) tells the
+// host. The host's window says what went wrong in one line, and asks to be closed.
+TEST_F(X11Windows, WhatTheServerRefusesReachesTheEditorAndTheHost) {
+  Display* display = observer.display();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const ::Window inputOnly = XCreateWindow(display, observer.root(), 0, 0, 536, 280, 0, 0, InputOnly, CopyFromParent,
+                                           CWOverrideRedirect, &attributes);
+  XMapWindow(display, inputOnly);
+  XSync(display, False);
+  {
+    auto filtrix = zel::test::openInstance(zel::test::pluginPath("filtrix"));
+    const zel::platform::Window adopted = driver::adoptWindow(inputOnly);
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_EQ(filtrix->dispatch(zel::kRequestEditorOpen, 0, 0, adopted), 0) << "an editor without its window";
+    EXPECT_EQ(driver::childWindow(adopted), nullptr);
+    EXPECT_TRUE(driver::closeRequested(adopted));
+    const std::string failure = driver::desktopFailure(adopted);
+    EXPECT_NE(failure.find("the X server refused the window"), std::string::npos) << failure;
+    EXPECT_EQ(failure.find('\n'), std::string::npos) << failure;
+    filtrix->dispatch(zel::kRequestEditorClose);
+    driver::destroyHostWindow(adopted);
+  }
+  XDestroyWindow(display, inputOnly);
+
+  auto ringwarp = zel::test::openInstance(zel::test::pluginPath("ringwarp"));
+  ringwarp->setProgram(0);
+  const zel::platform::Window window = openEditor(*ringwarp, "refused picture");
+  ASSERT_NE(window, nullptr);
+  idle(*ringwarp);
+  EXPECT_FALSE(driver::closeRequested(window));
+  EXPECT_EQ(driver::desktopFailure(window), "");
+  XDestroyWindow(display, driver::nativeHandle(driver::childWindow(window)));
+  XSync(display, False);
+  // The host's change: the panel draws it, and the server refuses to show it.
+  ringwarp->setParameter(0, 0.9f);
+  idle(*ringwarp);
+  EXPECT_TRUE(driver::closeRequested(window));
+  const std::string failure = driver::desktopFailure(window);
+  EXPECT_NE(failure.find("the X server refused the window's picture"), std::string::npos) << failure;
+  closeEditor(*ringwarp, window);
+}
+
 // The mouse messages a window of a class of its own receives, in order.
 struct MouseNote {
   uint32_t message;
@@ -260,6 +306,15 @@ TEST_F(X11Windows, PointerEventsKeepTheirOrderAroundAReleaseWhenMovesAreMerged) 
   EXPECT_TRUE(zel::platform::unregisterWindowClass(kClass, nullptr));
 }
 
+// zelhost editor's live window on the display, once it says where it is.
+bool waitForLiveWindow(zel::test::ChildProcess& zelhost) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (zelhost.running() && zelhost.output().find(" open at ") == std::string::npos &&
+         std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return zelhost.output().find(" open at ") != std::string::npos;
+}
+
 // zelhost editor's live window ends with its terminal: on a line (Enter) and at the end of its
 // input (Ctrl-D, or whoever wrote to it gone), so that no panel outlives the program that ran it.
 TEST_F(X11Windows, TheLiveEditorEndsOnALineAndAtTheEndOfItsInput) {
@@ -268,11 +323,7 @@ TEST_F(X11Windows, TheLiveEditorEndsOnALineAndAtTheEndOfItsInput) {
     const std::string log = zel::test::scratchDirectory() + (line ? "/line.txt" : "/end.txt");
     zel::test::ChildProcess zelhost({zel::test::zelhostPath(), "editor", zel::test::pluginPath("ringwarp")}, log);
     ASSERT_TRUE(zelhost.started());
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (zelhost.running() && zelhost.output().find(" open at ") == std::string::npos &&
-           std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(zelhost.output().find(" open at "), std::string::npos) << "the window did not open: " << zelhost.output();
+    ASSERT_TRUE(waitForLiveWindow(zelhost)) << "the window did not open: " << zelhost.output();
     // Still open a while later: it waits for its user.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(zelhost.running()) << zelhost.output();
@@ -284,6 +335,38 @@ TEST_F(X11Windows, TheLiveEditorEndsOnALineAndAtTheEndOfItsInput) {
     ASSERT_TRUE(zelhost.waitForEnd(20)) << "zelhost editor still open: " << zelhost.output();
     EXPECT_EQ(zelhost.exitCode(), 0) << zelhost.output();
   }
+}
+
+// Another program destroys the live window: zelhost editor does not wait on for a window that
+// is gone, but ends with one line and status 1.
+TEST_F(X11Windows, TheLiveEditorWhoseWindowAnotherProgramDestroysFailsInOneLine) {
+  const std::string log = zel::test::scratchDirectory() + "/destroyed.txt";
+  zel::test::ChildProcess zelhost({zel::test::zelhostPath(), "editor", zel::test::pluginPath("ringwarp")}, log);
+  ASSERT_TRUE(zelhost.started());
+  ASSERT_TRUE(waitForLiveWindow(zelhost)) << "the window did not open: " << zelhost.output();
+  const std::string opened = zelhost.output();
+  Display* display = observer.display();
+  ::Window rootOfIt = 0, parentOfIt = 0, *children = nullptr;
+  unsigned int count = 0;
+  ASSERT_NE(XQueryTree(display, observer.root(), &rootOfIt, &parentOfIt, &children, &count), 0);
+  ::Window editor = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      if (std::string(name) == "zelhost editor - ringwarp.so") editor = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  ASSERT_NE(editor, 0u) << "no window of zelhost editor on the display";
+  XDestroyWindow(display, editor);
+  XSync(display, False);
+  ASSERT_TRUE(zelhost.waitForEnd(20)) << "zelhost editor still waits: " << zelhost.output();
+  EXPECT_EQ(zelhost.exitCode(), 1) << zelhost.output();
+  const std::string said = zelhost.output().substr(opened.size());
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.rfind("zelhost editor: ", 0), 0u) << said;
+  EXPECT_NE(said.find("another program destroyed"), std::string::npos) << said;
 }
 
 }  // namespace
