@@ -45,12 +45,16 @@ Spectrum::Spectrum(const std::vector<float>& samples) : length_(static_cast<doub
     data[i] = weight * samples[i];
   }
   transform(data);
-  bins_.assign(data.begin(), data.begin() + static_cast<long>(samples.size() / 2 + 1));
+  if (!samples.empty()) bins_.assign(data.begin(), data.begin() + static_cast<long>(samples.size() / 2 + 1));
 }
 
-double Spectrum::binAmplitude(size_t bin) const { return 2.0 * std::abs(bins_[bin]) / (length_ * kWindow[0]); }
+double Spectrum::binAmplitude(size_t bin) const {
+  if (bin >= bins_.size()) return 0;
+  return 2.0 * std::abs(bins_[bin]) / (length_ * kWindow[0]);
+}
 
 double Spectrum::componentAmplitude(size_t bin) const {
+  if (bin >= bins_.size()) return 0;
   double power = 0;
   for (size_t b = bin > kLobeBins ? bin - kLobeBins : 0; b <= std::min(bins_.size() - 1, bin + kLobeBins); ++b)
     power += std::norm(bins_[b]);

@@ -10,10 +10,11 @@ namespace zel::analysis {
 
 class Spectrum {
  public:
-  // `samples` holds a power of two of them.
+  // `samples` holds a power of two of them, or none.
   explicit Spectrum(const std::vector<float>& samples);
 
-  size_t bins() const { return bins_.size(); }  // N/2 + 1, from 0 Hz to half the sample rate
+  // N/2 + 1, from 0 Hz to half the sample rate; none of no samples. A bin past the last holds 0.
+  size_t bins() const { return bins_.size(); }
   // A sine whose whole cycles fit the samples reads its amplitude in its bin.
   double binAmplitude(size_t bin) const;
   // The amplitude of the component around a bin, from the power of the window's main lobe
