@@ -32,7 +32,7 @@ run asan-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/
 run tsan setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
 # The fuzz targets for a few seconds each from their committed seeds (make fuzz runs them long).
 run fuzz scripts/fuzz.sh short
-scripts/wine-prefix
+run wine-prefix scripts/wine-prefix
 # One wine server for each Windows stage (scripts/with-wine-server), inside its virtual display.
 run win32 xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-wine-server ctest --test-dir build/win32 --output-on-failure -j "$jobs"
 run crossbuild scripts/with-wine-server ctest --test-dir build/native --output-on-failure -L crossbuild
