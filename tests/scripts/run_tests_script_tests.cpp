@@ -45,10 +45,10 @@ TEST(RunTestsScript, EveryStepThatFailsIsReported) {
   };
   for (const auto& test : kCases) {
     SCOPED_TRACE(test.failing);
-    const auto run = zel::platform::runProcess({"env", std::string("ZEL_FAILING=") + test.failing,
-                                                "PATH=" + programs.string() + ":" + std::getenv("PATH"),
-                                                (scripts / "run-tests.sh").string()},
-                                               60);
+    const auto run = zel::platform::runProcess(
+        {"env", std::string("ZEL_FAILING=") + test.failing, "PATH=" + programs.string() + ":" + std::getenv("PATH"),
+         (scripts / "run-tests.sh").string()},
+        60);
     EXPECT_EQ(run.exitCode, test.status) << run.output;
     EXPECT_NE(run.output.find(std::string("\n") + test.said + "\n"), std::string::npos) << run.output;
   }
