@@ -16,9 +16,12 @@ namespace zel::lv2 {
 namespace {
 
 constexpr size_t kNoControl = SIZE_MAX;
-// The copies of inputs that share a buffer with an output hold this many frames when the host
-// names no block length; a longer block is then handed on in parts of this size.
-constexpr uint32_t kDefaultCopyFrames = 4096;
+// The block size the effect is told when the host names no longest block, nor a usual one that is
+// longer.
+constexpr int32_t kDefaultBlockFrames = 4096;
+// The longest part of a block the effect is handed, whatever the host names: the copies of inputs
+// that share a buffer with an output hold this many frames at most.
+constexpr int32_t kMostBlockFrames = 65536;
 
 // Exact comparison, with NaN counting as unchanged so that a port left at NaN is handed once.
 bool sameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -95,7 +98,8 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
   }
   auto map = [this](const char* uri) { return map_->map(map_->handle, uri); };
 
-  // The block size is the longest block the host will hand, else its usual one.
+  // The effect is told the longest block the host will hand, else a default (or the host's usual
+  // block where that is longer), and run hands a longer block on in parts of that length.
   int32_t longestBlock = 0, usualBlock = 0;
   if (map_ && options) {
     const LV2_URID intType = map(LV2_ATOM__Int);
@@ -108,7 +112,7 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
     }
   }
   sampleRate_ = static_cast<float>(sampleRate);
-  blockSize_ = longestBlock > 0 ? longestBlock : usualBlock;
+  blockSize_ = std::min(longestBlock > 0 ? longestBlock : std::max(usualBlock, kDefaultBlockFrames), kMostBlockFrames);
   mailbox_ = std::make_unique<AutomationMailbox>(table_.parameters);
   record_ = startEffect(error);
   if (record_ == nullptr) return false;
@@ -160,8 +164,7 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
     lv2_atom_forge_init(&forge_, map_);
   }
 
-  const uint32_t copyFrames = blockSize_ > 0 ? static_cast<uint32_t>(blockSize_) : kDefaultCopyFrames;
-  inputCopies_.assign(inputs_.size(), std::vector<float>(copyFrames));
+  inputCopies_.assign(inputs_.size(), std::vector<float>(static_cast<size_t>(blockSize_)));
   inputsHanded_.assign(inputs_.size(), nullptr);
   outputsHanded_.assign(outputs_.size(), nullptr);
   notices_.resize(controls_.size());
@@ -189,7 +192,7 @@ AEffect* BridgeInstance::startEffect(std::string& error) {
   }
   record->userData = this;
   record->dispatcher(record, kRequestSampleRate, 0, 0, nullptr, sampleRate_);
-  if (blockSize_ > 0) record->dispatcher(record, kRequestBlockSize, 0, blockSize_, nullptr, 0.0f);
+  record->dispatcher(record, kRequestBlockSize, 0, blockSize_, nullptr, 0.0f);
   return record;
 }
 
@@ -351,12 +354,12 @@ void BridgeInstance::processAudio(uint32_t frames) {
     if (input == nullptr) return;
     shared = shared || std::find(outputs_.begin(), outputs_.end(), input) != outputs_.end();
   }
+  // The block in parts no longer than the effect was told, at the same frames for every channel.
   // An input on an output's buffer is copied first: the effect writes outputs while it still
   // reads inputs, and the adding entry needs its outputs cleared.
-  const uint32_t part = shared ? static_cast<uint32_t>(inputCopies_.empty() ? frames : inputCopies_[0].size()) : frames;
   uint32_t done = 0;
   do {
-    const uint32_t count = std::min(part, frames - done);
+    const uint32_t count = std::min(static_cast<uint32_t>(blockSize_), frames - done);
     for (size_t channel = 0; channel < inputs_.size(); ++channel) {
       if (shared) {
         std::copy(inputs_[channel] + done, inputs_[channel] + done + count, inputCopies_[channel].data());

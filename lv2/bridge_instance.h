@@ -2,11 +2,12 @@
 // generator described, driven through its record the way zelhost drives one.
 //
 // Instantiation loads the bundle's Zel library, calls `main` with the bridge's host callback,
-// sets the sample rate and the block size (options/buf-size) and takes what the effect reports
-// for each parameter as the value last handed to it. Every block then hands the control ports
-// whose value differs from the last one handed (exact comparison) to setParameter, in port
-// order, with the host's tempo in place of a tempo parameter while that follows the host, and
-// runs processReplacing, or process into cleared outputs where the record declares only that.
+// sets the sample rate and the block size (the host's bound from options/buf-size, else a
+// default) and takes what the effect reports for each parameter as the value last handed to it.
+// Every block then hands the control ports whose value differs from the last one handed (exact
+// comparison) to setParameter, in port order, with the host's tempo in place of a tempo parameter
+// while that follows the host, and runs processReplacing, or process into cleared outputs where
+// the record declares only that, in parts no longer than the block size.
 // Activation is resume, deactivation suspend; an activation after a deactivation first replaces
 // the effect with a new one (what LV2 asks of it: nothing of the instance's history survives),
 // unless a UI has taken the record. Automations from the effect's editor reach the host on the
@@ -108,7 +109,7 @@ class BridgeInstance {
   AEffect* record_ = nullptr;
   bool adding_ = false;  // the record declares no replacing entry
   float sampleRate_ = 0.0f;
-  int32_t blockSize_ = 0;     // 0: the host named none
+  int32_t blockSize_ = 0;     // what the effect is told: the longest part of a block it is handed
   bool deactivated_ = false;  // since the last activation
   std::mutex recordLock_;     // a UI taking the record, against activation replacing it
   bool recordTaken_ = false;  // a UI holds the record

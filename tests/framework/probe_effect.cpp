@@ -4,6 +4,7 @@
 // Parameters 0..4 store what the host sets; their display texts apply one formatting operation
 // each (float2string, dB2string, Hz2string, ms2string, long2string). Parameter 4's name is longer
 // than any host field. Indices from 100 report counters and host answers; indices from 200 act.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -126,12 +127,15 @@ class Probe : public AudioEffect {
         return parentWindowSet() ? 1.0f : 0.0f;
       case probe::kReadRedrawBottom:
         return probeEditor() ? static_cast<float>(probeEditor()->lastRedrawBottom) : -1.0f;
+      case probe::kReadLongestBlock:
+        return static_cast<float>(longestBlock);
       default:
         return 0.0f;
     }
   }
 
   void process(float** inputs, float** outputs, int32_t frames) override {
+    longestBlock = std::max(longestBlock, frames);
     for (int32_t i = 0; i < frames; ++i) outputs[0][i] += inputs[0][i];
   }
 
@@ -194,6 +198,7 @@ class Probe : public AudioEffect {
 
   float values[probe::kParameters] = {};
   int suspends = 0, resumes = 0, opens = 0;
+  int32_t longestBlock = 0;
 };
 
 }  // namespace

@@ -34,6 +34,7 @@ enum Read : int32_t {
   kReadBlockSize,
   kReadParentWindow,
   kReadRedrawBottom,
+  kReadLongestBlock,  // the most frames one call of an audio entry was given
 };
 
 // setParameter of these indices acts.

@@ -71,12 +71,40 @@ TEST_F(ProbeBridge, TheRecordGetsTheSampleRateTheLongestBlockAndResumeAndSuspend
   host->run(64);
   host->deactivate();
   EXPECT_EQ(readParameter(record, probe::kReadSuspends), 1.0f);
+}
 
-  // Without options the block size stays the framework's own.
-  auto plain = Host::open(world, "urn:zel:probe", {44100.0, 0, 8192});
-  ASSERT_TRUE(plain);
-  EXPECT_EQ(readParameter(plain->record(), probe::kReadSampleRate), 44100.0f);
-  EXPECT_EQ(readParameter(plain->record(), probe::kReadBlockSize), 1024.0f);
+// The block size is a promise to the effect: it is told the longest block the host will hand
+// (else 4096 frames, or the host's usual block where that is longer), and a longer block reaches
+// it in parts of that length, at the same frames for every channel.
+TEST_F(ProbeBridge, TheEffectIsToldItsLongestBlockAndALongerOneComesInParts) {
+  const struct {
+    const char* what;
+    int32_t maxBlock, nominalBlock;
+    float told;
+  } kCases[] = {{"a longest block", 256, -1, 256},
+                {"no block lengths", 0, 0, 4096},
+                {"a short usual block only", 0, 128, 4096},
+                {"a long usual block only", 0, 8192, 8192},
+                {"a longest block beyond what the bridge takes", 1 << 30, -1, 65536}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.what);
+    auto host = Host::open(world, "urn:zel:probe", {44100.0, test.maxBlock, 8192, test.nominalBlock});
+    ASSERT_TRUE(host);
+    AEffect* record = host->record();
+    EXPECT_EQ(readParameter(record, probe::kReadBlockSize), test.told);
+    host->activate();
+    const uint32_t frames = 2 * static_cast<uint32_t>(test.told) + 100;
+    std::vector<float> in(frames), left(frames, 7.0f), right(frames, 7.0f);
+    for (uint32_t i = 0; i < frames; ++i) in[i] = std::sin(0.01f * static_cast<float>(i));
+    host->connectAudio("in", in.data());
+    host->connectAudio("out_left", left.data());
+    host->connectAudio("out_right", right.data());
+    host->run(frames);
+    EXPECT_EQ(readParameter(record, probe::kReadLongestBlock), test.told);
+    // The probe adds its input to the first output, which the bridge cleared.
+    EXPECT_TRUE(zel::lv2test::sameSamples(in, left));
+    EXPECT_TRUE(zel::lv2test::sameSamples(std::vector<float>(frames, 0.0f), right));
+  }
 }
 
 TEST_F(ProbeBridge, OnlyAControlThatChangedIsHandedToTheEffect) {

@@ -116,17 +116,17 @@ std::unique_ptr<Host> Host::open(const World& world, const std::string& uri, Opt
   host->plugin_ = plugin;
   LilvWorld* lilv = world.get();
 
-  host->blockOption_ = options.maxBlock;
+  host->longestBlockOption_ = options.maxBlock;
+  host->usualBlockOption_ = options.nominalBlock < 0 ? options.maxBlock : options.nominalBlock;
   const LV2_URID intType = host->urids_.map(LV2_ATOM__Int);
-  if (options.maxBlock > 0) {
-    for (const char* key : {LV2_BUF_SIZE__maxBlockLength, LV2_BUF_SIZE__nominalBlockLength})
-      host->optionList_.push_back(
-          {LV2_OPTIONS_INSTANCE, 0, host->urids_.map(key), sizeof(int32_t), intType, &host->blockOption_});
-  }
+  for (const auto& [key, frames] : {std::pair{LV2_BUF_SIZE__maxBlockLength, &host->longestBlockOption_},
+                                    std::pair{LV2_BUF_SIZE__nominalBlockLength, &host->usualBlockOption_}})
+    if (*frames > 0)
+      host->optionList_.push_back({LV2_OPTIONS_INSTANCE, 0, host->urids_.map(key), sizeof(int32_t), intType, frames});
   host->optionList_.push_back({LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr});
-  host->featureStorage_ = {{LV2_URID__map, host->urids_.feature()},
-                           {LV2_OPTIONS__options, host->optionList_.data()},
+  host->featureStorage_ = {{LV2_OPTIONS__options, host->optionList_.data()},
                            {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
+  if (options.mapsUrids) host->featureStorage_.push_back({LV2_URID__map, host->urids_.feature()});
   for (const LV2_Feature& feature : host->featureStorage_) host->features_.push_back(&feature);
   host->features_.push_back(nullptr);
 

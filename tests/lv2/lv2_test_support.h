@@ -84,8 +84,10 @@ class Host {
  public:
   struct Options {
     double sampleRate = 44100.0;
-    int32_t maxBlock = 512;  // buf-size maxBlockLength; 0 gives no options at all
+    int32_t maxBlock = 512;  // buf-size maxBlockLength; 0 gives none
     uint32_t notifyBytes = 8192;
+    int32_t nominalBlock = -1;  // buf-size nominalBlockLength; -1 gives maxBlock's, 0 none
+    bool mapsUrids = true;      // urid:map among the features
   };
   // Instantiates the plug-in; null when lilv or the plug-in refuses.
   static std::unique_ptr<Host> open(const World& world, const std::string& uri, Options options);
@@ -148,7 +150,7 @@ class Host {
   LV2_URID chunk_ = 0, position_ = 0, beatsPerMinute_ = 0;
   LV2_Atom_Forge forge_{};
   std::vector<LV2_Options_Option> optionList_;
-  int32_t blockOption_ = 0;
+  int32_t longestBlockOption_ = 0, usualBlockOption_ = 0;
   std::vector<LV2_Feature> featureStorage_;
   std::vector<const LV2_Feature*> features_;
   std::optional<double> tempo_;
