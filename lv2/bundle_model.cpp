@@ -299,8 +299,7 @@ PluginModel buildPluginModel(const EffectDescription& description, const std::st
   model.outputs = fresh->numOutputs();
   model.initialDelay = fresh->record().initialDelay;
   model.version = fresh->record().effectVersion;
-  // The real-time test traps allocation, locks and system calls in run for each of our effects.
-  model.hardRealTime = true;
+  model.hardRealTime = description.hardRealTime;
   if (!uiBinary.empty() && (fresh->record().capabilityFlags & kHasEditor))
     model.editor = EditorUiModel{editorUiUri(model.uri), uiBinary};
 

@@ -48,6 +48,10 @@ std::optional<EffectDescription> readEffectDescription(const std::string& text, 
       description.tempo = readTempoEncoding(restOf(words), fault);
       return fault;
     }
+    if (key == "hard-real-time") {
+      description.hardRealTime = true;
+      return restOf(words).empty() ? "" : "'hard-real-time' takes no values";
+    }
     int32_t parameter;
     if (!(words >> parameter) || parameter < 0) return "'" + key + "' needs a parameter number first";
     if (key == "parameter-name" || key == "parameter-comment") {

@@ -19,6 +19,8 @@
 //   tempo P scale S offset O step S bpm MIN MAX [reapply P...]
 //                                parameter P is a tempo of floor((S v + O) / step) * step BPM;
 //                                the listed parameters take a new tempo when set next
+//   hard-real-time               run allocates, locks and calls the system for nothing: the
+//                                plug-in declares lv2:hardRTCapable
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,7 @@ struct EffectDescription {
   std::set<int32_t> integers;
   std::map<int32_t, std::vector<float>> choices;
   std::optional<TempoEncoding> tempo;
+  bool hardRealTime = false;
 };
 
 // Reads a description; on a fault answers nothing and says where and what in `error`.

@@ -170,6 +170,22 @@ void expectNothingTrapped(const Trapped& trapped, const std::string& what) {
   EXPECT_EQ(trapped.systemCallsOutside, 0) << what << ": the test's own preparation made system calls";
 }
 
+// The claim comes from the description: the four effects' make it, the probe's does not.
+TEST(HardRealTime, OnlyABundleWhoseDescriptionSaysSoDeclaresIt) {
+  std::vector<std::pair<std::string, std::string>> plugins = {
+      {zel::lv2test::fixtureBundlePath("probe"), "urn:zel:probe"}};
+  for (const auto& effect : zel::lv2test::effects())
+    plugins.push_back({zel::lv2test::bundlePath(effect.name), effect.uri});
+  for (const auto& [bundle, uri] : plugins) {
+    zel::lv2test::World world({bundle});
+    const LilvPlugin* plugin = world.plugin(uri);
+    ASSERT_NE(plugin, nullptr) << uri;
+    LilvNode* hardRealTime = lilv_new_uri(world.get(), LV2_CORE__hardRTCapable);
+    EXPECT_EQ(lilv_plugin_has_feature(plugin, hardRealTime), uri != "urn:zel:probe") << uri;
+    lilv_node_free(hardRealTime);
+  }
+}
+
 TEST_F(RealTime, RunOfEveryEffectAllocatesLocksAndCallsTheSystemForNothing) {
   constexpr int kBlocks = 400;
   constexpr uint32_t kFrames = 256;
