@@ -160,7 +160,7 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
               map(LV2_ATOM__Int),    map(LV2_ATOM__Long),      map(LV2_TIME__Position), map(LV2_TIME__beatsPerMinute),
               map(LV2_PATCH__Set),   map(LV2_PATCH__property), map(LV2_PATCH__value)};
     for (uint32_t port : portOfControl_)
-      propertyOfControl_.push_back(map((table_.uri + "#" + table_.ports[port].symbol).c_str()));
+      propertyOfControl_.push_back(map(derivedUri(table_.uri, table_.ports[port].symbol).c_str()));
     lv2_atom_forge_init(&forge_, map_);
   }
 

@@ -1,4 +1,5 @@
-// The bridge table's file: one statement a line, a key and its values, '#' starting a comment.
+// The bridge table's file: one statement a line, a key and its values, '#' after white space
+// starting a comment.
 //
 //   uri urn:zel:filtrix
 //   library filtrix.so
@@ -11,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -118,8 +120,11 @@ std::string readStatements(const std::string& text, const StatementReader& state
   std::istringstream lines(text);
   std::string line;
   for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
-    const size_t comment = line.find('#');
-    if (comment != std::string::npos) line.erase(comment);
+    for (size_t i = 0; i < line.size(); ++i)
+      if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+        line.erase(i);
+        break;
+      }
     std::istringstream words(line);
     std::string key;
     if (!(words >> key)) continue;
@@ -181,7 +186,11 @@ std::string bundleOfBinary(const void* address) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::string editorUiUri(const std::string& pluginUri) { return pluginUri + "#editor"; }
+std::string derivedUri(const std::string& pluginUri, const std::string& name) {
+  return pluginUri + (pluginUri.find('#') == std::string::npos ? "#" : "/") + name;
+}
+
+std::string editorUiUri(const std::string& pluginUri) { return derivedUri(pluginUri, "editor"); }
 
 std::optional<BridgeTable> readBundleTable(const std::string& bundlePath, std::string& error) {
   const std::string path = bundleFile(bundlePath, kBridgeTableFile);

@@ -75,9 +75,10 @@ inline constexpr uint32_t kNotificationBytes =
 inline constexpr uint32_t kSequenceHeaderBytes = sizeof(LV2_Atom_Sequence);
 
 // The two text files the bundles are made with, the bridge table and an effect's description,
-// are statements, one a line: a key and its values, '#' starting a comment. Calls `statement`
-// with the key and the words after it of each, in order; it answers a fault, or an empty text.
-// Answers the first fault as "line N: fault", or an empty text.
+// are statements, one a line: a key and its values. A '#' at the start of a line or after white
+// space starts a comment; elsewhere (a URI's fragment, a name) it is part of the text. Calls
+// `statement` with the key and the words after it of each, in order; it answers a fault, or an
+// empty text. Answers the first fault as "line N: fault", or an empty text.
 using StatementReader = std::function<std::string(const std::string& key, std::istringstream& words)>;
 std::string readStatements(const std::string& text, const StatementReader& statement);
 
@@ -98,8 +99,13 @@ std::string bundleFile(const std::string& bundlePath, const std::string& name);
 // bundle, for hosts that do not say which it is. Empty when the loader cannot tell.
 std::string bundleOfBinary(const void* address);
 
-// The URI of the UI that shows the editor of the plug-in at `pluginUri`; the generator declares
-// it and the UI binary finds its own by it.
+// The URI of something of the plug-in at `pluginUri` (a preset, a control's patch:property):
+// `pluginUri#name`, or `pluginUri/name` when the plug-in's URI has a fragment of its own, so that
+// it stays one IRI.
+std::string derivedUri(const std::string& pluginUri, const std::string& name);
+
+// The URI of the UI that shows the editor of the plug-in at `pluginUri` (derived as "editor");
+// the generator declares it and the UI binary finds its own by it.
 std::string editorUiUri(const std::string& pluginUri);
 
 }  // namespace zel::lv2

@@ -163,7 +163,8 @@ void addPresets(const std::shared_ptr<host::PluginLibrary>& library, PluginModel
   auto instance = host::PluginInstance::create(library);
   for (int32_t program = 0; program < instance->programCount(); ++program) {
     instance->setProgram(program);
-    PresetModel preset{model.uri + "#program-" + std::to_string(program), texted(instance->programName()), {}};
+    PresetModel preset{
+        derivedUri(model.uri, "program-" + std::to_string(program)), texted(instance->programName()), {}};
     if (preset.name.empty()) preset.name = "Program " + std::to_string(program + 1);
     for (const PortModel& port : model.ports) {
       if (port.role != PortRole::kParameter) continue;

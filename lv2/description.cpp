@@ -1,6 +1,8 @@
 // Reading an effect's description for its LV2 bundle.
 #include "lv2/description.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -29,6 +31,20 @@ bool readFloat(std::istringstream& words, float& value) {
   return words >> word && floatOf(word, value);
 }
 
+// A URI that Turtle can write as one IRI and that the URIs derived from it extend: a scheme and
+// ':', then no blank, control byte or character an IRI leaves out, and one '#' at most.
+bool isPluginUri(const std::string& uri) {
+  const size_t colon = uri.find(':');
+  if (colon == 0 || colon == std::string::npos || !std::isalpha(static_cast<unsigned char>(uri[0]))) return false;
+  for (size_t i = 1; i < colon; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(uri[i])) && std::string("+-.").find(uri[i]) == std::string::npos)
+      return false;
+  for (char c : uri)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || std::string("<>\"{}|^`\\").find(c) != std::string::npos)
+      return false;
+  return std::count(uri.begin(), uri.end(), '#') <= 1;
+}
+
 }  // namespace
 
 std::optional<EffectDescription> readEffectDescription(const std::string& text, std::string& error) {
@@ -37,6 +53,8 @@ std::optional<EffectDescription> readEffectDescription(const std::string& text, 
     if (key == "uri" || key == "name" || key == "class" || key == "comment") {
       const std::string value = restOf(words);
       if (value.empty()) return "'" + key + "' needs a value";
+      if (key == "uri" && !isPluginUri(value))
+        return "'" + value + "' is no plug-in URI (a scheme and ':', no blanks, one '#' at most)";
       (key == "uri"     ? description.uri
        : key == "name"  ? description.name
        : key == "class" ? description.lv2Class

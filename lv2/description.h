@@ -4,7 +4,8 @@
 // nameless, parameters to leave out, host values that are not 0..1, the switches' positions and
 // the tempo parameter's encoding.
 //
-// One statement a line, a key and its values; '#' starts a comment:
+// One statement a line, a key and its values; '#' at the start of a line or after white space
+// starts a comment:
 //
 //   uri URI                      the plug-in's URI
 //   name TEXT                    its name

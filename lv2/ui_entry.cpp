@@ -12,7 +12,7 @@
 // then the idle request) shows it on the panel: the UI needs no port events.
 //
 // The UI learns its URI from the bridge table of the bundle it was loaded from: the plug-in's URI
-// with "#editor" (editorUiUri).
+// with "#editor" (editorUiUri; "/editor" after a URI's own fragment).
 #include <lv2/core/lv2.h>
 #include <lv2/data-access/data-access.h>
 #include <lv2/instance-access/instance-access.h>

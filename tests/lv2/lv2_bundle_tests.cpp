@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/framework/probe_protocol.h"
 #include "tests/lv2/lv2_test_support.h"
 #include "tests/support/test_support.h"
 
@@ -78,6 +79,59 @@ TEST(Validation, AFaultInAGeneratedFileIsFound) {
   turtle.replace(at, 13, "lv2:index \"zero\" ;");
   std::ofstream(bundle / "panswirl.ttl") << turtle;
   EXPECT_FALSE(validates(turtleFiles(bundle)));
+}
+
+// An IRI of one fragment at most, without what Turtle leaves out of an IRI.
+bool isIri(const std::string& text) {
+  static const std::regex kIri("[A-Za-z][A-Za-z0-9+.-]*:[^\\s<>\"{}|^`\\\\#]*(#[^\\s<>\"{}|^`\\\\#]*)?");
+  return std::regex_match(text, kIri);
+}
+
+// A '#' inside a word starts no comment: a plug-in URI with a fragment (as a suite that describes
+// its plug-ins in one document names them) stays whole, and so does a name. The URIs the bundle
+// derives from it, for the editor's UI, the presets and a control's patch:property, stay IRIs.
+TEST(Validation, APluginUriWithAFragmentStaysWholeAndTheUrisDerivedFromItStayIris) {
+  const std::string bundle = zel::lv2test::fixtureBundlePath("suite_probe");
+  const std::string uri = "urn:zel:suite#probe";
+  EXPECT_TRUE(validates(turtleFiles(bundle)));
+  EXPECT_EQ(zel::lv2test::bundleTable(bundle).uri, uri);
+
+  zel::lv2test::World world({bundle});
+  const LilvPlugin* plugin = world.plugin(uri);
+  ASSERT_NE(plugin, nullptr);
+  LilvNode* name = lilv_plugin_get_name(plugin);
+  EXPECT_STREQ(lilv_node_as_string(name), "Probe#1");
+  lilv_node_free(name);
+
+  std::vector<std::string> derived;
+  LilvUIs* uis = lilv_plugin_get_uis(plugin);
+  LILV_FOREACH(uis, ui, uis)
+  derived.push_back(lilv_node_as_uri(lilv_ui_get_uri(lilv_uis_get(uis, ui))));
+  lilv_uis_free(uis);
+  EXPECT_EQ(derived, std::vector<std::string>{uri + "/editor"});
+  LilvNode* presetClass = lilv_new_uri(world.get(), "http://lv2plug.in/ns/ext/presets#Preset");
+  LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
+  LILV_FOREACH(nodes, preset, presets)
+  derived.push_back(lilv_node_as_uri(lilv_nodes_get(presets, preset)));
+  EXPECT_EQ(lilv_nodes_size(presets), 4u);
+  lilv_nodes_free(presets);
+  lilv_node_free(presetClass);
+
+  auto host = zel::lv2test::Host::open(world, uri);
+  ASSERT_TRUE(host);
+  host->activate();
+  AEffect* record = host->record();
+  record->setParameter(record, probe::kActAutomate, 0.5f);
+  host->run(32);
+  const auto notifications = host->notifications();
+  ASSERT_EQ(notifications.size(), 1u);
+  EXPECT_EQ(notifications[0].property, uri + "/float");
+  derived.push_back(notifications[0].property);
+
+  for (const std::string& derivedUri : derived) {
+    EXPECT_TRUE(isIri(derivedUri)) << derivedUri;
+    EXPECT_EQ(derivedUri.rfind(uri + "/", 0), 0u) << derivedUri;
+  }
 }
 
 // One port as lv2info lists it.
@@ -310,6 +364,10 @@ TEST(Generator, ADescriptionThatDoesNotFitItsLibraryIsRefusedInOneLine) {
       {"panswirl", header + "hidden 3\n", "the description's hidden names parameter 3"},
       {"panswirl", header + "choices 2 0.5 0.25\n", "line 4: the choices must rise"},
       {"panswirl", "name Test\nclass FilterPlugin\n", "needs its uri, name and class"},
+      {"panswirl", "uri urn:zel:suite#panswirl#2\nname Test\nclass FilterPlugin\n",
+       "line 1: 'urn:zel:suite#panswirl#2' is no plug-in URI"},
+      {"panswirl", "uri urn:zel:my plug-in\nname Test\nclass FilterPlugin\n", "'urn:zel:my plug-in' is no plug-in URI"},
+      {"panswirl", "uri # to come\nname Test\nclass FilterPlugin\n", "line 1: 'uri' needs a value"},
   };
   for (const auto& test : kCases) {
     const fs::path description = folder / "lv2.txt";
