@@ -83,6 +83,20 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
   if (!table) return false;
   table_ = std::move(*table);
 
+  const LV2_Options_Option* options = nullptr;
+  for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
+    if (std::strcmp((*feature)->URI, LV2_URID__map) == 0) map_ = static_cast<LV2_URID_Map*>((*feature)->data);
+    if (std::strcmp((*feature)->URI, LV2_OPTIONS__options) == 0)
+      options = static_cast<const LV2_Options_Option*>((*feature)->data);
+  }
+  // Without URIDs the notification port could hold no sequence, and the options and the host's
+  // time could not be read.
+  if (map_ == nullptr || map_->map == nullptr) {
+    error = table_.uri + ": the host gives no URID map (urid:map), which the plug-in requires";
+    return false;
+  }
+  auto map = [this](const char* uri) { return map_->map(map_->handle, uri); };
+
   const std::string libraryPath = bundleFile(bundlePath, table_.library);
   try {
     library_ = host::PluginLibrary::open(libraryPath);
@@ -90,18 +104,11 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
     error = failure.what();
     return false;
   }
-  const LV2_Options_Option* options = nullptr;
-  for (const LV2_Feature* const* feature = features; feature && *feature; ++feature) {
-    if (std::strcmp((*feature)->URI, LV2_URID__map) == 0) map_ = static_cast<LV2_URID_Map*>((*feature)->data);
-    if (std::strcmp((*feature)->URI, LV2_OPTIONS__options) == 0)
-      options = static_cast<const LV2_Options_Option*>((*feature)->data);
-  }
-  auto map = [this](const char* uri) { return map_->map(map_->handle, uri); };
 
   // The effect is told the longest block the host will hand, else a default (or the host's usual
   // block where that is longer), and run hands a longer block on in parts of that length.
   int32_t longestBlock = 0, usualBlock = 0;
-  if (map_ && options) {
+  if (options) {
     const LV2_URID intType = map(LV2_ATOM__Int);
     const LV2_URID longest = map(LV2_BUF_SIZE__maxBlockLength), usual = map(LV2_BUF_SIZE__nominalBlockLength);
     for (const LV2_Options_Option* option = options; option->key != 0; ++option) {
@@ -155,14 +162,12 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
     tempo_ = std::move(follow);
   }
 
-  if (map_) {
-    urids_ = {map(LV2_ATOM__Object), map(LV2_ATOM__Blank),     map(LV2_ATOM__Float),    map(LV2_ATOM__Double),
-              map(LV2_ATOM__Int),    map(LV2_ATOM__Long),      map(LV2_TIME__Position), map(LV2_TIME__beatsPerMinute),
-              map(LV2_PATCH__Set),   map(LV2_PATCH__property), map(LV2_PATCH__value)};
-    for (uint32_t port : portOfControl_)
-      propertyOfControl_.push_back(map(derivedUri(table_.uri, table_.ports[port].symbol).c_str()));
-    lv2_atom_forge_init(&forge_, map_);
-  }
+  urids_ = {map(LV2_ATOM__Object), map(LV2_ATOM__Blank),     map(LV2_ATOM__Float),    map(LV2_ATOM__Double),
+            map(LV2_ATOM__Int),    map(LV2_ATOM__Long),      map(LV2_TIME__Position), map(LV2_TIME__beatsPerMinute),
+            map(LV2_PATCH__Set),   map(LV2_PATCH__property), map(LV2_PATCH__value)};
+  for (uint32_t port : portOfControl_)
+    propertyOfControl_.push_back(map(derivedUri(table_.uri, table_.ports[port].symbol).c_str()));
+  lv2_atom_forge_init(&forge_, map_);
 
   inputCopies_.assign(inputs_.size(), std::vector<float>(static_cast<size_t>(blockSize_)));
   inputsHanded_.assign(inputs_.size(), nullptr);
@@ -290,7 +295,7 @@ void BridgeInstance::run(uint32_t frames) {
 // The last tempo of the block's time:Position objects; the parameter value is worked out only
 // when it changes.
 void BridgeInstance::readHostTempo() {
-  if (!tempo_ || !time_ || !map_) return;
+  if (!tempo_ || !time_) return;
   double latest = 0.0;
   LV2_ATOM_SEQUENCE_FOREACH(time_, event) {
     const LV2_Atom* body = &event->body;
@@ -382,7 +387,7 @@ void BridgeInstance::processAudio(uint32_t frames) {
 // The automations of this block as patch:Set messages, each naming the parameter's port by
 // <plug-in URI>#<symbol>. A buffer too small for all of them carries the messages that fit whole.
 void BridgeInstance::writeNotifications() {
-  if (notify_ == nullptr || map_ == nullptr) return;
+  if (notify_ == nullptr) return;
   lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<uint8_t*>(notify_), notify_->atom.size);
   LV2_Atom_Forge_Frame sequence;
   if (!lv2_atom_forge_sequence_head(&forge_, &sequence, 0)) return;

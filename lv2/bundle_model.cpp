@@ -392,10 +392,10 @@ turtle::Document pluginDocumentOf(const PluginModel& model) {
   if (!model.comment.empty()) statements.push_back(statement("rdfs:comment", {Object::text(model.comment)}));
   statements.push_back(statement("lv2:minorVersion", {Object::integer(0)}));
   statements.push_back(statement("lv2:microVersion", {Object::integer(model.version)}));
+  statements.push_back(statement("lv2:requiredFeature", {Object::name("urid:map")}));
   std::vector<Object> features;
   if (model.hardRealTime) features.push_back(Object::name("lv2:hardRTCapable"));
-  for (const char* feature : {"urid:map", "opts:options", "bufsz:boundedBlockLength"})
-    features.push_back(Object::name(feature));
+  for (const char* feature : {"opts:options", "bufsz:boundedBlockLength"}) features.push_back(Object::name(feature));
   statements.push_back(statement("lv2:optionalFeature", features));
   statements.push_back(statement("opts:supportedOption",
                                  {Object::name("bufsz:maxBlockLength"), Object::name("bufsz:nominalBlockLength")}));

@@ -217,6 +217,26 @@ TEST_F(ProbeBridge, ANotificationBufferTooSmallForAMessageStaysAValidSequence) {
   EXPECT_EQ(readParameter(record, 0), 0.5f);
 }
 
+// Without URIDs the bridge could put no sequence on the notification port (a host would read its
+// own buffer as one), nor read the options or the host's time: it requires urid:map, which the
+// bundle says, and a host without it gets no instance and one line.
+TEST_F(ProbeBridge, AHostWithoutAUridMapGetsNoInstanceAndOneLine) {
+  const LilvPlugin* plugin = world.plugin("urn:zel:probe");
+  ASSERT_NE(plugin, nullptr);
+  LilvNodes* required = lilv_plugin_get_required_features(plugin);
+  LilvNode* map = lilv_new_uri(world.get(), LV2_URID__map);
+  EXPECT_TRUE(lilv_nodes_contains(required, map));
+  lilv_node_free(map);
+  lilv_nodes_free(required);
+
+  std::unique_ptr<Host> host;
+  const std::string said = stderrOf([&] {
+    host = Host::open(world, "urn:zel:probe", {44100.0, 512, 8192, -1, false});
+  });
+  EXPECT_FALSE(host);
+  EXPECT_EQ(said, "zel-lv2: urn:zel:probe: the host gives no URID map (urid:map), which the plug-in requires\n");
+}
+
 // ---- Host tempo ----
 
 class TempoBridge : public ::testing::Test {
