@@ -1,6 +1,8 @@
 // Reading audio files through libsndfile, for the native build.
 #include <sndfile.h>
 
+#include <cstring>
+
 #include "host/audio_file.h"
 #include "host/plugin_host.h"
 
@@ -15,20 +17,38 @@ struct AudioReader::Source {
 
 namespace {
 
-// What a WAV file's header announces. libsndfile answers the frames the file holds, so a file
-// cut short is told from its header.
-int64_t announcedWavFrames(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return -1;
-  int64_t frames = -1;
-  try {
-    const WavLayout layout = readWavHeader(file, path);
-    if (!layout.dataToEnd && layout.bytesPerFrame() > 0) frames = layout.dataBytes / layout.bytesPerFrame();
-  } catch (const HostError&) {
-    // A header libsndfile takes and this reader does not (another encoding): no announcement.
+// The bytes of one sample of the encodings whose frames are all of one size; 0 for the others.
+int sampleBytes(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 0;
   }
-  std::fclose(file);
-  return frames;
+}
+
+// What a WAV file's header announces: its data chunk's size as written there, in frames; -1 for
+// the size 0xFFFFFFFF ("to the end") and for encodings of varying frame size. libsndfile's own
+// count is of the frames the file holds, so a file cut short is told from its header.
+int64_t announcedWavFrames(SNDFILE* file, const SF_INFO& info) {
+  const int64_t frameBytes = static_cast<int64_t>(sampleBytes(info.format)) * info.channels;
+  if (frameBytes == 0) return -1;
+  SF_CHUNK_INFO chunk{};
+  std::memcpy(chunk.id, "data", 4);
+  chunk.id_size = 4;
+  SF_CHUNK_ITERATOR* data = sf_get_chunk_iterator(file, &chunk);
+  if (data == nullptr || sf_get_chunk_size(data, &chunk) != SF_ERR_NO_ERROR || chunk.datalen == 0xFFFFFFFFu) return -1;
+  return static_cast<int64_t>(chunk.datalen) / frameBytes;
 }
 
 }  // namespace
@@ -42,7 +62,8 @@ AudioReader::AudioReader(const std::string& path) : path_(path), source_(std::ma
   sampleRate_ = info.samplerate;
   channels_ = info.channels;
   const int type = info.format & SF_FORMAT_TYPEMASK;
-  announcedFrames_ = type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX ? announcedWavFrames(path) : info.frames;
+  announcedFrames_ =
+      type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX ? announcedWavFrames(source_->file, info) : info.frames;
 }
 
 AudioReader::~AudioReader() = default;

@@ -1,7 +1,6 @@
 // The RIFF WAV layout the host reads and writes: the chunks before the audio data, and the
-// sample encodings as bytes. Both builds write through this; zelhost.exe also reads through it,
-// and the native build, which reads through libsndfile, takes the data size a WAV header
-// announces from here.
+// sample encodings as bytes. Both builds write through this; zelhost.exe also reads through it
+// (the native build reads through libsndfile).
 #pragma once
 
 #include <cstdint>
