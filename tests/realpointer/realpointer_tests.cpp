@@ -5,8 +5,8 @@
 // the native build after the same gesture made with the scripted pointer. Two suites run the
 // cases: RealPointer on zelhost.exe under Wine, NativeWindow on the native zelhost's X window.
 //
-// The cases are the lines of tests/realpointer/*.cases (one file per plug-in; the format is at the
-// top of toolkit_probe.cases). One case at a time (the pointer is shared), under xvfb-run:
+// The cases are the table of tests/support/pointer_cases.cpp, placed from the panels' layout
+// headers. One case at a time (the pointer is shared), under xvfb-run:
 // ctest -L realpointer (Wine, after both builds exist) and ctest -L pointer (native).
 //
 // The pictures: equal pixel for pixel; under Wine outside the text areas each case names, where
@@ -228,7 +228,7 @@ class RealPointer : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   const Case& c = GetParam();
-  SCOPED_TRACE(c.source);
+  SCOPED_TRACE(c.name);
   ASSERT_NO_FATAL_FAILURE(expectXdotool());
   const fs::path build = win32Build();
   const fs::path exe = build / "bin" / "zelhost.exe";
@@ -266,7 +266,7 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   expectSamePicture(folder / "headless.png", folder / "real.png", c.textAreas, folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editors, RealPointer, ::testing::ValuesIn(zel::test::loadPointerCases()),
+INSTANTIATE_TEST_SUITE_P(Editors, RealPointer, ::testing::ValuesIn(zel::test::pointerCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The same cases on the native build's live window: zelhost editor without a snapshot opens the
@@ -277,7 +277,7 @@ class NativeWindow : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) {
   const Case& c = GetParam();
-  SCOPED_TRACE(c.source);
+  SCOPED_TRACE(c.name);
   ASSERT_NO_FATAL_FAILURE(expectXdotool());
   const fs::path so = nativeLibrary(c);
   ASSERT_TRUE(fs::exists(so)) << "the native build is missing " << so;
@@ -306,7 +306,7 @@ TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) 
   expectSamePicture(folder / "headless.png", shot, {}, folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editors, NativeWindow, ::testing::ValuesIn(zel::test::loadPointerCases()),
+INSTANTIATE_TEST_SUITE_P(Editors, NativeWindow, ::testing::ValuesIn(zel::test::pointerCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The real-pointer cases: one gesture of the left or right button in an editor, the parameters
-// it must move and the areas where text is drawn, as the lines of tests/realpointer/*.cases give
-// them (the format is at the top of toolkit_probe.cases), and the xdotool commands that make the
-// gesture with the X pointer. For every test that moves a real pointer over an editor: zelhost's
-// windows under Wine and on X, and the LV2 UI in a host.
+// it must move and the areas where text is drawn, placed from the panels' layout headers; and the
+// xdotool commands that make the gesture with the X pointer. For every test that moves a real
+// pointer over an editor: zelhost's windows under Wine and on X, and the LV2 UI in a host.
 #pragma once
 
 #include <cstdint>
@@ -23,20 +22,20 @@ struct PointerCase {
     float tolerance;
   };
 
-  std::string name;
-  std::string library;
+  std::string name;     // letters, digits and _: the name in the test list
+  std::string library;  // a product (ringwarp: plugins/ringwarp.so, .dll) or a test plug-in of tests/fixtures
   bool right = false;
   bool drag = false;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::vector<Expected> expected;  // the parameters the gesture moves, and to what
+  // Where text is drawn: there the real window's pixels may differ from the headless window's,
+  // everywhere else they must be equal.
   std::vector<Area> textAreas;
-  std::vector<std::string> options;
-  std::string source;  // file:line, for the messages
+  std::vector<std::string> options;  // more zelhost editor options for both runs
 };
 
-// Every case of the files, in the order of the file names and their lines; a line that is not a
-// case throws, naming it.
-std::vector<PointerCase> loadPointerCases();
+// Every case: Filtrix's, the toolkit probe's, Pulsegate's, Ringwarp's.
+std::vector<PointerCase> pointerCases();
 // The case of that name; throws when there is none.
 PointerCase pointerCase(const std::string& name);
 
@@ -47,7 +46,7 @@ std::vector<std::string> gestureCommands(const PointerCase& c, const std::string
 // The same as xdotool's whole command line.
 std::vector<std::string> xdotoolGesture(const PointerCase& c, const std::string& window);
 
-// A failing case is named by its line, not by its bytes.
+// A failing case is named, not shown as bytes.
 void PrintTo(const PointerCase& c, std::ostream* out);
 
 }  // namespace zel::test
