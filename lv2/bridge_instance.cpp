@@ -22,6 +22,9 @@ constexpr int32_t kDefaultBlockFrames = 4096;
 // The longest part of a block the effect is handed, whatever the host names: the copies of inputs
 // that share a buffer with an output hold this many frames at most.
 constexpr int32_t kMostBlockFrames = 65536;
+// No music is faster: a host's tempo beyond this is garbage rather than a tempo to hold to the
+// effect's highest.
+constexpr double kHighestHostBpm = 10000.0;
 
 // Exact comparison, with NaN counting as unchanged so that a port left at NaN is handed once.
 bool sameValue(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
@@ -162,9 +165,10 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
     tempo_ = std::move(follow);
   }
 
-  urids_ = {map(LV2_ATOM__Object), map(LV2_ATOM__Blank),     map(LV2_ATOM__Float),    map(LV2_ATOM__Double),
-            map(LV2_ATOM__Int),    map(LV2_ATOM__Long),      map(LV2_TIME__Position), map(LV2_TIME__beatsPerMinute),
-            map(LV2_PATCH__Set),   map(LV2_PATCH__property), map(LV2_PATCH__value)};
+  urids_ = {map(LV2_ATOM__Sequence), map(LV2_ATOM__frameTime),      map(LV2_ATOM__Object), map(LV2_ATOM__Blank),
+            map(LV2_ATOM__Float),    map(LV2_ATOM__Double),         map(LV2_ATOM__Int),    map(LV2_ATOM__Long),
+            map(LV2_TIME__Position), map(LV2_TIME__beatsPerMinute), map(LV2_PATCH__Set),   map(LV2_PATCH__property),
+            map(LV2_PATCH__value)};
   for (uint32_t port : portOfControl_)
     propertyOfControl_.push_back(map(derivedUri(table_.uri, table_.ports[port].symbol).c_str()));
   lv2_atom_forge_init(&forge_, map_);
@@ -292,27 +296,56 @@ void BridgeInstance::run(uint32_t frames) {
   writeNotifications();
 }
 
-// The last tempo of the block's time:Position objects; the parameter value is worked out only
-// when it changes.
+// The tempo of the last time:Position of the block that has a good one; the parameter value is
+// worked out only when it changes. What the host's sequence says of its sizes is checked before
+// anything is read: an event that runs past the sequence ends it, a property that runs past its
+// object ends that. Events that come before an earlier one (in frames) are passed over, and so
+// are objects of other types and tempos that are not finite, not above 0 or beyond
+// kHighestHostBpm.
 void BridgeInstance::readHostTempo() {
-  if (!tempo_ || !time_) return;
+  if (!tempo_ || !time_ || time_->atom.type != urids_.atomSequence) return;
+  const uint64_t sequenceBytes = time_->atom.size;
+  if (sequenceBytes < sizeof(LV2_Atom_Sequence_Body)) return;
+  const auto* sequence = reinterpret_cast<const uint8_t*>(&time_->body);
+  const bool inFrames = time_->body.unit == 0 || time_->body.unit == urids_.atomFrameTime;
+  int64_t lastFrame = INT64_MIN;
   double latest = 0.0;
-  LV2_ATOM_SEQUENCE_FOREACH(time_, event) {
-    const LV2_Atom* body = &event->body;
-    if (body->type != urids_.atomObject && body->type != urids_.atomBlank) continue;
-    const auto* object = reinterpret_cast<const LV2_Atom_Object*>(body);
-    if (object->body.otype != urids_.timePosition) continue;
-    const LV2_Atom* bpm = nullptr;
-    lv2_atom_object_get(object, urids_.timeBeatsPerMinute, &bpm, 0);
-    double value;
-    if (numberOf(bpm, urids_.atomFloat, urids_.atomDouble, urids_.atomInt, urids_.atomLong, value) &&
-        std::isfinite(value) && value > 0.0)
-      latest = value;
+  for (uint64_t at = sizeof(LV2_Atom_Sequence_Body); at + sizeof(LV2_Atom_Event) <= sequenceBytes;) {
+    const auto* event = reinterpret_cast<const LV2_Atom_Event*>(sequence + at);
+    const uint64_t bodyBytes = event->body.size;
+    if (bodyBytes > sequenceBytes - at - sizeof(LV2_Atom_Event)) break;
+    at += sizeof(LV2_Atom_Event) + lv2_atom_pad_size(event->body.size);
+    if (inFrames) {
+      if (event->time.frames < lastFrame) continue;
+      lastFrame = event->time.frames;
+    }
+    const double bpm = tempoOf(event->body);
+    if (bpm > 0.0) latest = bpm;
   }
   if (latest > 0.0 && latest != tempo_->hostBpm) {
     tempo_->hostBpm = latest;
     tempo_->hostValue = tempo_->encoding.valueFor(latest);
   }
+}
+
+// The tempo a time:Position object holds; 0 for any other atom, and for a tempo that is none.
+double BridgeInstance::tempoOf(const LV2_Atom& atom) const {
+  if ((atom.type != urids_.atomObject && atom.type != urids_.atomBlank) || atom.size < sizeof(LV2_Atom_Object_Body))
+    return 0.0;
+  const auto& object = reinterpret_cast<const LV2_Atom_Object&>(atom);
+  if (object.body.otype != urids_.timePosition) return 0.0;
+  const auto* properties = reinterpret_cast<const uint8_t*>(&object.body);
+  for (uint64_t at = sizeof(LV2_Atom_Object_Body); at + sizeof(LV2_Atom_Property_Body) <= atom.size;) {
+    const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*>(properties + at);
+    if (property->value.size > atom.size - at - sizeof(LV2_Atom_Property_Body)) return 0.0;
+    at += sizeof(LV2_Atom_Property_Body) + lv2_atom_pad_size(property->value.size);
+    if (property->key != urids_.timeBeatsPerMinute) continue;
+    double bpm;
+    const bool number =
+        numberOf(&property->value, urids_.atomFloat, urids_.atomDouble, urids_.atomInt, urids_.atomLong, bpm);
+    return number && std::isfinite(bpm) && bpm > 0.0 && bpm <= kHighestHostBpm ? bpm : 0.0;
+  }
+  return 0.0;
 }
 
 bool BridgeInstance::following() const {

@@ -77,7 +77,7 @@ class BridgeInstance {
 
   // The URIDs of what the bridge reads and writes on its atom ports.
   struct Urids {
-    LV2_URID atomObject, atomBlank, atomFloat, atomDouble, atomInt, atomLong;
+    LV2_URID atomSequence, atomFrameTime, atomObject, atomBlank, atomFloat, atomDouble, atomInt, atomLong;
     LV2_URID timePosition, timeBeatsPerMinute;
     LV2_URID patchSet, patchProperty, patchValue;
   };
@@ -97,6 +97,7 @@ class BridgeInstance {
   void renewEffect();
 
   void readHostTempo();
+  double tempoOf(const LV2_Atom& atom) const;
   bool following() const;
   float wantedValue(size_t control) const;
   void hand(size_t control, float value);

@@ -4,9 +4,15 @@
 // on each activation after a deactivation, and bundles it cannot use.
 #include <gtest/gtest.h>
 
+#include <lv2/atom/forge.h>
+#include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "host/test_signal.h"
@@ -291,6 +297,92 @@ TEST_F(TempoBridge, PulsegateLandsOnTheHostsTempoToAThousandthWithinItsRange) {
   host->control("follow_host_tempo") = 1.0f;
   host->run(64);
   EXPECT_EQ(readParameter(record, 8), 50000.0f);
+}
+
+// A sequence for the time port, event by event, in the host's URIDs.
+class TimeEvents {
+ public:
+  explicit TimeEvents(Host& host) : host_(host), buffer_(128) {
+    lv2_atom_forge_init(&forge_, host.uridMap());
+    lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<uint8_t*>(buffer_.data()), buffer_.size() * 8);
+    lv2_atom_forge_sequence_head(&forge_, &sequence_, 0);
+  }
+  // An object of the type at the frame whose beatsPerMinute `writeTempo` forges.
+  TimeEvents& object(int64_t frame, const char* type, const std::function<void(LV2_Atom_Forge&)>& writeTempo) {
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_frame_time(&forge_, frame);
+    lv2_atom_forge_object(&forge_, &object, 0, host_.map(type));
+    lv2_atom_forge_key(&forge_, host_.map(LV2_TIME__beatsPerMinute));
+    writeTempo(forge_);
+    lv2_atom_forge_pop(&forge_, &object);
+    return *this;
+  }
+  TimeEvents& tempo(int64_t frame, float bpm) {
+    return object(frame, LV2_TIME__Position, [bpm](LV2_Atom_Forge& forge) { lv2_atom_forge_float(&forge, bpm); });
+  }
+  // The sequence as the host hands it, its size `cut` bytes short of what its events hold.
+  std::vector<uint8_t> atom(uint32_t cut = 0) {
+    lv2_atom_forge_pop(&forge_, &sequence_);
+    auto* sequence = reinterpret_cast<LV2_Atom*>(buffer_.data());
+    sequence->size -= cut;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer_.data());
+    return {bytes, bytes + sizeof(LV2_Atom) + sequence->size + cut};
+  }
+
+ private:
+  Host& host_;
+  std::vector<uint64_t> buffer_;
+  LV2_Atom_Forge forge_{};
+  LV2_Atom_Forge_Frame sequence_{};
+};
+
+// What a careless host may put on the time port, each after a good tempo of 140 BPM: tempos
+// that are none, objects of other types, events out of order, an event longer than its sequence
+// (whose tempo lies in the buffer beyond the sequence's end). The bridge reads nothing past the
+// sequence and passes over what is no good tempo: Pulsegate keeps the last good one.
+TEST_F(TempoBridge, ACarelessHostsTimeEventsLeaveTheLastGoodTempo) {
+  auto host = Host::open(world, "urn:zel:pulsegate");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  host->activate();
+  const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInfinity = std::numeric_limits<float>::infinity();
+  const auto text = [](LV2_Atom_Forge& forge) { lv2_atom_forge_string(&forge, "120", 3); };
+  const auto hugeWhole = [](LV2_Atom_Forge& forge) { lv2_atom_forge_long(&forge, INT64_MAX); };
+  const auto ninety = [](LV2_Atom_Forge& forge) { lv2_atom_forge_float(&forge, 90.0f); };
+  // The event, its object and the tempo property: the property alone lies past a sequence cut
+  // short by its 24 bytes.
+  constexpr uint32_t kTempoPropertyBytes = sizeof(LV2_Atom_Property_Body) + 8;
+  const struct {
+    const char* what;
+    std::function<std::vector<uint8_t>(TimeEvents&)> events;
+    float digit;
+  } kCases[] = {
+      {"a tempo that is not a number", [&](TimeEvents& e) { return e.tempo(0, kNaN).atom(); }, 140000.0f},
+      {"an infinite tempo", [&](TimeEvents& e) { return e.tempo(0, kInfinity).atom(); }, 140000.0f},
+      {"a tempo of 0", [](TimeEvents& e) { return e.tempo(0, 0.0f).atom(); }, 140000.0f},
+      {"a negative tempo", [](TimeEvents& e) { return e.tempo(0, -120.0f).atom(); }, 140000.0f},
+      {"a huge tempo", [](TimeEvents& e) { return e.tempo(0, 1e30f).atom(); }, 140000.0f},
+      {"a huge whole tempo", [&](TimeEvents& e) { return e.object(0, LV2_TIME__Position, hugeWhole).atom(); },
+       140000.0f},
+      {"a tempo as a text", [&](TimeEvents& e) { return e.object(0, LV2_TIME__Position, text).atom(); }, 140000.0f},
+      {"a tempo on an object of another type",
+       [&](TimeEvents& e) { return e.object(0, LV2_PATCH__Set, ninety).atom(); }, 140000.0f},
+      {"an event longer than its sequence", [](TimeEvents& e) { return e.tempo(0, 90.0f).atom(kTempoPropertyBytes); },
+       140000.0f},
+      {"events out of order, the later first",
+       [](TimeEvents& e) { return e.tempo(100, 90.0f).tempo(10, 180.0f).atom(); }, 90000.0f},
+      {"a good tempo among bad ones",
+       [&](TimeEvents& e) { return e.tempo(0, kNaN).tempo(5, 100.0f).tempo(6, 1e30f).atom(); }, 100000.0f},
+  };
+  for (const auto& test : kCases) {
+    host->sendTempo(140.0);
+    host->run(64);
+    ASSERT_EQ(readParameter(record, 8), 140000.0f);
+    TimeEvents events(*host);
+    host->sendTimeAtom(test.events(events));
+    host->run(64);
+    EXPECT_EQ(readParameter(record, 8), test.digit) << test.what;
+  }
 }
 
 // Filtrix's tempo takes the host's to 0.1 BPM, and the delay's note value takes the new tempo

@@ -6,6 +6,7 @@
 #include <lv2/time/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -210,6 +211,8 @@ void Host::deactivate() {
 
 void Host::sendTempo(double bpm) { tempo_ = bpm; }
 
+void Host::sendTimeAtom(std::vector<uint8_t> atom) { timeAtom_ = std::move(atom); }
+
 void Host::run(uint32_t frames) {
   prepareBlock();
   runPrepared(frames);
@@ -228,6 +231,10 @@ void Host::prepareBlock() {
       sequence->atom.type = chunk_;
       continue;
     }
+    if (timeAtom_ && timeAtom_->size() <= bytes) {
+      std::copy(timeAtom_->begin(), timeAtom_->end(), reinterpret_cast<uint8_t*>(sequence));
+      continue;
+    }
     LV2_Atom_Forge& forge = forge_;
     lv2_atom_forge_set_buffer(&forge, reinterpret_cast<uint8_t*>(sequence), bytes);
     LV2_Atom_Forge_Frame frame;
@@ -243,6 +250,7 @@ void Host::prepareBlock() {
     lv2_atom_forge_pop(&forge, &frame);
   }
   tempo_.reset();
+  timeAtom_.reset();
 }
 
 std::vector<Notification> Host::notifications() const {

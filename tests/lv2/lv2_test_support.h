@@ -117,6 +117,11 @@ class Host {
   void deactivate();
   // The next block carries a time:Position with this tempo.
   void sendTempo(double bpm);
+  // The next block's time port holds this atom, as it is, in place of the sequence of a tempo.
+  void sendTimeAtom(std::vector<uint8_t> atom);
+  // The host's URIDs.
+  LV2_URID map(const std::string& uri) { return urids_.map(uri); }
+  LV2_URID_Map* uridMap() { return urids_.feature(); }
   // One block of `frames`, after which the notifications of the block can be read.
   void run(uint32_t frames);
   // The two halves of run: the atom ports made ready (no allocation, no system call), then the
@@ -154,6 +159,7 @@ class Host {
   std::vector<LV2_Feature> featureStorage_;
   std::vector<const LV2_Feature*> features_;
   std::optional<double> tempo_;
+  std::optional<std::vector<uint8_t>> timeAtom_;
 };
 
 // Everything the bridge or its UI printed to stderr while `action` ran.
