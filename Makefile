@@ -49,12 +49,12 @@ fuzz: fuzz-targets
 	@scripts/fuzz.sh long $(FUZZ_SECONDS)
 
 # The quick loop: the native build and its tests, without the cross-build comparison, the
-# real-pointer tests and the tests that need an X display. T is a GoogleTest filter:
-# make check T='FiltrixSound.*:PulsegateSound.*'.
+# real-pointer tests, the tests that need an X display and the session in Ardour. T is a
+# GoogleTest filter: make check T='FiltrixSound.*:PulsegateSound.*'.
 T ?= *
 check: native
 	@bash -o pipefail -c "GTEST_FILTER='$(T)' ctest --test-dir build/native --output-on-failure -j$(JOBS) \
-		-LE 'crossbuild|realpointer|display' | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
+		-LE 'crossbuild|realpointer|display|ardour' | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
 
 # Lays the C++ sources out as .clang-format says; `make test` fails on a file that is not.
 format: setup

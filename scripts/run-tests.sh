@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: the layout of the sources, the native build, the native build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the native tests that need an X display (real X
-# windows) on a virtual one, the thread tests under ThreadSanitizer, the fuzz targets for a few
-# seconds each, the Windows build under Wine (with a virtual display for the window tests), the
-# comparison of the two builds, and the editors in real windows under Wine with a real pointer.
+# Runs every test: the layout of the sources, the native build, the LV2 bundles in Ardour, the
+# native build under AddressSanitizer and UndefinedBehaviorSanitizer, the native tests that need an
+# X display (real X windows) on a virtual one, the thread tests under ThreadSanitizer, the fuzz
+# targets for a few seconds each, the Windows build under Wine (with a virtual display for the
+# window tests), the comparison of the two builds, and the editors in real windows under Wine with
+# a real pointer.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -22,7 +23,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 run format scripts/check-format.sh
-run native ctest --test-dir build/native --output-on-failure -j "$jobs" -LE "crossbuild|realpointer|display"
+run native ctest --test-dir build/native --output-on-failure -j "$jobs" -LE "crossbuild|realpointer|display|ardour"
+# Ardour 7 without a display as a host of the LV2 bundles, alone (it runs an audio engine).
+run ardour ctest --test-dir build/native --output-on-failure -L ardour
 run asan+ubsan ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE "crossbuild|realpointer|display"
 # Real X windows on a virtual display, one test at a time (they share the screen and the pointer);
 # under the sanitizers without the real-pointer cases, which the native run has.
