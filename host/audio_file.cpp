@@ -1,9 +1,13 @@
-// The WAV writer both builds use, and whole-file reading and writing on top of the streaming
-// reader and writer.
+// The audio file types an output's name asks for, the WAV writer both builds use, and whole-file
+// reading and writing on top of the streaming reader and writer.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
+#include "host/audio_encoder.h"
 #include "host/audio_file.h"
 #include "host/plugin_host.h"
 
@@ -15,7 +19,74 @@ namespace {
 // that stays in the cache.
 constexpr size_t kPendingBytes = 256 * 1024;
 
+struct AudioExtension {
+  const char* extension;  // lower case, without the dot
+  const char* format;
+  std::optional<AudioFileType> type;  // none: a format no build writes
+};
+constexpr AudioExtension kAudioExtensions[] = {
+    {"wav", "WAV", AudioFileType::wav},
+    {"flac", "FLAC", AudioFileType::flac},
+    {"aif", "AIFF", AudioFileType::aiff},
+    {"aiff", "AIFF", AudioFileType::aiff},
+    // Refused rather than written as WAV under their names.
+    {"aifc", "AIFF-C", std::nullopt},
+    {"caf", "CAF", std::nullopt},
+    {"w64", "Wave64", std::nullopt},
+    {"rf64", "RF64", std::nullopt},
+    {"au", "AU", std::nullopt},
+    {"snd", "AU", std::nullopt},
+    {"ogg", "Ogg", std::nullopt},
+    {"oga", "Ogg", std::nullopt},
+    {"opus", "Opus", std::nullopt},
+    {"mp3", "MP3", std::nullopt},
+    {"m4a", "MPEG-4 audio", std::nullopt},
+    {"aac", "AAC", std::nullopt},
+    {"wma", "WMA", std::nullopt},
+};
+
+// "WAV (.wav), FLAC (.flac) and AIFF (.aif, .aiff)": what this build writes.
+std::string writtenTypes() {
+  std::vector<std::string> parts;
+  for (AudioFileType type : {AudioFileType::wav, AudioFileType::flac, AudioFileType::aiff}) {
+    if (!writesAudioFileType(type)) continue;
+    std::string extensions;
+    for (const AudioExtension& entry : kAudioExtensions)
+      if (entry.type == type) extensions += (extensions.empty() ? "." : ", .") + std::string(entry.extension);
+    parts.push_back(std::string(audioFileTypeName(type)) + " (" + extensions + ")");
+  }
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return text;
+}
+
 }  // namespace
+
+AudioFileType audioFileTypeOf(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  if (!extension.empty()) extension.erase(0, 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const AudioExtension& entry : kAudioExtensions) {
+    if (extension != entry.extension) continue;
+    if (entry.type && writesAudioFileType(*entry.type)) return *entry.type;
+    throw HostError(path + ": this zelhost writes no " + entry.format + " files, only " + writtenTypes());
+  }
+  return AudioFileType::wav;
+}
+
+const char* audioFileTypeName(AudioFileType type) {
+  switch (type) {
+    case AudioFileType::flac:
+      return "FLAC";
+    case AudioFileType::aiff:
+      return "AIFF";
+    case AudioFileType::wav:
+      break;
+  }
+  return "WAV";
+}
+
+bool holdsFloatSamples(AudioFileType type) { return type != AudioFileType::flac; }
 
 AudioWriter::AudioWriter(const std::string& path, int sampleRate, int channels, SampleFormat format)
     : AudioWriter(path, path, sampleRate, channels, format) {}
@@ -29,11 +100,18 @@ AudioWriter::AudioWriter(const std::string& path, const std::string& name, int s
       format_(format),
       channels_(channels),
       sampleRate_(static_cast<uint32_t>(sampleRate)),
-      maximumFrames_(maximumWavFrames(format, channels)),
-      pending_(kPendingBytes) {
+      maximumFrames_(maximumWavFrames(format, channels)) {
   if (channels < 1 || channels > 0xFFFF || sampleRate < 1)
     throw HostError(name + ": cannot write audio of " + std::to_string(channels) + " channels at " +
                     std::to_string(sampleRate) + " Hz");
+  const AudioFileType type = audioFileTypeOf(name);
+  if (type != AudioFileType::wav) {
+    if (format == SampleFormat::float32 && !holdsFloatSamples(type))
+      throw HostError(name + ": " + audioFileTypeName(type) + " holds no float samples");
+    encoder_ = openAudioEncoder(path, name, type, sampleRate, channels, format);
+    return;
+  }
+  pending_.resize(kPendingBytes);
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) throw HostError(name + ": cannot write the audio file: " + std::strerror(errno));
   // The header with no frames yet: a file cut short by a crash still reads as what it is.
@@ -52,6 +130,11 @@ AudioWriter::~AudioWriter() {
 }
 
 void AudioWriter::write(const float* samples, int64_t frames) {
+  if (encoder_) {
+    encoder_->write(samples, frames);
+    frames_ += frames;
+    return;
+  }
   if (frames > maximumFrames_ - frames_)
     throw HostError(name_ + ": the audio is too long for a WAV file (at most " + std::to_string(maximumFrames_) +
                     " frames of " + std::to_string(channels_) + " channels)");
@@ -76,6 +159,10 @@ void AudioWriter::flush() {
 }
 
 void AudioWriter::finish() {
+  if (encoder_) {
+    encoder_->finish();
+    return;
+  }
   flush();
   const size_t dataBytes = static_cast<size_t>(frames_) * static_cast<size_t>(channels_ * bytesPerSample(format_));
   unsigned char header[kWavHeaderBytes];

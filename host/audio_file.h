@@ -2,7 +2,7 @@
 // file's length. Reading: the native build through libsndfile (WAV, AIFF, FLAC, Ogg and the
 // rest); zelhost.exe reads RIFF WAV itself (PCM 8/16/24/32-bit, float 32/64-bit, plain or
 // extensible headers). Writing: both builds write WAV with the one writer (wav_format.h), as
-// 16-bit or 24-bit PCM or 32-bit float.
+// 16-bit or 24-bit PCM or 32-bit float; the native build also FLAC and AIFF, through libsndfile.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,19 @@
 #include "host/wav_format.h"
 
 namespace zel::host {
+
+// The audio file types the host writes, which the output's name chooses.
+enum class AudioFileType { wav, flac, aiff };
+
+// The type the name's extension asks for, in either case: ".wav" WAV, ".flac" FLAC, ".aif" and
+// ".aiff" AIFF; a name without the extension of an audio format is WAV. Throws HostError naming
+// the file when the extension names an audio format this build does not write (zelhost.exe
+// writes WAV only), so that no file of one format goes under another's name.
+AudioFileType audioFileTypeOf(const std::string& path);
+// "WAV", "FLAC", "AIFF".
+const char* audioFileTypeName(AudioFileType type);
+// Whether the type holds 32-bit float samples: FLAC holds PCM only.
+bool holdsFloatSamples(AudioFileType type);
 
 // An audio file open for reading, from its first frame on.
 class AudioReader {
@@ -46,12 +59,16 @@ class AudioReader {
   int64_t announcedFrames_ = -1;
 };
 
-// A WAV file being written. Its header is completed by finish(); a writer destroyed before that
-// closes a file with an incomplete header, which the caller removes (OutputFile does).
+// An audio file being written, of the type its name says (audioFileTypeOf): WAV with the host's
+// own writer, the other types through libsndfile (native build). It is complete after finish();
+// a writer destroyed before that closes an incomplete file, which the caller removes (OutputFile
+// does).
 class OutputFile;
+class AudioEncoder;
 class AudioWriter {
  public:
-  // Throws HostError naming the file when it cannot be created.
+  // Throws HostError naming the file when it cannot be created, or its type cannot hold the
+  // format.
   AudioWriter(const std::string& path, int sampleRate, int channels, SampleFormat format);
   // Writes the output file's temporary file; messages name its target.
   AudioWriter(const OutputFile& output, int sampleRate, int channels, SampleFormat format);
@@ -60,7 +77,8 @@ class AudioWriter {
   AudioWriter& operator=(const AudioWriter&) = delete;
 
   // Appends `frames` interleaved frames. Throws HostError when the file cannot take them (the
-  // disk is full, or a WAV file's 4 GB are reached).
+  // disk is full, or a WAV file's 4 GB are reached). PCM samples are rounded as encodeSamples
+  // does, in every type.
   void write(const float* samples, int64_t frames);
   // Writes the final header and closes the file; throws HostError when that fails.
   void finish();
@@ -78,6 +96,7 @@ class AudioWriter {
   int64_t maximumFrames_;
   std::vector<unsigned char> pending_;  // encoded samples not yet handed to the file
   size_t pendingBytes_ = 0;
+  std::unique_ptr<AudioEncoder> encoder_;  // the types other than WAV
 };
 
 // A whole file in memory, for short signals and the tests.
@@ -92,8 +111,8 @@ struct AudioData {
 // Reads the whole file; throws HostError naming the file and what is wrong.
 AudioData readAudioFile(const std::string& path);
 
-// Writes WAV to `path` directly; throws HostError. Callers that must not leave a half-written
-// file write through OutputFile.
+// Writes the file of the type its name says to `path` directly; throws HostError. Callers that
+// must not leave a half-written file write through OutputFile.
 void writeAudioFile(const std::string& path, const AudioData& audio, SampleFormat format = SampleFormat::float32);
 
 // A result file that appears only when complete: written under a temporary name beside the

@@ -85,12 +85,15 @@ int32_t quantise(float sample, double scale, int32_t largest) {
   return std::clamp(rounded, -largest - 1, largest);
 }
 
+// The PCM step of a sample in `width` bytes.
+int32_t quantise(float sample, int width) {
+  return width == 2 ? quantise(sample, 32768.0, 32767) : quantise(sample, 8388608.0, 8388607);
+}
+
 // PCM of `width` bytes, least significant first.
 void encodePcm(const float* samples, size_t count, int width, unsigned char* bytes) {
-  const double scale = width == 2 ? 32768.0 : 8388608.0;
-  const int32_t largest = width == 2 ? 32767 : 8388607;
   for (size_t i = 0; i < count; ++i) {
-    const int32_t value = quantise(samples[i], scale, largest);
+    const int32_t value = quantise(samples[i], width);
     for (int b = 0; b < width; ++b) bytes[i * width + b] = static_cast<unsigned char>(value >> (8 * b));
   }
 }
@@ -209,6 +212,11 @@ void encodeSamples(const float* samples, size_t count, SampleFormat format, unsi
       encodePcm(samples, count, 3, bytes);
       return;
   }
+}
+
+void quantiseSamples(const float* samples, size_t count, SampleFormat format, int32_t* steps) {
+  const int width = format == SampleFormat::pcm24 ? 3 : 2;
+  for (size_t i = 0; i < count; ++i) steps[i] = quantise(samples[i], width);
 }
 
 void decodeSamples(const unsigned char* bytes, size_t count, const WavLayout& layout, float* samples) {

@@ -57,6 +57,10 @@ uint32_t maximumWavFrames(SampleFormat format, int channels);
 // audio read and written again comes back unchanged.
 void encodeSamples(const float* samples, size_t count, SampleFormat format, unsigned char* bytes);
 
+// The PCM steps of `count` samples in 16 or 24 bits (`format` pcm16 or pcm24), rounded and
+// clipped as encodeSamples does: for the writers of the other audio file types.
+void quantiseSamples(const float* samples, size_t count, SampleFormat format, int32_t* steps);
+
 // Decodes `count` samples of a layout's encoding into floats: PCM as value / 2^(bits - 1) (8-bit
 // offset by 128), float 64 rounded to float.
 void decodeSamples(const unsigned char* bytes, size_t count, const WavLayout& layout, float* samples);

@@ -1,4 +1,4 @@
-// zelhost render: an audio file through a plug-in, block by block, into a WAV file.
+// zelhost render: an audio file through a plug-in, block by block, into an audio file.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -18,9 +18,10 @@ const Command kRenderCommand = {
     "The file is read, handed to the effect and written in blocks, so that a long file needs no\n"
     "more memory than a short one; the sample rate is set from the file, the effect is resumed\n"
     "before the first block and suspended after the last. The output has the effect's output\n"
-    "channels, at the input's sample rate, as WAV. It appears only when complete, so OUT.wav may\n"
-    "be IN.wav itself. A file that holds fewer frames than its header announces is rendered as far\n"
-    "as it goes, with a warning.\n"
+    "channels, at the input's sample rate, as WAV, or as the type its name says where this build\n"
+    "writes it (natively OUT.flac is FLAC, OUT.aif and OUT.aiff AIFF; zelhost.exe writes WAV only).\n"
+    "It appears only when complete, so OUT.wav may be IN.wav itself. A file that holds fewer\n"
+    "frames than its header announces is rendered as far as it goes, with a warning.\n"
     "\n"
     "Channels: a mono file into a stereo-input effect feeds both inputs; a file with more\n"
     "channels than the effect has inputs gives it the first ones (a stereo file into a mono\n"
@@ -33,7 +34,8 @@ const Command kRenderCommand = {
     "  --block FRAMES     frames per block, default 512\n"
     "  --adding           use the adding entry into cleared buffers instead of the replacing one\n"
     "  --format F         the output's samples: 16 or 24 (PCM, rounded to the nearest step and\n"
-    "                     clipped at full scale, without dither) or float (32-bit, the default)\n",
+    "                     clipped at full scale, without dither) or float (32-bit, the default;\n"
+    "                     FLAC, which holds no float, is 24-bit unless --format 16)\n",
     runRender};
 
 namespace {
@@ -99,7 +101,7 @@ int runRender(Arguments& arguments) {
   std::vector<ParameterSetting> settings;
   int32_t block = 512;
   bool adding = false;
-  zel::host::SampleFormat format = zel::host::SampleFormat::float32;
+  std::optional<zel::host::SampleFormat> format;
   while (!arguments.empty()) {
     const std::string item = arguments.take();
     if (item == "--program")
@@ -122,6 +124,12 @@ int runRender(Arguments& arguments) {
   const std::string& pluginPath = positional[0];
   const std::string& inputPath = positional[1];
   const std::string& outputPath = positional[2];
+  const zel::host::AudioFileType outputType = zel::host::audioFileTypeOf(outputPath);
+  const bool floatOutput = zel::host::holdsFloatSamples(outputType);
+  if (format == zel::host::SampleFormat::float32 && !floatOutput)
+    throw UsageError(std::string(zel::host::audioFileTypeName(outputType)) +
+                     " holds no float samples: --format 16 or 24");
+  if (!format) format = floatOutput ? zel::host::SampleFormat::float32 : zel::host::SampleFormat::pcm24;
 
   auto instance = zel::host::PluginInstance::create(zel::host::PluginLibrary::open(pluginPath));
   zel::host::AudioReader reader(inputPath);
@@ -136,13 +144,14 @@ int runRender(Arguments& arguments) {
   const int inputs = std::max(0, instance->numInputs());
   const int outputs = std::max(0, instance->numOutputs());
   if (outputs == 0) throw zel::host::HostError(pluginPath + ": the plug-in has no outputs");
-  if (announced > static_cast<int64_t>(zel::host::maximumWavFrames(format, outputs)))
+  if (outputType == zel::host::AudioFileType::wav &&
+      announced > static_cast<int64_t>(zel::host::maximumWavFrames(*format, outputs)))
     throw zel::host::HostError(inputPath + ": " + std::to_string(announced) + " frames of " + std::to_string(outputs) +
                                " channels are too long for a WAV file in this format");
   // The result's file is made before any work, so that an output that cannot be written fails
   // at once.
   zel::host::OutputFile file(outputPath);
-  zel::host::AudioWriter writer(file, rate, outputs, format);
+  zel::host::AudioWriter writer(file, rate, outputs, *format);
   if (channels > inputs && inputs > 0)
     std::fprintf(stderr, "zelhost render: %s has %d channels, the plug-in %d input%s: taking the %s\n",
                  inputPath.c_str(), channels, inputs, inputs == 1 ? "" : "s",

@@ -1,4 +1,4 @@
-// zelhost signal: the built-in test signal into a WAV file.
+// zelhost signal: the built-in test signal into an audio file.
 #include <cstdio>
 
 #include "host/test_signal.h"
@@ -9,7 +9,8 @@ namespace zelhost {
 const Command kSignalCommand = {
     "signal", "OUT.wav [--seconds S] [--rate HZ]", "Write the built-in test signal.",
     "A loop of drums, bass and a chord (two bars of 4/4 at 120 BPM), stereo, made by code: the\n"
-    "same file on every run.\n"
+    "same file on every run. 32-bit float WAV, or the type the name says as render writes it\n"
+    "(natively FLAC, 24-bit, or AIFF).\n"
     "\n"
     "options:\n"
     "  --seconds S  length, default 8\n"
@@ -36,9 +37,12 @@ int runSignal(Arguments& arguments) {
   if (path.empty()) throw UsageError("OUT.wav is missing");
   if (seconds <= 0 || seconds > 3600) throw UsageError("--seconds must be above 0 and at most 3600");
   if (rate < 8000 || rate > 384000) throw UsageError("--rate must be 8000 to 384000");
+  const zel::host::AudioFileType type = zel::host::audioFileTypeOf(path);
   const zel::host::AudioData signal = zel::host::makeTestSignal(seconds, rate);
   zel::host::OutputFile file(path);
-  zel::host::AudioWriter writer(file, signal.sampleRate, signal.channels, zel::host::SampleFormat::float32);
+  zel::host::AudioWriter writer(
+      file, signal.sampleRate, signal.channels,
+      zel::host::holdsFloatSamples(type) ? zel::host::SampleFormat::float32 : zel::host::SampleFormat::pcm24);
   writer.write(signal.samples.data(), signal.frames());
   writer.finish();
   file.commit();

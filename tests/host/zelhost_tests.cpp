@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@ struct Workspace {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
       if (entry.path().filename() != "in.wav") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
   }
   std::string folder;
@@ -178,6 +180,96 @@ TEST(Zelhost, RenderWritesEachFormatAndAudioInItComesBackUnchanged) {
       ASSERT_EQ(copy.samples[2 * i], source.samples[i]) << c.option << " frame " << i;
       ASSERT_EQ(copy.samples[2 * i + 1], source.samples[i]) << c.option << " frame " << i;
     }
+  }
+}
+
+// The bytes of a file that name its type: the first four and, where the size is between, the
+// four after it ("RIFFWAVE", "FORMAIFF"; FLAC's first four are "fLaC").
+std::string signatureOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char bytes[12] = {};
+  in.read(bytes, sizeof bytes);
+  return std::string(bytes, 4) + std::string(bytes + 8, 4);
+}
+
+// The output's name says what it is: natively .flac is FLAC (24-bit unless --format 16, FLAC
+// holding no float) and .aif/.aiff AIFF, with the same samples as the WAV file of the format;
+// zelhost.exe writes WAV only and refuses them. An audio format neither writes is refused in both,
+// in one line and with nothing left behind.
+TEST(Zelhost, RenderAndSignalWriteTheAudioTypeTheOutputsNameSays) {
+#ifdef _WIN32
+  constexpr bool kWritesFlacAndAiff = false;
+#else
+  constexpr bool kWritesFlacAndAiff = true;
+#endif
+  Workspace work;
+  std::map<std::string, zel::host::AudioData> wav;
+  for (const char* format : {"16", "24", "float"}) {
+    const std::string out = work.file(std::string("wav-") + format + ".wav");
+    std::vector<std::string> arguments = plainCopy(work.input, out);
+    arguments.insert(arguments.end(), {"--format", format});
+    ASSERT_EQ(runZelhost(arguments).exitCode, 0);
+    wav[format] = zel::test::readAudio(out);
+  }
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* samplesAs;  // the WAV format whose samples the file holds
+    const char* signature;
+  } kCases[] = {
+      {"out.flac", {}, "24", "fLaC"},
+      {"out.FLAC", {"--format", "16"}, "16", "fLaC"},
+      {"out.aiff", {}, "float", "FORMAIFC"},
+      {"out.aif", {"--format", "24"}, "24", "FORMAIFF"},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.name);
+    const std::string out = work.file(test.name);
+    std::vector<std::string> arguments = plainCopy(work.input, out);
+    arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+    const auto result = runZelhost(arguments);
+    if (!kWritesFlacAndAiff) {
+      EXPECT_EQ(result.exitCode, 1) << result.output;
+      EXPECT_EQ(countLines(result.output), 1) << result.output;
+      EXPECT_TRUE(contains(result.output, "only WAV")) << result.output;
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(signatureOf(out).substr(0, std::string(test.signature).size()), test.signature);
+    const zel::host::AudioData written = zel::test::readAudio(out);
+    EXPECT_EQ(written.channels, 2);
+    EXPECT_EQ(written.samples, wav[test.samplesAs].samples) << "the samples of the WAV file of the format";
+    fs::remove(out);
+  }
+
+  const auto signal = runZelhost({"signal", work.file("signal.flac"), "--seconds", "0.5"});
+  EXPECT_EQ(signal.exitCode, kWritesFlacAndAiff ? 0 : 1) << signal.output;
+  if (kWritesFlacAndAiff) {
+    EXPECT_EQ(signatureOf(work.file("signal.flac")).substr(0, 4), "fLaC");
+  }
+
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* said;
+  } kRefusals[] = {
+      {"an audio format neither build writes", plainCopy(work.input, work.file("out.ogg")), 1, "no Ogg"},
+      {"float into FLAC",
+       {"render", panswirl(), work.input, work.file("out.flac"), "--format", "float"},
+       kWritesFlacAndAiff ? 2 : 1,
+       kWritesFlacAndAiff ? "FLAC holds no float samples" : "only WAV"},
+      {"the signal in a format neither writes", {"signal", work.file("signal.mp3")}, 1, "no MP3"},
+  };
+  for (const auto& test : kRefusals) {
+    SCOPED_TRACE(test.name);
+    const std::vector<std::string> before = work.others();
+    const auto result = runZelhost(test.arguments);
+    EXPECT_EQ(result.exitCode, test.status) << result.output;
+    EXPECT_EQ(countLines(result.output), 1) << result.output;
+    EXPECT_TRUE(contains(result.output, test.said)) << result.output;
+    EXPECT_EQ(work.others(), before) << "nothing is left behind";
   }
 }
 
