@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Makes the guide's pictures (docs/pictures.txt lists them) from the built plug-ins:
-#   scripts/docs.sh [--into DIR] [--build DIR]
+#   scripts/docs.sh [--into DIR] [--build DIR] [--skip KIND]
 # DIR defaults to docs/pictures (what `make docs` rewrites and git keeps), the build to
-# build/native. The pictures are made side by side, one zelhost per processor.
+# build/native; --skip leaves out the pictures of a kind. The pictures are made side by side, one
+# zelhost per processor.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 into="$top/docs/pictures"
 build="$top/build/native"
+skip=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --into) into=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: scripts/docs.sh [--into DIR] [--build DIR]" >&2; exit 2 ;;
+    --skip) skip=$2; shift 2 ;;
+    *) echo "usage: scripts/docs.sh [--into DIR] [--build DIR] [--skip KIND]" >&2; exit 2 ;;
   esac
 done
 zelhost="$build/bin/zelhost"
@@ -22,12 +25,13 @@ trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:s
 
 # One picture; its log is shown only when it fails.
 picture() {
-  local kind=$1 file=$2 plugin="$build/plugins/$3.so" log
+  local kind=$1 file=$2 effect=$3 plugin="$build/plugins/$3.so" log
   shift 3
   log=$(mktemp)
   case "$kind" in
     editor) "$zelhost" editor "$plugin" --snapshot "$into/$file" "$@" >"$log" 2>&1 ;;
     analyze) "$zelhost" analyze "$plugin" --plot "$into/$file" "$@" >"$log" 2>&1 ;;
+    lv2panel) "$top/scripts/lv2-panel.sh" "$build/lv2" "urn:zel:$effect" "$into/$file" >"$log" 2>&1 ;;
     *) echo "unknown kind '$kind'" >"$log"; false ;;
   esac || { echo "docs: $file failed:" >&2; cat "$log" >&2; rm -f "$log"; return 1; }
   rm -f "$log"
@@ -37,7 +41,7 @@ running=0 failed=0 count=0
 slots=$(nproc)
 while IFS='|' read -r kind file plugin options; do
   kind=$(trim "$kind")
-  case "$kind" in ''|'#'*) continue ;; esac
+  case "$kind" in ''|'#'*|"$skip") continue ;; esac
   read -r -a arguments <<<"$options"
   picture "$kind" "$(trim "$file")" "$(trim "$plugin")" "${arguments[@]}" &
   count=$((count + 1)) running=$((running + 1))

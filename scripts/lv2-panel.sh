@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Photographs the control panel jalv.gtk3 shows for an LV2 plug-in without a UI of its own (the
+# host's generic panel), on a virtual X display, with a JACK server of its own (dummy backend):
+#   scripts/lv2-panel.sh BUNDLE-FOLDER URI OUT.png
+# Beside OUT.png it puts OUT.ttl, the plug-in's description the panel was made from.
+set -euo pipefail
+[ $# -eq 3 ] || { echo "usage: scripts/lv2-panel.sh BUNDLE-FOLDER URI OUT.png" >&2; exit 2; }
+folder=$1 uri=$2 out=$3
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"; fi
+
+work=$(mktemp -d)
+server="zel-panel-$$"
+pids=()
+finish() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+export JACK_DEFAULT_SERVER=$server JACK_NO_AUDIO_RESERVATION=1
+jackd -n "$server" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+jack_lsp >/dev/null 2>&1 || { echo "lv2-panel: the JACK server did not start:" >&2; cat "$work/jackd.log" >&2; exit 1; }
+
+LV2_PATH="$folder" HOME="$work" jalv.gtk3 -n zel-panel "$uri" >"$work/jalv.log" 2>&1 </dev/null &
+jalv=$!
+pids+=("$jalv")
+if ! timeout 20 xdotool search --sync --onlyvisible --pid "$jalv" >/dev/null 2>&1; then
+  echo "lv2-panel: jalv.gtk3 showed no window for $uri:" >&2
+  cat "$work/jalv.log" >&2
+  exit 1
+fi
+# jalv's largest window is its panel; a moment for it to draw.
+sleep 1
+window=$(for id in $(xdotool search --onlyvisible --pid "$jalv"); do
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$((WIDTH * HEIGHT)) $id"
+done | sort -n | tail -1 | cut -d' ' -f2)
+import -window "$window" "$out.part.png"
+mv "$out.part.png" "$out"
+
+bundle=$(grep -l "<$uri>" "$folder"/*.lv2/manifest.ttl | head -1)
+cp "$(dirname "$bundle")/$(basename "$(dirname "$bundle")" .lv2).ttl" "${out%.png}.ttl"
