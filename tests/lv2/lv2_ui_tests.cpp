@@ -7,7 +7,8 @@
 // system's connection) and window-system objects from the second cycle on; a port the host
 // changes shows on the panel (read back from the screen, equal to the headless snapshot); a
 // knob drag by the X pointer (xdotool) reaches the host through the write function; a host
-// without what the UI needs gets no UI and one line; a host that destroys its window first is
+// without what the UI needs, or whose window cannot hold the editor's, gets no UI and one line;
+// a host that destroys its window first is
 // told at the next idle that the UI is done.
 // Needs an X display: ctest -L display under xvfb-run.
 #include <dlfcn.h>

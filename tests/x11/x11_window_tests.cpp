@@ -3,8 +3,10 @@
 // leave no X resources behind, counted by the server for this process's connection; an exposed
 // panel is painted again and a change from the host reaches the panel through its timer, both
 // read back from the screen and compared with the headless snapshot; capture is the server's
-// pointer grab, and the physical mouse is the server's; merged moves keep their place around a
-// release; zelhost editor's live window ends on a line and at the end of its input.
+// pointer grab, and the physical mouse is the server's; a window or picture the server refuses
+// reaches the editor and the host; merged moves keep their place around a release; zelhost
+// editor's live window ends on a line and at the end of its input, and with one line and status
+// 1 when another program destroys it.
 // Needs an X display with the X-Resource extension (Xvfb has it): ctest -L display under xvfb-run.
 #include <gtest/gtest.h>
 
