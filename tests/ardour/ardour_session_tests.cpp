@@ -435,6 +435,25 @@ TEST_F(ArdourSession, EverySettingReadsBackInTheReloadedSession) {
   EXPECT_EQ(std::stod(bpm->second.at(0)), kSessionBpm);
 }
 
+// Ardour lists a preset for every program of each effect, in the reloaded session too.
+TEST_F(ArdourSession, ListsAPresetForEveryProgram) {
+  for (const TrackCase& track : trackCases()) {
+    auto instance = zel::test::openInstance(zel::test::pluginPath(track.effect));
+    const size_t programs = static_cast<size_t>(instance->record().programCount);
+    for (const auto* report : {&run().built, &run().reloaded}) {
+      std::vector<std::string> labels;
+      const auto range = report->equal_range("preset");
+      for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.empty() || it->second[0] != trackName(track.effect)) continue;
+        std::string label;
+        for (size_t word = 1; word < it->second.size(); ++word) label += (word > 1 ? " " : "") + it->second[word];
+        labels.push_back(label);
+      }
+      EXPECT_EQ(labels.size(), programs) << trackName(track.effect);
+    }
+  }
+}
+
 // Both exports hold every track on its own two channels of the master bus, sample for sample
 // the same.
 TEST_F(ArdourSession, TheExportOfTheReloadedSessionIsTheFirstOne) {
