@@ -1,9 +1,11 @@
 # The two commands: `make demo` and `make test`. Everything else is CMake; this file only
+# installs what is missing, configures the builds and runs them. The builds, their options and the
+# tests' label filters are the presets of CMakePresets.json, which editors with CMake support read
+# too.
 MAKEFLAGS += --no-print-directory
-# installs what is missing, configures the builds and runs them.
 JOBS ?= $(shell nproc)
-CONFIGURE = cmake -S . -B build/$(1) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2) >build/$(1).configure.log \
-	|| { cat build/$(1).configure.log; exit 1; }
+BUILD = mkdir -p build && { cmake --preset $(1) >build/$(1).configure.log || { cat build/$(1).configure.log; exit 1; }; } \
+	&& cmake --build --preset $(1) -j$(JOBS)
 
 .PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz format lint demo docs dist bench install-lv2 clean
 
@@ -14,27 +16,22 @@ setup:
 
 # The native build's compile commands are also at build/compile_commands.json, where editors look.
 native: setup
-	@mkdir -p build && $(call CONFIGURE,native,)
+	@$(call BUILD,native)
 	@ln -sf native/compile_commands.json build/compile_commands.json
-	@cmake --build build/native -j$(JOBS)
 
 win32: setup
-	@mkdir -p build && $(call CONFIGURE,win32,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw32.cmake)
-	@cmake --build build/win32 -j$(JOBS)
+	@$(call BUILD,win32)
 
 asan: setup
-	@mkdir -p build && $(call CONFIGURE,asan,-DZEL_SANITIZE=address)
-	@cmake --build build/asan -j$(JOBS)
+	@$(call BUILD,asan)
 
 tsan: setup
-	@mkdir -p build && $(call CONFIGURE,tsan,-DZEL_SANITIZE=thread)
-	@cmake --build build/tsan -j$(JOBS)
+	@$(call BUILD,tsan)
 
 # The fuzz build: the plug-ins and the host library with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a fuzz target per plug-in (tests/fuzz/).
 fuzz-targets: setup
-	@mkdir -p build && $(call CONFIGURE,fuzz,-DZEL_SANITIZE=fuzzer -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
-	@cmake --build build/fuzz -j$(JOBS) --target fuzz_targets
+	@$(call BUILD,fuzz)
 
 # Both deliverable builds: the native shared objects and the Windows DLLs.
 build: native win32
@@ -53,8 +50,8 @@ fuzz: fuzz-targets
 # GoogleTest filter: make check T='FiltrixSound.*:PulsegateSound.*'.
 T ?= *
 check: native
-	@bash -o pipefail -c "GTEST_FILTER='$(T)' ctest --test-dir build/native --output-on-failure -j$(JOBS) \
-		-LE 'crossbuild|realpointer|display|ardour' | grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
+	@bash -o pipefail -c "GTEST_FILTER='$(T)' ctest --preset native -j$(JOBS) \
+		| grep -Ev '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed'"
 
 # Lays the C++ sources out as .clang-format says; `make test` fails on a file that is not.
 format: setup

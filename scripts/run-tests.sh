@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs every test: the layout of the sources, the native build, the LV2 bundles in Ardour, the
-# native build under AddressSanitizer and UndefinedBehaviorSanitizer, the native tests that need an
-# X display (real X windows) on a virtual one, the thread tests under ThreadSanitizer, the fuzz
-# targets for a few seconds each, the Windows build under Wine (with a virtual display for the
-# window tests), the comparison of the two builds, and the editors in real windows under Wine with
-# a real pointer.
+# Runs every test: the layout of the sources and what they include, the native build, the LV2
+# bundles in Ardour, the native build under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# native tests that need an X display (real X windows) on a virtual one, the thread tests under
+# ThreadSanitizer, the fuzz targets for a few seconds each, the Windows build under Wine (with a
+# virtual display for the window tests), the comparison of the two builds, and the editors in real
+# windows under Wine with a real pointer. Each CTest stage is a test preset of CMakePresets.json,
+# which holds its labels.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -23,24 +24,25 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 run format scripts/check-format.sh
-run native ctest --test-dir build/native --output-on-failure -j "$jobs" -LE "crossbuild|realpointer|display|ardour"
+run includes scripts/check-includes.sh
+run native ctest --preset native -j "$jobs"
 # Ardour 7 without a display as a host of the LV2 bundles, alone (it runs an audio engine).
-run ardour ctest --test-dir build/native --output-on-failure -L ardour
-run asan+ubsan ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE "crossbuild|realpointer|display"
+run ardour ctest --preset ardour
+run asan+ubsan ctest --preset asan -j "$jobs"
 # Real X windows on a virtual display, one test at a time (they share the screen and the pointer);
 # under the sanitizers without the real-pointer cases, which the native run has.
-run native-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/native --output-on-failure -L display
-run asan-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure -L display -LE pointer
+run native-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset native-display
+run asan-display xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset asan-display
 # ThreadSanitizer needs the address layout it knows; setarch -R turns randomisation off.
-run tsan setarch "$(uname -m)" -R ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads
+run tsan setarch "$(uname -m)" -R ctest --preset tsan -j "$jobs"
 # The fuzz targets for a few seconds each from their committed seeds (make fuzz runs them long).
 run fuzz scripts/fuzz.sh short
 run wine-prefix scripts/wine-prefix
 # One wine server for each Windows stage (scripts/with-wine-server), inside its virtual display.
-run win32 xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-wine-server ctest --test-dir build/win32 --output-on-failure -j "$jobs"
-run crossbuild scripts/with-wine-server ctest --test-dir build/native --output-on-failure -L crossbuild
+run win32 xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-wine-server ctest --preset win32 -j "$jobs"
+run crossbuild scripts/with-wine-server ctest --preset crossbuild
 # zelhost.exe editors under Wine with the X pointer moved by xdotool, one at a time.
-run realpointer xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-wine-server ctest --test-dir build/native --output-on-failure -L realpointer
+run realpointer xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-wine-server ctest --preset realpointer
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "tests FAILED in: ${failed[*]}"

@@ -1,6 +1,6 @@
 // scripts/run-tests.sh reports every step that fails: it runs from a copy of the scripts folder
-// whose helpers (the layout check, the fuzz runs, the Wine prefix) and test programs (ctest,
-// xvfb-run, setarch) are stand-ins that pass, one helper failing at a time.
+// whose helpers (the layout and include checks, the fuzz runs, the Wine prefix) and test programs
+// (ctest, xvfb-run, setarch) are stand-ins that pass, one helper failing at a time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +25,7 @@ TEST(RunTestsScript, EveryStepThatFailsIsReported) {
   fs::create_directories(scripts);
   fs::create_directories(programs);
   fs::copy_file(fs::path(ZEL_SOURCE_DIR) / "scripts" / "run-tests.sh", scripts / "run-tests.sh");
-  for (const char* helper : {"check-format.sh", "fuzz.sh", "wine-prefix"})
+  for (const char* helper : {"check-format.sh", "check-includes.sh", "fuzz.sh", "wine-prefix"})
     writeProgram(scripts / helper, "[ \"$ZEL_FAILING\" != \"$(basename \"$0\")\" ]");
   writeProgram(scripts / "with-wine-server", "exec \"$@\"");
   writeProgram(programs / "ctest", "exit 0");
@@ -40,6 +40,7 @@ TEST(RunTestsScript, EveryStepThatFailsIsReported) {
   } kCases[] = {
       {"nothing", 0, "all tests passed"},
       {"check-format.sh", 1, "tests FAILED in: format"},
+      {"check-includes.sh", 1, "tests FAILED in: includes"},
       {"fuzz.sh", 1, "tests FAILED in: fuzz"},
       {"wine-prefix", 1, "tests FAILED in: wine-prefix"},
   };
