@@ -358,10 +358,23 @@ void X11Desktop::present() {
   // Answered at once, so that a picture the server refuses (another program may destroy our
   // windows at any moment) is told while its window is known.
   settle();
-  for (const XFailure& error : recordedErrors)
-    for (const Put& put : puts_)
-      if (error.serial >= put.first && error.serial < put.end)
-        reportDesktopFailure(put.window, "the X server refused the window's picture: " + describe(error));
+  const std::vector<XFailure> errors = std::move(recordedErrors);
+  recordedErrors.clear();
+  for (const XFailure& error : errors)
+    for (const Put& put : puts_) {
+      if (error.serial < put.first || error.serial >= put.end) continue;
+      // Inside another program's window that has gone, whose end is on its way: that program
+      // ended it, as is its right.
+      WindowObject* host = topLevelOf(put.window);
+      XWindowAttributes attributes;
+      if (host->foreign &&
+          XGetWindowAttributes(display_, static_cast<::Window>(host->nativeWindow), &attributes) == 0) {
+        host->closeRequested = true;
+        forgetDestroyed(host);
+        continue;
+      }
+      reportDesktopFailure(put.window, "the X server refused the window's picture: " + describe(error));
+    }
   recordedErrors.clear();
 }
 

@@ -237,6 +237,24 @@ TEST_F(X11Windows, WhatTheServerRefusesReachesTheEditorAndTheHost) {
   const std::string failure = driver::desktopFailure(window);
   EXPECT_NE(failure.find("the X server refused the window's picture"), std::string::npos) << failure;
   closeEditor(*ringwarp, window);
+
+  // The program whose window the editor is in ends it, and the panel draws before the news of
+  // the end comes: the refused picture is that program's doing, no failure.
+  const ::Window hosts = XCreateWindow(display, observer.root(), 0, 0, 400, 310, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapWindow(display, hosts);
+  XSync(display, False);
+  const zel::platform::Window adopted = driver::adoptWindow(hosts);
+  ASSERT_NE(adopted, nullptr);
+  ASSERT_EQ(ringwarp->dispatch(zel::kRequestEditorOpen, 0, 0, adopted), 1);
+  driver::paint(adopted);
+  XDestroyWindow(display, hosts);
+  XSync(display, False);
+  driver::writePixels(driver::childWindow(adopted), Image(8, 8, 0xFF0000u), Point{0, 0});
+  EXPECT_TRUE(driver::closeRequested(adopted));
+  EXPECT_EQ(driver::desktopFailure(adopted), "");
+  ringwarp->dispatch(zel::kRequestEditorClose);
+  driver::destroyHostWindow(adopted);
 }
 
 // The mouse messages a window of a class of its own receives, in order.
