@@ -5,15 +5,20 @@
 # Beside OUT.png it puts OUT.ttl, the plug-in's description the panel was made from.
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: scripts/lv2-panel.sh BUNDLE-FOLDER URI OUT.png" >&2; exit 2; }
-folder=$1 uri=$2 out=$3
+folder=$(cd "$1" && pwd) uri=$2 out=$3
 if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"; fi
 
 work=$(mktemp -d)
 server="zel-panel-$$"
 pids=()
+# jalv first, then the server, each waited for: a server that ends with a client still on it
+# leaves its name in JACK's registry, which holds only a few.
 finish() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  local index
+  for ((index = ${#pids[@]} - 1; index >= 0; index--)); do
+    kill "${pids[index]}" 2>/dev/null || true
+    wait "${pids[index]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap finish EXIT
