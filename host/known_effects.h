@@ -1,5 +1,6 @@
 // What our own effects declare and document, for hosts that check a plug-in against it (zelhost
-// validate, the fuzz targets). Any other plug-in gets the conventions of the standard.
+// validate, the fuzz targets). Any other plug-in gets the conventions of the standard. The number
+// of parameters is not here: it is what each record declares, and the effects' tests check it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@ namespace zel::host {
 struct KnownEffect {
   int32_t uniqueID;
   const char* name;
-  int32_t parameters;
   int32_t programs;
   int32_t inputs;
   int32_t outputs;

@@ -239,7 +239,6 @@ std::string testLoading(Context& context) {
     const auto declares = [&](const char* what, int32_t found, int32_t expected) {
       check(found == expected, format("%s declares %d %s; it has %d", effect.name, found, what, expected));
     };
-    declares("parameters", record.parameterCount, effect.parameters);
     declares("programs", record.programCount, effect.programs);
     declares("inputs", record.numInputs, effect.inputs);
     declares("outputs", record.numOutputs, effect.outputs);

@@ -57,9 +57,8 @@ enum Parameter : int32_t {
   kBypass,
   kReserved,
   kVersion,
+  kParameterCount,  // one past the last: the number of parameters the record declares
 };
-
-constexpr int32_t kParameterCount = 29;
 
 // Host values of the choices.
 constexpr float kSlope12 = 0.0f, kSlope24 = 1.0f;

@@ -27,8 +27,8 @@ std::optional<std::string> written(PluginInstance& instance, int32_t opcode, int
 
 TEST(FiltrixDeclarations, TheRecordAndItsEditor) {
   auto instance = openFiltrix();
-  zel::test::expectRecord(instance->record(),
-                          {0x46747278, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing, 2, 2, 16, 29});
+  zel::test::expectRecord(instance->record(), {0x46747278, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing,
+                                               2, 2, 16, kParameterCount});
   // The editor is there from the start; without a window of its own its other requests do
   // nothing and answer 0 (open fails without a host window to open in).
   zel::test::expectEditorRect(*instance, 536, 280);
@@ -73,7 +73,8 @@ TEST(FiltrixDeclarations, IndicesOutsideTheSetAreIgnoredByEveryOperation) {
   auto instance = openFiltrix();
   std::vector<float> before;
   for (int32_t index = 0; index < kParameterCount; ++index) before.push_back(instance->getParameter(index));
-  for (int32_t index : {static_cast<int32_t>(kReserved), 29, 30, 1000, -1, -29}) {
+  for (int32_t index : {static_cast<int32_t>(kReserved), static_cast<int32_t>(kParameterCount),
+                        static_cast<int32_t>(kParameterCount) + 1, 1000, -1, -29}) {
     instance->setParameter(index, 0.7f);
     EXPECT_EQ(instance->getParameter(index), 0.0f) << index;
     for (int32_t opcode : {zel::kRequestParameterName, zel::kRequestParameterLabel, zel::kRequestParameterDisplay})

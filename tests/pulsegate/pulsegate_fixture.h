@@ -31,7 +31,8 @@ enum Parameter : int32_t {
   kWaveform,
   kResolution,
   kStereo,
-  kTempo
+  kTempo,
+  kParameterCount,  // one past the last: the number of parameters the record declares
 };
 
 constexpr float kSquare = 0.0f, kSine = 0.5f, kFallingSaw = 0.75f, kRisingSaw = 1.0f;

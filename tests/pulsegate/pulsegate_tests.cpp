@@ -17,8 +17,8 @@ const std::string kNineBlanks(9, ' ');
 
 TEST(PulsegateDeclarations, RecordAndEditorRectangle) {
   auto instance = openPulsegate();
-  zel::test::expectRecord(instance->record(),
-                          {0x506C7347, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing, 2, 2, 5, 9});
+  zel::test::expectRecord(instance->record(), {0x506C7347, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing,
+                                               2, 2, 5, kParameterCount});
   // The editor's size is there before any open, and an idle before it does nothing.
   EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0);
   zel::test::expectEditorRect(*instance, 414, 170);
@@ -31,7 +31,7 @@ TEST(PulsegateTexts, NamesAndLabels) {
   const std::string percent = "     %   ";
   const std::string labels[] = {"   BPM   ", percent,     percent,     percent,    percent,
                                 kNineBlanks, kNineBlanks, kNineBlanks, kNineBlanks};
-  for (int index = 0; index < 9; ++index) {
+  for (int index = 0; index < kParameterCount; ++index) {
     EXPECT_EQ(instance->parameterName(index), names[index]);
     EXPECT_EQ(instance->parameterLabel(index), labels[index]) << index;
   }
@@ -40,15 +40,17 @@ TEST(PulsegateTexts, NamesAndLabels) {
 TEST(PulsegateTexts, IndicesOutsideTheSetReadAsZeroShowQuestionMarksAndStoreNothing) {
   auto instance = openPulsegate();
   std::vector<float> before;
-  for (int index = 0; index < 9; ++index) before.push_back(instance->getParameter(index));
-  for (int32_t index : {9, 10, 21, -1, -1000, std::numeric_limits<int32_t>::min()}) {
+  for (int index = 0; index < kParameterCount; ++index) before.push_back(instance->getParameter(index));
+  for (int32_t index : {static_cast<int32_t>(kParameterCount), kParameterCount + 1, 21, -1, -1000,
+                        std::numeric_limits<int32_t>::min()}) {
     instance->setParameter(index, 0.9f);
     EXPECT_EQ(instance->getParameter(index), 0.0f) << index;
     EXPECT_EQ(instance->parameterName(index), "???") << index;
     EXPECT_EQ(instance->parameterLabel(index), "???") << index;
     EXPECT_EQ(instance->parameterDisplay(index), "???") << index;
   }
-  for (int index = 0; index < 9; ++index) EXPECT_EQ(instance->getParameter(index), before[index]) << index;
+  for (int index = 0; index < kParameterCount; ++index)
+    EXPECT_EQ(instance->getParameter(index), before[index]) << index;
 }
 
 struct DisplayCase {
@@ -141,7 +143,7 @@ TEST(PulsegateTexts, DisplaysForATableOfValues) {
 TEST(PulsegateTexts, EveryDisplayKeepsToNineCharacters) {
   const float infinity = std::numeric_limits<float>::infinity();
   auto instance = openPulsegate();
-  for (int index = 0; index < 9; ++index) {
+  for (int index = 0; index < kParameterCount; ++index) {
     for (float value : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 3.4e38f, -3.4e38f, 1e30f,
                         -5.1e33f, 2147483648.0f, -2147483648.0f, 123456.0f, -12345.0f}) {
       instance->setParameter(index, value);
@@ -222,7 +224,7 @@ TEST(PulsegatePrograms, FactoryPrograms) {
     const Factory& f = programs[p];
     EXPECT_EQ(instance->programName(), f.name);
     const float expected[] = {f.bpm, 0.85f, 1.0f, 1.0f, 1.0f, f.waveform, 0.0f, 0.0f, f.tempo};
-    for (int index = 0; index < 9; ++index)
+    for (int index = 0; index < kParameterCount; ++index)
       EXPECT_EQ(instance->getParameter(index), expected[index]) << "program " << p << " parameter " << index;
     EXPECT_EQ(instance->parameterDisplay(0), f.bpmShown) << p;
     EXPECT_EQ(instance->parameterDisplay(5), f.waveformShown) << p;
@@ -237,16 +239,18 @@ TEST(PulsegatePrograms, EditingChangesOnlyTheCurrentProgram) {
   auto instance = openPulsegate();
   instance->setProgram(2);
   const float edited[] = {0.9f, 0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 99000.0f};
-  for (int index = 0; index < 9; ++index) instance->setParameter(index, edited[index]);
+  for (int index = 0; index < kParameterCount; ++index) instance->setParameter(index, edited[index]);
   instance->setProgramName("mine");
 
   instance->setProgram(0);
   const float program0[] = {0.15f, 0.85f, 1.0f, 1.0f, 1.0f, 0.5f, 0.0f, 0.0f, 80000.0f};
-  for (int index = 0; index < 9; ++index) EXPECT_EQ(instance->getParameter(index), program0[index]) << index;
+  for (int index = 0; index < kParameterCount; ++index)
+    EXPECT_EQ(instance->getParameter(index), program0[index]) << index;
   EXPECT_EQ(instance->programName(), "80 BPM sine");
 
   instance->setProgram(2);
-  for (int index = 0; index < 9; ++index) EXPECT_EQ(instance->getParameter(index), edited[index]) << index;
+  for (int index = 0; index < kParameterCount; ++index)
+    EXPECT_EQ(instance->getParameter(index), edited[index]) << index;
   EXPECT_EQ(instance->programName(), "mine");
   EXPECT_EQ(instance->parameterDisplay(6), "1/8 note");
 

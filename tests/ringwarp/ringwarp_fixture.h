@@ -35,6 +35,7 @@ enum Parameter : int32_t {
   kOutLevel,
   kMode,
   kDcoRange,
+  kParameterCount,  // one past the last: the number of parameters the record declares
 };
 
 // Waveform values inside each waveform's span.

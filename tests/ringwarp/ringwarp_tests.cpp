@@ -16,8 +16,8 @@ using namespace ringwarp_test;
 
 TEST(RingwarpDeclarations, RecordAndEditorRectangle) {
   auto instance = openRingwarp();
-  zel::test::expectRecord(instance->record(),
-                          {0x52777270, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing, 2, 2, 5, 11});
+  zel::test::expectRecord(instance->record(), {0x52777270, zel::kHasEditor | zel::kCanMono | zel::kCanProcessReplacing,
+                                               2, 2, 5, kParameterCount});
   // The editor's size is there before any open, and an idle before it does nothing.
   EXPECT_EQ(instance->dispatch(zel::kRequestEditorIdle), 0);
   zel::test::expectEditorRect(*instance, 400, 310);
@@ -36,7 +36,7 @@ TEST(RingwarpDeclarations, NamesAndLabels) {
       {"Enable LFO", "      "}, {"FM -> DCO", "    Hz"}, {"IN level", "    % "},  {"Effect", "    % "},
       {"OUT level", "    % "},  {"Mode", "      "},      {"DCO range", "    Hz"},
   };
-  for (int index = 0; index < 11; ++index) {
+  for (int index = 0; index < kParameterCount; ++index) {
     EXPECT_EQ(instance->parameterName(index), expected[index].first) << index;
     EXPECT_EQ(instance->parameterLabel(index), expected[index].second) << index;
   }
@@ -45,8 +45,9 @@ TEST(RingwarpDeclarations, NamesAndLabels) {
 TEST(RingwarpDeclarations, IndicesOutsideTheSetReadZeroStoreNothingAndShowQuestionMarks) {
   auto instance = openRingwarp();
   std::vector<float> before;
-  for (int index = 0; index < 11; ++index) before.push_back(instance->getParameter(index));
-  for (int32_t index : {-1, 11, 12, 1000, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+  for (int index = 0; index < kParameterCount; ++index) before.push_back(instance->getParameter(index));
+  for (int32_t index : {-1, static_cast<int32_t>(kParameterCount), kParameterCount + 1, 1000,
+                        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
     instance->setParameter(index, 0.77f);
     EXPECT_EQ(instance->getParameter(index), 0.0f) << index;
     const zel::host::ParameterTexts texts = instance->parameterTexts(index);
@@ -54,7 +55,8 @@ TEST(RingwarpDeclarations, IndicesOutsideTheSetReadZeroStoreNothingAndShowQuesti
     EXPECT_EQ(texts.label, "???") << index;
     EXPECT_EQ(texts.display, "???") << index;
   }
-  for (int index = 0; index < 11; ++index) EXPECT_EQ(instance->getParameter(index), before[index]) << index;
+  for (int index = 0; index < kParameterCount; ++index)
+    EXPECT_EQ(instance->getParameter(index), before[index]) << index;
 }
 
 // A display after some parameters are set on a fresh instance (factory program 0).
@@ -190,7 +192,7 @@ TEST(RingwarpTexts, ValuesFarOutsideTheScale) {
       {{{1, 1.0f}, {2, 200000.0f}}, 2, " Huge!  "},
   });
   auto instance = openRingwarp();
-  for (int index = 0; index < 11; ++index) {
+  for (int index = 0; index < kParameterCount; ++index) {
     for (float value : {nan, infinity, -infinity, 1e38f, -3.4e38f, -5.1e33f, 2147483648.0f}) {
       instance->setParameter(index, value);
       const std::string display = instance->parameterDisplay(index);
@@ -222,9 +224,9 @@ TEST(RingwarpPrograms, FactoryPrograms) {
     instance->setProgram(program);
     EXPECT_EQ(instance->program(), program);
     EXPECT_EQ(instance->programName(), factory.name);
-    const float values[11] = {
+    const float values[kParameterCount] = {
         0.5f, factory.lfoRange, factory.lfoFreq, 0.0f, 1.0f, factory.fmToDco, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
-    for (int index = 0; index < 11; ++index)
+    for (int index = 0; index < kParameterCount; ++index)
       EXPECT_EQ(instance->getParameter(index), values[index]) << "program " << program << " parameter " << index;
     EXPECT_EQ(instance->parameterDisplay(0), "   3800") << program;
     EXPECT_EQ(instance->parameterDisplay(1), factory.rangeText) << program;
