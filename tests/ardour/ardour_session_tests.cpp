@@ -291,15 +291,17 @@ std::string replaceTakes(SessionRun& run) {
 }
 
 // Runs a step until Ardour ends it without crashing, from a copy of the session as it was before
-// the step at every attempt; answers the step's output, or an empty text with `run.error` set.
+// the step and without the step's export at every attempt; answers the step's output, or an
+// empty text with `run.error` set.
 std::string runStep(SessionRun& run, const ArdourHome& home, const std::string& step, const std::string& settings,
+                    const std::string& exportName = "",
                     const std::function<std::string(const std::string&)>& retryFor = {}) {
   const fs::path session = run.folder / "zel", before = run.folder / ("zel-before-" + step);
   if (fs::exists(session)) fs::copy(session, before, fs::copy_options::recursive);
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (attempt > 1) {
       fs::remove_all(session);
-      fs::remove_all(run.folder / "export");
+      if (!exportName.empty()) fs::remove_all(run.folder / "export" / exportName);
       if (fs::exists(before)) fs::copy(before, session, fs::copy_options::recursive);
     }
     const auto result = zel::platform::runProcess(home.command(step, settings), 120);
@@ -342,7 +344,7 @@ const SessionRun& sessionRun() {
     made.error = replaceTakes(made);
     if (!made.error.empty()) return made;
 
-    const std::string built = runStep(made, home, "build", settings);
+    const std::string built = runStep(made, home, "build", settings, "first");
     if (built.empty()) return made;
     made.built = reportOf(built);
     made.first = exportOf(made, "first");
@@ -352,7 +354,7 @@ const SessionRun& sessionRun() {
                    " periods";
       return made;
     }
-    const std::string reloaded = runStep(made, home, "reload", settings, [&](const std::string&) {
+    const std::string reloaded = runStep(made, home, "reload", settings, "second", [&](const std::string&) {
       made.second = exportOf(made, "second");
       made.secondLeadIn = leadInOf(made, made.second);
       if (made.secondLeadIn == made.firstLeadIn || made.secondLeadIn < 0) return std::string();
