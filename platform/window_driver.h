@@ -27,7 +27,8 @@ namespace zel::platform::driver {
 // Natively a headless one.
 ZEL_WINDOW_API Window createHostWindow(int32_t clientWidth, int32_t clientHeight, const char* title);
 // The same on the user's desktop: natively a real X window on the display that DISPLAY names
-// (null, with a line on standard error, when there is none); on win32 createHostWindow's window.
+// (null when there is none, or the X server refused the window: desktopFailure(nullptr) says
+// so); on win32 createHostWindow's window.
 ZEL_WINDOW_API Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char* title);
 #if !defined(_WIN32)
 // A window of the desktop that another program made (an X window id), as the parent of an
