@@ -264,7 +264,7 @@ int countInstructions(const Options& options) {
   return 0;
 }
 
-// Runs this program under callgrind and answers the instructions per frame by dump name;
+// Runs this program under callgrind and returns the instructions per frame by dump name;
 // empty when valgrind is not there (the reason is printed).
 std::map<std::string, double> instructionsPerFrame(const Options& options, int frames) {
   std::map<std::string, double> result;

@@ -73,16 +73,16 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 struct CFiltrix::Parameter {
-  const char* name;                                       // null: no name, the buffer stays as it is
-  const char* label;                                      // null: likewise
-  zel::SharedFloat CFiltrixProgram::*slot;                // where the programs keep the stored value
-  float (*map)(const CFiltrix& effect, float v);          // the normalised value to the stored one
-  float (*settle)(const CFiltrix& effect, float stored);  // the stored value to the current one; null: the same
-  float (*current)(const CFiltrix& effect);               // the current value
-  void (*apply)(CFiltrix& effect, float current);         // stores the current value and what derives from it
-  void (*whenSet)(CFiltrix& effect, float current);       // what setParameter does beyond apply; null: nothing
-  float (*normalise)(const CFiltrix& effect);             // what getParameter reports
-  void (*display)(CFiltrix& effect, char* text);          // may leave the buffer as it is
+  const char* name;                                            // null: no name, the buffer stays as it is
+  const char* label;                                           // null: likewise
+  zel::SharedFloat CFiltrixProgram::*slot;                     // where the programs keep the stored value
+  float (*map)(const CFiltrix& effect, float v);               // the normalised value to the stored one
+  float (*synchronise)(const CFiltrix& effect, float stored);  // the stored value to the current one; null: the same
+  float (*current)(const CFiltrix& effect);                    // the current value
+  void (*apply)(CFiltrix& effect, float current);              // stores the current value and what derives from it
+  void (*whenSet)(CFiltrix& effect, float current);            // what setParameter does beyond apply; null: nothing
+  float (*normalise)(const CFiltrix& effect);                  // what getParameter reports
+  void (*display)(CFiltrix& effect, char* text);               // may leave the buffer as it is
 };
 
 namespace {
@@ -112,7 +112,8 @@ float signedSquared(const CFiltrix&, float v) { return signedSquare(v); }
 
 // One row per parameter, named as its ParameterIndex without the k. Each row holds the fields of
 // a Parameter: name, label, slot, map, current, apply, normalise and display, and where the
-// parameter needs them settle and whenSet. The units of each row are in cfiltrix.h.
+// parameter needs them synchronise (to the tempo's note values) and whenSet. The units of each
+// row are in cfiltrix.h.
 struct CFiltrix::ParameterRows {
   struct Cutoff {
     static constexpr ParameterIndex index = kCutoff;
@@ -298,7 +299,7 @@ struct CFiltrix::ParameterRows {
     static constexpr const char* label = "   Hz   ";
     static constexpr auto slot = &CFiltrixProgram::lfoSpeed;
     static float map(const CFiltrix&, float v) { return fourthPower(v); }
-    static float settle(const CFiltrix& e, float stored) { return e.synchronisedLfoSpeed(stored); }
+    static float synchronise(const CFiltrix& e, float stored) { return e.synchronisedLfoSpeed(stored); }
     static constexpr auto current = currentOf<&CFiltrix::lfoSpeed>;
     // The depth on the cutoff depends on the speed.
     static void apply(CFiltrix& e, float speed) {
@@ -371,7 +372,7 @@ struct CFiltrix::ParameterRows {
       const float shortest = 2.0f / e.sampleRate;
       return v < shortest ? shortest : squared(v);
     }
-    static float settle(const CFiltrix& e, float stored) { return e.synchronisedDelayTime(stored); }
+    static float synchronise(const CFiltrix& e, float stored) { return e.synchronisedDelayTime(stored); }
     static constexpr auto current = currentOf<&CFiltrix::delayTime>;
     static void apply(CFiltrix& e, float time) {
       e.delayTime = time;
@@ -529,20 +530,20 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.version * 0.01f, text); }
   };
 
-  // The Parameter of a row; settle and whenSet stay null where the row has none.
+  // The Parameter of a row; synchronise and whenSet stay null where the row has none.
   template <typename Row>
   static constexpr Parameter row() {
     Parameter parameter{.name = Row::name,
                         .label = Row::label,
                         .slot = Row::slot,
                         .map = Row::map,
-                        .settle = nullptr,
+                        .synchronise = nullptr,
                         .current = Row::current,
                         .apply = Row::apply,
                         .whenSet = nullptr,
                         .normalise = Row::normalise,
                         .display = Row::display};
-    if constexpr (requires { Row::settle; }) parameter.settle = Row::settle;
+    if constexpr (requires { Row::synchronise; }) parameter.synchronise = Row::synchronise;
     if constexpr (requires { Row::whenSet; }) parameter.whenSet = Row::whenSet;
     return parameter;
   }
@@ -581,7 +582,7 @@ void CFiltrix::setParameter(int32_t index, float value) {
   if (parameter == nullptr) return;
   const float stored = parameter->map(*this, value);
   program().*parameter->slot = stored;
-  const float current = parameter->settle ? parameter->settle(*this, stored) : stored;
+  const float current = parameter->synchronise ? parameter->synchronise(*this, stored) : stored;
   parameter->apply(*this, current);
   if (parameter->whenSet) parameter->whenSet(*this, current);
 }
@@ -643,7 +644,7 @@ float CFiltrix::synchronisedLfoSpeed(float speed) const {
   return ticks >= 1.0 ? finiteOr(filtrix::notes::lfoSpeedOfTicks(ticks, bpm, rate), speed) : speed;
 }
 
-// The displays measure with the sample rate as this build's getSampleRate answers it.
+// The displays measure with the sample rate as this build's getSampleRate returns it.
 void CFiltrix::delayTimeDisplay(char* text) {
   const float time = delayTime;
   const float bpm = tempo;

@@ -1,14 +1,6 @@
-// The controls of the Filtrix panel: knobs and LED switches, placed by the layout's placement
-// table, each standing for one parameter. A control keeps no value of its own: it shows what the effect reports and
-// changes the effect only through setParameterAutomated, which tells the host as well.
-//
-// Knobs follow the pointer in one of two ways, chosen by where the press lands: on the value text
-// at the top, up/down (or left/right, whichever moved more) drags change the value by 0.008 a
-// pixel; on the dial, the value jumps to the pointer's angle and follows it around. Switches pick
-// the state whose rectangle the press lands in and ignore drags.
-//
-// Everything here runs on the editor's thread, except the redraw mark, which the engine sets from
-// wherever the host changes a parameter.
+// The controls of the Filtrix panel, knobs and LED switches, each standing for the parameter of
+// its row of the placement table: a control shows what the effect reports and changes it only
+// through setParameterAutomated. [ui thread], except the redraw mark [any thread]
 #pragma once
 
 #include <cstdint>
@@ -72,6 +64,8 @@ class CFiltrixControl {
   zel::SharedInt dirty{0};
 };
 
+// A press on the value text starts a drag that moves the value 0.008 a pixel, up/down or
+// left/right, whichever moved more; a press on the dial jumps to the pointer's angle and follows it.
 class CFiltrixKnob : public CFiltrixControl {
  public:
   CFiltrixKnob(CFiltrixEdit* effect, CFiltrixEditor* editor, int32_t index, const ERect& area);
@@ -86,6 +80,7 @@ class CFiltrixKnob : public CFiltrixControl {
   EditorLayer dotLayer;
 };
 
+// A press selects the state whose rectangle it lands in; drags are ignored.
 class CFiltrixSwitch : public CFiltrixControl {
  public:
   static constexpr int32_t kMaximumStates = filtrix::layout::kMaximumStates;

@@ -1,19 +1,6 @@
-// CFiltrixEditor: Filtrix's own editor, a fixed 536 x 280 panel drawn entirely from bitmaps, with
-// a knob or LED switch for each parameter of the layout's placement table and a help page behind
-// the logo.
-//
-// The editor never runs on its own. A paint copies the panel's background at once and marks every
-// control; the host's next idle request draws the marked controls (update). The engine marks the
-// control of a parameter it changed, and a control the user moved draws itself at once. The window
-// reaches the editor the long way round: its procedure sends paint (request 16) and mouse
-// (request 17) through the effect's own dispatcher, as a host would.
-//
-// The editor draws only while its window exists: before the first open, and after the host
-// destroyed the window, drawing and the window's requests do nothing and the marks stay for the
-// next paint.
-//
-// Library-wide (made when the library is loaded, shared by every editor of the process): the
-// "FILTRIX_EDIT" window class, the palette, the five bitmaps, the font and the mouse state.
+// CFiltrixEditor: Filtrix's own editor, a 536 x 280 panel of bitmaps with a control for each row
+// of the layout's placement table and a help page behind the logo. A paint draws the background
+// and the next idle the marked controls; without its window it draws nothing. [ui thread]
 #pragma once
 
 #include <cstdint>
@@ -67,8 +54,9 @@ class CFiltrixEditor : public CFiltrixEditorBase {
 };
 
 namespace filtrix {
-// The library-wide resources of the editor, made by the load notification and released by the
-// unload notification.
+// The library-wide resources of the editor, shared by every editor of the process: the
+// "FILTRIX_EDIT" window class, the palette, the five bitmaps and the font. Made by the load
+// notification and released by the unload notification.
 void loadEditorResources(void* module);
 void releaseEditorResources();
 }  // namespace filtrix

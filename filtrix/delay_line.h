@@ -90,7 +90,7 @@ struct StereoDelay {
   void clearNonFinite() { feedback = clearedIn(feedback, notFinite(feedback)); }
 
   // One sample: reads the two taps, updates the feedback states, writes the delay inputs built
-  // from the signal y and advances; answers the taps. Any other cross value than ping-pong
+  // from the signal y and advances; returns the taps. Any other cross value than ping-pong
   // writes as normal.
   Stereo step(const DelayLines& lines, DelayTaps taps, float damping, float feedbackGain, int32_t cross, Stereo y) {
     // Unsigned arithmetic: a length far outside the line still reads a position inside it.

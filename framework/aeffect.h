@@ -30,7 +30,7 @@ typedef void(ZEL_CALL* ProcessEntry)(AEffect* effect, float** inputs, float** ou
 typedef void(ZEL_CALL* SetParameterEntry)(AEffect* effect, int32_t index, float value);
 typedef float(ZEL_CALL* GetParameterEntry)(AEffect* effect, int32_t index);
 
-// `main`: given the host callback, answers a record for one new instance, or null.
+// `main`: given the host callback, returns a record for one new instance, or null.
 typedef AEffect*(ZEL_CALL* PluginMain)(HostCallback hostCallback);
 
 // The record handed to the host. The plug-in fills it in the effect constructor; the host reads

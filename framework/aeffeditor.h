@@ -1,4 +1,4 @@
-// AEffEditor: the base of the editors a host embeds in a window of its own. It answers the
+// AEffEditor: the base of the editors a host embeds in a window of its own. It handles the
 // host's editor requests and carries the deferred update: the effect calls postUpdate when what
 // the editor shows is out of date, and the host's next idle request runs update.
 #pragma once
@@ -19,7 +19,7 @@ class AEffEditor {
 
   // The virtual operations, in the order of their slots. [ui thread] unless marked.
   virtual ~AEffEditor() = default;
-  // Stores the address of the editor's rectangle into *rect; answers 1 when there is one.
+  // Stores the address of the editor's rectangle into *rect; returns 1 when there is one.
   virtual int32_t getRect(ERect** rect);
   // Opens the editor's window as a child of the host's window.
   virtual int32_t open(void* parentWindow);

@@ -226,7 +226,7 @@ void AudioEffect::setCapability(int32_t bit, bool state) {
     record.capabilityFlags &= ~bit;
 }
 
-// Without a callback every question answers 0, which each caller turns into its default.
+// Without a callback every question returns 0, which each caller turns into its default.
 int32_t AudioEffect::askHost(int32_t opcode, int32_t index, int32_t value) {
   return hostCallback ? hostCallback(&record, opcode, index, value, nullptr, 0.0f) : 0;
 }

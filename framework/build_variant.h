@@ -13,7 +13,7 @@
 namespace zel::variant {
 
 #if defined(ZEL_VARIANT_FILTRIX)
-// Filtrix formats values with printf's rules, answers its sample rate and level as whole numbers,
+// Filtrix formats values with printf's rules, returns its sample rate and level as whole numbers,
 // and its editor base carries the operations behind requests 16 to 21.
 inline constexpr bool kPrintfFloatFormat = true;
 inline constexpr bool kExtendedEditor = true;

@@ -28,7 +28,7 @@ extern "C" AEffect* ZEL_CALL zelMain(HostCallback hostCallback);
 
 // Each deliverable defines these three.
 namespace zel::deliverable {
-// Constructs the deliverable's effect class, or answers null when memory runs out.
+// Constructs the deliverable's effect class, or returns null when memory runs out.
 AudioEffect* createEffect(HostCallback hostCallback);
 // Library-wide resources, made when the library is loaded and released when it is unloaded.
 void libraryLoaded();

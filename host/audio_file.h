@@ -44,7 +44,7 @@ class AudioReader {
   // read() then ends early.
   int64_t announcedFrames() const { return announcedFrames_; }
 
-  // Reads up to `frames` frames, interleaved, into `samples`; answers how many it read, fewer
+  // Reads up to `frames` frames, interleaved, into `samples`; returns how many it read, fewer
   // than asked only at the end of the audio. Throws HostError when the file cannot be read.
   int64_t read(float* samples, int64_t frames);
   // Lets go of the file (before it is replaced, for example).

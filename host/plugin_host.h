@@ -59,15 +59,15 @@ struct ParameterTexts {
 // One effect instance, from `main` to the close request.
 class PluginInstance {
  public:
-  // Calls `main` with the host's callback; throws HostError when the plug-in answers no record
+  // Calls `main` with the host's callback; throws HostError when the plug-in returns no record
   // or a record without the tag.
   static std::unique_ptr<PluginInstance> create(std::shared_ptr<PluginLibrary> library, HostAnswers answers = {});
-  // Calls `main` and answers whatever it returned, null included, without checking it. The
+  // Calls `main` and returns whatever it returned, null included, without checking it. The
   // record stays registered with the host callback until forgetRecord or closeRecord.
   static AEffect* callMain(PluginMain entry, const HostAnswers& answers);
   static void forgetRecord(AEffect* record);
   // Unregisters the record, then sends it request 1 (the plug-in frees it, and a `main` on another
-  // thread may get the same address and register it anew); answers the plug-in's answer. The
+  // thread may get the same address and register it anew); returns the plug-in's answer. The
   // plug-in's calls during the close get these answers.
   static int32_t closeRecord(AEffect* record, const HostAnswers& answers);
 

@@ -18,7 +18,7 @@ class DelayRing {
 
   void clear() { std::fill(samples_.begin(), samples_.end(), 0.0f); }
 
-  // Advances a write position (0, 1, ..., 44100, 0, ...), stores the sample there and answers
+  // Advances a write position (0, 1, ..., 44100, 0, ...), stores the sample there and returns
   // the position.
   int write(int& position, float sample) {
     if (std::fabs(sample) < kSmallestKept) [[unlikely]]

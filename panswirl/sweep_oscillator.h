@@ -15,7 +15,7 @@ namespace panswirl {
 
 class SweepOscillator {
  public:
-  // Advances one sample and answers the oscillator's value, 0 .. 1.
+  // Advances one sample and returns the oscillator's value, 0 .. 1.
   float step(float phaseStep, const CosTable& table) {
     // The turning points come once a sweep: a branch that is almost never taken keeps the choice
     // of the step off the phase's chain from sample to sample. Between the turning points the

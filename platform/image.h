@@ -38,7 +38,7 @@ constexpr uint8_t pixelRed(uint32_t pixel) { return static_cast<uint8_t>(pixel >
 constexpr uint8_t pixelGreen(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 8); }
 constexpr uint8_t pixelBlue(uint32_t pixel) { return static_cast<uint8_t>(pixel); }
 
-// Writes an 8-bit RGB PNG; on failure answers false and says why in `error`.
+// Writes an 8-bit RGB PNG; on failure returns false and says why in `error`.
 bool writePng(const std::string& path, const Image& image, std::string& error);
 // Reads an 8-bit non-interlaced RGB or RGBA PNG (alpha is dropped), as writePng and most tools
 // make them.

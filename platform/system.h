@@ -19,7 +19,7 @@ class DynamicLibrary {
   DynamicLibrary(const DynamicLibrary&) = delete;
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
-  // Loads the library at `path`; on failure answers an empty object and sets `error`.
+  // Loads the library at `path`; on failure returns an empty object and sets `error`.
   static DynamicLibrary load(const std::string& path, std::string& error);
 
   bool loaded() const { return handle_ != nullptr; }
@@ -56,7 +56,7 @@ std::string executablePath();
 // The running process's identifier, unique among the processes running at the same time.
 uint32_t processId();
 
-// Renames the file `from` onto `to`, replacing `to` when it exists; on failure answers false and
+// Renames the file `from` onto `to`, replacing `to` when it exists; on failure returns false and
 // sets `error`. On Windows a replace refused because another process holds the target for a
 // moment (a second writer renaming onto it, a reader, a virus scanner) is tried again for up to
 // two seconds; elsewhere the rename is atomic and never refused for that.

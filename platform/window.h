@@ -151,11 +151,11 @@ ZEL_WINDOW_API Window createWindow(const WindowDescription& description);
 // kMessageNonClientDestroy. Its timers end with it.
 ZEL_WINDOW_API bool destroyWindow(Window window);
 ZEL_WINDOW_API bool isWindow(Window window);
-// The window's user data (0 until set); setting answers the previous value.
+// The window's user data (0 until set); setting returns the previous value.
 ZEL_WINDOW_API intptr_t setWindowUserData(Window window, intptr_t data);
 ZEL_WINDOW_API intptr_t windowUserData(Window window);
 // What a procedure hands on for messages it leaves alone: paint validates the update region,
-// erase-background fills with the class brush, everything else answers 0.
+// erase-background fills with the class brush, everything else returns 0.
 ZEL_WINDOW_API intptr_t defaultWindowProcedure(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Calls the window's procedure now.
 ZEL_WINDOW_API intptr_t sendMessage(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -173,7 +173,7 @@ ZEL_WINDOW_API bool updateRect(Window window, Rect* area, bool erase);
 ZEL_WINDOW_API bool invalidateRect(Window window, const Rect* area, bool erase);
 
 // One paint message's drawing: beginPaint erases when asked, validates the update region and
-// answers a context clipped to it; endPaint ends it.
+// returns a context clipped to it; endPaint ends it.
 struct PaintSession {
   DrawContext context;
   bool erase;                           // the background still needs erasing
@@ -186,7 +186,7 @@ ZEL_WINDOW_API void endPaint(Window window, PaintSession& session);
 ZEL_WINDOW_API DrawContext windowContext(Window window);
 ZEL_WINDOW_API bool releaseWindowContext(Window window, DrawContext context);
 
-// Mouse messages go to the capture window until it is released; answers the previous one.
+// Mouse messages go to the capture window until it is released; returns the previous one.
 ZEL_WINDOW_API Window setCapture(Window window);
 ZEL_WINDOW_API bool releaseCapture();
 ZEL_WINDOW_API Window captureWindow();
@@ -232,8 +232,8 @@ ZEL_WINDOW_API Bitmap createCompatibleBitmap(DrawContext context, int32_t width,
 ZEL_WINDOW_API DrawContext createMemoryContext(DrawContext compatibleWith);
 ZEL_WINDOW_API bool deleteMemoryContext(DrawContext context);
 
-// Each select answers the object it replaced. An object selected into a context is not deleted:
-// deleteObject then answers false.
+// Each select returns the object it replaced. An object selected into a context is not deleted:
+// deleteObject then returns false.
 ZEL_WINDOW_API Bitmap selectBitmap(DrawContext context, Bitmap bitmap);
 ZEL_WINDOW_API Pen selectPen(DrawContext context, Pen pen);
 ZEL_WINDOW_API Brush selectBrush(DrawContext context, Brush brush);
@@ -269,7 +269,7 @@ ZEL_WINDOW_API bool lineTo(DrawContext context, Point point);
 // ---- Text --------------------------------------------------------------------------------
 
 enum class BackgroundMode : int32_t { transparent = 1, opaque = 2 };
-// Each setter answers the previous setting.
+// Each setter returns the previous setting.
 ZEL_WINDOW_API Colour setTextColour(DrawContext context, Colour colour);
 ZEL_WINDOW_API Colour setBackgroundColour(DrawContext context, Colour colour);
 ZEL_WINDOW_API BackgroundMode setBackgroundMode(DrawContext context, BackgroundMode mode);
@@ -323,7 +323,7 @@ struct TextMetrics {
   int32_t descent;
 };
 ZEL_WINDOW_API TextMetrics textMetrics(DrawContext context);
-// The face name of the context's font, zero-terminated; answers its length.
+// The face name of the context's font, zero-terminated; returns its length.
 ZEL_WINDOW_API int32_t textFace(DrawContext context, char* name, int32_t capacity);
 // Text in the Western code page at the reference point, in the text colour; in opaque mode the
 // character cells are filled with the background colour first.
@@ -343,9 +343,9 @@ struct PaletteEntry {
   uint8_t flags;
 };
 ZEL_WINDOW_API Palette createPalette(const PaletteEntry* entries, int32_t count);
-// Selects the palette as the context's foreground or background palette; answers the previous.
+// Selects the palette as the context's foreground or background palette; returns the previous.
 ZEL_WINDOW_API Palette selectPalette(DrawContext context, Palette palette, bool background);
-// Maps the selected palette into the display's; answers the number of entries that changed.
+// Maps the selected palette into the display's; returns the number of entries that changed.
 ZEL_WINDOW_API uint32_t realizePalette(DrawContext context);
 // True when the context's device shows colours through a palette (256-colour displays).
 ZEL_WINDOW_API bool deviceUsesPalette(DrawContext context);

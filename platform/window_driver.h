@@ -44,14 +44,14 @@ ZEL_WINDOW_API Window childWindow(Window hostWindow);
 ZEL_WINDOW_API void destroyHostWindow(Window window);
 // Whether the user has asked the host window to go: its close box (or Alt+F4), or Escape pressed
 // while it or a window in it has the keyboard. The window stays until destroyHostWindow, so that
-// the host can close the editor in it first; a window that is gone answers true. The headless
+// the host can close the editor in it first; a window that is gone returns true. The headless
 // world has no user: false while the window exists.
 ZEL_WINDOW_API bool closeRequested(Window hostWindow);
 // What the desktop refused of the host window or of a window in it, in one line (natively: the X
 // server's error for the creation of one of their X windows or for a picture put into one, or
 // the host window destroyed by another program); empty while nothing was. closeRequested then
-// answers true. With null: why the last createDesktopWindow or adoptWindow made no window (empty
-// when there was no display, or nothing more to say). win32 answers empty: its calls' answers
+// returns true. With null: why the last createDesktopWindow or adoptWindow made no window (empty
+// when there was no display, or nothing more to say). win32 returns empty: its calls' answers
 // tell.
 ZEL_WINDOW_API std::string desktopFailure(Window hostWindow);
 
@@ -91,7 +91,7 @@ ZEL_WINDOW_API Image readPixels(Window hostWindow);
 // Puts an image onto the host window's client area at the point (as if something had drawn it).
 ZEL_WINDOW_API void writePixels(Window hostWindow, const Image& image, Point at);
 
-// What the headless world counts (the win32 backend answers -1): live objects made by
+// What the headless world counts (the win32 backend returns -1): live objects made by
 // create*, load* and windows, for leak checks; the number of message beeps so far.
 enum class ObjectKind : int32_t { window, bitmap, pen, brush, font, palette, context };
 ZEL_WINDOW_API int32_t liveObjects(ObjectKind kind);

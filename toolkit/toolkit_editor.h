@@ -27,7 +27,7 @@ class ToolkitEditor : public AEffEditor, public WidgetListener {
   ToolkitEditor(AudioEffect* effect, int16_t width, int16_t height);
   ~ToolkitEditor() override;
 
-  // The address of the editor's rectangle; answers 1.
+  // The address of the editor's rectangle; returns 1.
   int32_t getRect(ERect** rectangle) override;
   // Releases what a previous open built, then builds the panel in the host's window. Answers 1.
   int32_t open(void* parentWindow) override;
@@ -50,7 +50,7 @@ class ToolkitEditor : public AEffEditor, public WidgetListener {
   SkinBitmap* loadBitmap(int32_t resourceNumber);
   // The panel in the host's window, of the backdrop's size, which becomes the editor's rectangle.
   Panel* createPanel(SkinBitmap* backdrop);
-  // Gives the widget its start value and adds it to the panel; answers it, or null (having
+  // Gives the widget its start value and adds it to the panel; returns it, or null (having
   // deleted it) when it could not be made or added.
   template <typename Kind>
   Kind* addWidget(Kind* widget, float startValue) {

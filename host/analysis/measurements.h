@@ -1,5 +1,5 @@
 // The three analyses of zelhost analyze. Each drives fresh instances of the subject with steady
-// signals and answers a figure: its panels, one curve per run and output, and a note on how it
+// signals and returns a figure: its panels, one curve per run and output, and a note on how it
 // was measured. The command adds the title and the settings.
 //
 // response   magnitude (dB) and phase (degrees) of each output against the input, for sines

@@ -257,7 +257,7 @@ void drawPanel(Canvas& canvas, const Figure& figure, const Panel& panel, const B
                     kInk);
 }
 
-// The legend's entries, laid out in rows; answers the height they take.
+// The legend's entries, laid out in rows; returns the height they take.
 struct LegendEntry {
   const Series* series;
   double x, baseline;

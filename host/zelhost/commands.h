@@ -1,4 +1,4 @@
-// The zelhost commands. Each takes the arguments after its name and answers the exit status.
+// The zelhost commands. Each takes the arguments after its name and returns the exit status.
 #pragma once
 
 #include "host/zelhost/command_line.h"

@@ -112,7 +112,7 @@ struct TestCase {
   const char* name;
   int level;          // the lowest level that runs it
   const char* about;  // one line for --list
-  // Runs the test; answers the finding of a pass, throws Failure for a fail.
+  // Runs the test; returns the finding of a pass, throws Failure for a fail.
   std::string (*run)(Context& context);
 };
 

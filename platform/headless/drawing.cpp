@@ -19,7 +19,7 @@ bool liveFont(Font font) { return font != nullptr && (font->stock || world().isL
 bool livePalette(Palette palette) { return palette != nullptr && world().isLive(palette, ObjectKind::palette); }
 
 // Puts a pen, brush, font or palette into one of the context's places, counting its selections;
-// answers the object it replaces.
+// returns the object it replaces.
 template <typename Object>
 Object* swapSelection(Object*& place, Object* object) {
   Object* previous = place;

@@ -290,7 +290,7 @@ std::string replaceTakes(SessionRun& run) {
 }
 
 // Runs a step until Ardour ends it without crashing, from a copy of the session as it was before
-// the step and without the step's export at every attempt; answers the step's output, or an
+// the step and without the step's export at every attempt; returns the step's output, or an
 // empty text with `run.error` set.
 std::string runStep(SessionRun& run, const ArdourHome& home, const std::string& step, const std::string& settings,
                     const std::string& exportName = "",

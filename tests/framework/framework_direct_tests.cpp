@@ -68,7 +68,7 @@ TEST(DisplayTexts, ANumberWiderThanTheDisplayShowsTheOverflowText) {
 }
 
 // The float floor takes no call of floor and no conversion to double, and must answer exactly
-// what the double one answers: at the ends of the range, at fractions either side of zero, and
+// what the double one returns: at the ends of the range, at fractions either side of zero, and
 // for the values that are no number or no finite number.
 TEST(NumericHelpers, FloorOfAFloatAnswersWhatTheDoubleOneAnswers) {
   const float infinity = std::numeric_limits<float>::infinity();

@@ -141,7 +141,7 @@ class Probe : public AudioEffect {
 
   int32_t dispatcher(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt) override {
     const int32_t answer = AudioEffect::dispatcher(opcode, index, value, ptr, opt);
-    // The entry function answers 1 to a close whatever the effect says.
+    // The entry function returns 1 to a close whatever the effect says.
     return opcode == zel::kRequestClose ? probe::kCloseAnswer : answer;
   }
 

@@ -15,7 +15,7 @@ constexpr int16_t kEditorWidth = 200;
 constexpr int16_t kEditorHeight = 120;
 // A host answering this version makes the constructor fail as if memory had run out.
 constexpr int32_t kFailingVersion = 666;
-// What the probe's own dispatcher answers to a close.
+// What the probe's own dispatcher returns to a close.
 constexpr int32_t kCloseAnswer = 77;
 constexpr const char* kLongName = "long2string, a name longer than any host field";
 

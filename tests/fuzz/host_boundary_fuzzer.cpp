@@ -8,7 +8,7 @@
 // Besides what AddressSanitizer and UndefinedBehaviorSanitizer catch, the host checks, and aborts
 // with a one-line finding when one fails:
 //   texts     no text request writes past its buffer, a text that is written is terminated within
-//             it and holds no control byte, a null pointer answers 0
+//             it and holds no control byte, a null pointer returns 0
 //   guards    no block writes outside its output frames or into its inputs
 //   finite    an instance that has had nothing but input within -1..1, parameter values within
 //             0..1 and sample rates from 1000 Hz to 1 MHz gives finite output within the effect's
@@ -418,7 +418,7 @@ class Session {
     ERect* rect = nullptr;
     trace("request %d, index %d, value %d%s", opcode, index, value, withRect ? ", a rectangle's address" : "");
     const int32_t answer = instance_->dispatch(opcode, index, value, withRect ? &rect : nullptr);
-    // A host reads the rectangle the editor answers (a volatile copy, which no optimisation leaves
+    // A host reads the rectangle the editor returns (a volatile copy, which no optimisation leaves
     // out): AddressSanitizer sees one that points nowhere.
     if (opcode == zel::kRequestEditorRect && withRect && answer != 0 && rect != nullptr) {
       volatile int16_t width = static_cast<int16_t>(rect->right - rect->left);

@@ -223,7 +223,7 @@ class ScriptWriter {
   std::vector<uint8_t> bytes_;
 };
 
-// Reads a script front to back; past its end every read answers 0.
+// Reads a script front to back; past its end every read returns 0.
 class ScriptReader {
  public:
   ScriptReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}

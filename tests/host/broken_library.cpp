@@ -1,7 +1,7 @@
 // Libraries that are not usable plug-ins, for zelhost's error paths:
 //   BROKEN_NO_ENTRY   exports no `main`
-//   BROKEN_REFUSES    `main` answers no record
-//   BROKEN_BAD_TAG    `main` answers a record without the tag
+//   BROKEN_REFUSES    `main` returns no record
+//   BROKEN_BAD_TAG    `main` returns a record without the tag
 #include <cstring>
 
 #include "framework/aeffect.h"

@@ -1,4 +1,4 @@
-// A plug-in with room for one instance, for the host library's registry: `main` answers the same
+// A plug-in with room for one instance, for the host library's registry: `main` returns the same
 // record whenever it is free, as an allocator that reuses an address does; request 1 frees the
 // record and then runs the hook the test set, so that the test can call `main` again from inside
 // the close, as another thread of the host could at that moment. setParameter reports the value

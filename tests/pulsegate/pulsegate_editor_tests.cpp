@@ -392,7 +392,7 @@ TEST_F(PulsegateEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
     expectShown(shown, "opened");
     idleAndRefresh();
     closeEditor();
-    // Counted by the headless world only (the real one answers -1 throughout).
+    // Counted by the headless world only (the real one returns -1 throughout).
     EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsBefore);
     EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore);
     EXPECT_EQ(driver::liveObjects(driver::ObjectKind::context), contextsBefore);

@@ -543,7 +543,7 @@ TEST_F(RingwarpEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
     idleAndRefresh();
     expectShown(shown, "opened");
     closeEditor();
-    // Counted by the headless world only (the real one answers -1 throughout).
+    // Counted by the headless world only (the real one returns -1 throughout).
     EXPECT_EQ(driver::liveObjects(driver::ObjectKind::window), windowsBefore);
     EXPECT_EQ(driver::liveObjects(driver::ObjectKind::bitmap), bitmapsBefore);
     EXPECT_EQ(driver::liveObjects(driver::ObjectKind::context), contextsBefore);

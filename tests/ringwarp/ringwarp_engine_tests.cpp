@@ -324,7 +324,7 @@ TEST(RingwarpEditorHook, EveryParameterCallAsksTheEditorForAnUpdate) {
   EXPECT_EQ(editor->updates, expected);
 }
 
-// Without memory for its editor the effect is whole all the same: it declares no editor, answers
+// Without memory for its editor the effect is whole all the same: it declares no editor, returns
 // the editor requests with 0, and keeps its parameters and its sound.
 TEST(RingwarpEditorHook, AnEffectWithoutMemoryForItsEditorWorksWithoutOne) {
   refusedAllocations = 0;

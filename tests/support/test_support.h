@@ -78,7 +78,7 @@ struct RecordDeclarations {
   int32_t parameters;
 };
 void expectRecord(const AEffect& record, const RecordDeclarations& expected);
-// The editor's rectangle as request 13 answers it: (0, 0) to (width, height).
+// The editor's rectangle as request 13 returns it: (0, 0) to (width, height).
 void expectEditorRect(host::PluginInstance& instance, int32_t width, int32_t height);
 // A plug-in without an editor: the rectangle, open, close and idle requests answer 0, and the
 // rectangle is left as it was.

@@ -49,7 +49,7 @@ class BlockRunner {
         in_(instance.numInputs(), frames, true),
         out_(instance.numOutputs(), frames, false) {}
 
-  // Processes the next frames of `signal`; answers the finding, or an empty text.
+  // Processes the next frames of `signal`; returns the finding, or an empty text.
   std::string run(Entry entry, Signal signal) {
     writeSignal(in_, signal, position_, context_.seed());
     out_.fill(0.0f);
