@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "filtrix/filtrix_layout.h"
 #include "filtrix/filtrix_palette.h"
 #include "platform/system.h"
 #include "pulsegate/pulsegate_palette.h"
@@ -270,19 +271,14 @@ TEST(Artwork, FiltrixPanelIsTheSameInBothDepthsAndLeavesTheValueStripsBlack) {
 
   // The editor writes each knob's value in black character cells into the rows below the top of
   // its area: the panel is black there, so the cells leave no seam.
-  struct Area {
-    int top, left, bottom, right;
-  };
-  const Area knobs[19] = {{9, 8, 60, 64},       {9, 64, 60, 120},     {9, 264, 60, 320},    {9, 320, 60, 376},
-                          {9, 376, 60, 432},    {9, 432, 60, 488},    {87, 64, 138, 120},   {87, 232, 138, 288},
-                          {87, 376, 138, 432},  {87, 432, 138, 488},  {165, 8, 216, 64},    {165, 120, 216, 176},
-                          {165, 208, 216, 264}, {165, 320, 216, 376}, {165, 376, 216, 432}, {165, 432, 216, 488},
-                          {87, 8, 138, 64},     {87, 320, 138, 376},  {165, 64, 216, 120}};
   for (const BitmapFile* file : {&trueColour, &palette})
-    for (const Area& a : knobs)
-      for (int y = a.top + 1; y < a.top + 12; ++y)
+    for (const filtrix::layout::Place& place : filtrix::layout::kPlaces) {
+      if (place.kind != filtrix::layout::Kind::knob) continue;
+      const filtrix::layout::Area& a = place.area;
+      for (int y = a.top + 1; y < a.top + filtrix::layout::kValueBoxHeight; ++y)
         for (int x = a.left + 4; x < a.right - 4; ++x)
           ASSERT_EQ(file->image.at(x, y), art::kBlack) << file->bitsPerPixel << "-bit panel at " << x << ", " << y;
+    }
 }
 
 TEST(Artwork, GeneratingAgainGivesTheSameBytes) {
