@@ -100,6 +100,95 @@ __attribute__((destructor(101))) void unregisterBitmaps() { zel::platform::unreg
   endif()
 endfunction()
 
+# zel_add_scaled_bitmap_resources(<target> CELLS <cells file> <halves> <number> <file> [...]
+#                                 [DEPENDS <target>...])
+# Native libraries only: bitmap files drawn at a scale (halves: 3 for 1.5, 4 for 2) beside the
+# resources of zel_add_bitmap_resources, which loadBitmap's bitmaps are drawn from at that scale
+# (platform/headless/embedded_bitmaps.h). The cells file holds the rows {number, cell width, cell
+# height} of a C++ table: the size in units of the pictures in each bitmap.
+function(zel_add_scaled_bitmap_resources target)
+  cmake_parse_arguments(RESOURCE "" "CELLS" "DEPENDS" ${ARGN})
+  set(triples ${RESOURCE_UNPARSED_ARGUMENTS})
+  list(LENGTH triples length)
+  math(EXPR rest "${length} % 3")
+  if(length EQUAL 0 OR rest OR NOT RESOURCE_CELLS)
+    message(FATAL_ERROR "zel_add_scaled_bitmap_resources(${target}): give CELLS and triples of halves, number and file")
+  endif()
+  string(MAKE_C_IDENTIFIER "${target}" symbolStem)
+  set(assembly "")
+  set(declarations "")
+  set(table "")
+  set(files "")
+  math(EXPR last "${length} - 1")
+  foreach(at RANGE 0 ${last} 3)
+    math(EXPR numberAt "${at} + 1")
+    math(EXPR fileAt "${at} + 2")
+    list(GET triples ${at} halves)
+    list(GET triples ${numberAt} number)
+    list(GET triples ${fileAt} file)
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+    list(APPEND files "${file}")
+    set(symbol "zel_scaled_bitmap_${symbolStem}_${number}_${halves}")
+    string(APPEND assembly
+      "    .balign 4\n"
+      "    .globl ${symbol}\n    .hidden ${symbol}\n${symbol}:\n"
+      "    .incbin \"${file}\"\n"
+      "    .globl ${symbol}_end\n    .hidden ${symbol}_end\n${symbol}_end:\n")
+    string(APPEND declarations
+      "extern const unsigned char ${symbol}[] __attribute__((visibility(\"hidden\")));\n"
+      "extern const unsigned char ${symbol}_end[] __attribute__((visibility(\"hidden\")));\n")
+    string(APPEND table "    {${number}, ${halves}, ${symbol}, ${symbol}_end},\n")
+  endforeach()
+  math(EXPR count "${length} / 3")
+  get_filename_component(cells "${RESOURCE_CELLS}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  set(script
+"// Made by zel_add_scaled_bitmap_resources: the bitmaps of ${target} drawn at other scales, embedded.
+#include \"platform/headless/embedded_bitmaps.h\"
+
+#include <iterator>
+
+asm(R\"(
+    .section .rodata.zel_bitmaps,\"a\"
+${assembly}    .previous
+)\");
+
+extern \"C\" {
+${declarations}}
+
+namespace {
+
+const zel::platform::ScaledBitmap kScaledBitmaps[] = {
+${table}};
+
+const zel::platform::BitmapCells kCells[] = {
+#include \"${cells}\"
+};
+
+// Registered with the library's own bitmaps, and withdrawn with them.
+__attribute__((constructor(101))) void registerScaledBitmaps() {
+  zel::platform::registerScaledBitmaps(kScaledBitmaps, ${count}, kCells, static_cast<int32_t>(std::size(kCells)));
+}
+__attribute__((destructor(101))) void unregisterScaledBitmaps() {
+  zel::platform::unregisterScaledBitmaps(kScaledBitmaps);
+}
+
+}  // namespace
+")
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_scaled_bitmaps.cpp)
+  file(CONFIGURE OUTPUT ${output} CONTENT "${script}" @ONLY)
+  target_sources(${target} PRIVATE ${output})
+  foreach(file ${files} ${cells})
+    if(NOT EXISTS ${file})
+      set_source_files_properties(${file} PROPERTIES GENERATED ON)
+    endif()
+  endforeach()
+  set_source_files_properties(${output} PROPERTIES OBJECT_DEPENDS "${files};${cells}")
+  target_link_libraries(${target} PRIVATE zel_platform_window)
+  if(RESOURCE_DEPENDS)
+    add_dependencies(${target} ${RESOURCE_DEPENDS})
+  endif()
+endfunction()
+
 # zel_add_host_tool(<name> SOURCES <file>... [DEPENDS <file>...] [OPTIONS <option>...])
 # A program for the machine that runs the build, made with its own C++ compiler also in the cross
 # build (where the project's compiler makes Windows programs). DEPENDS names further files it is

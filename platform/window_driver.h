@@ -11,13 +11,16 @@
 //   win32     the parent is a real top-level window; time passes while the message loop runs;
 //             the mouse is moved and pressed with real input, which a second thread plays while
 //             this one runs the message loop (a drag loop holds the thread until the release).
-// Points are in the client coordinates of the host window. [ui thread]
+// Points and sizes are in device pixels of the host window's client area: at a scale other than 1
+// (setWindowScale) the editor's windows in it have their geometry in units and draw in device
+// pixels. [ui thread]
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/image.h"
 #include "platform/window.h"
 
@@ -36,6 +39,14 @@ ZEL_WINDOW_API Window createDesktopWindow(int32_t clientWidth, int32_t clientHei
 // destroyHostWindow lets it go with the windows in it, and leaves the X window itself alone.
 ZEL_WINDOW_API Window adoptWindow(uintptr_t nativeWindow);
 #endif
+// Sets the scale of the windows an editor makes in the host window from now on (1, 1.5 or 2;
+// natively only, win32 takes 1 alone): their positions and sizes are in units, the host
+// window's client area is its device size divided by the scale, and the editor's bitmaps and
+// text are drawn at the scale. False for another scale or a window that is not a host window.
+ZEL_WINDOW_API bool setWindowScale(Window hostWindow, DisplayScale scale);
+// The scale factor the user's desktop asks for: natively the X resources' Xft.dpi over 96 (1 where
+// they say nothing or there is no display), on win32 1.
+ZEL_WINDOW_API double desktopScaleFactor();
 // The window system's own handle of a window (an X window id, an HWND); 0 for a headless one.
 ZEL_WINDOW_API uintptr_t nativeHandle(Window window);
 // The first window made in the host window (the editor's), or null.

@@ -168,14 +168,15 @@ LedStyle ledStyle() {
 
 bool isKnob(const Control& c) { return c.place.kind == layout::Kind::knob; }
 
-void valueStrip(cairo_t* cr, const Area& a) {
+// The strip at the top of a knob's area, whose corner is at (left, top).
+void valueStrip(cairo_t* cr, double left, double top, const Area& a) {
   // The editor writes the value in the rows below the strip's top edge; the strip is pure black
   // so that the text's black cells sit in it without a seam.
-  double x = a.left + 2, w = a.right - a.left - 4;
-  roundedRect(cr, x - 0.5, a.top - 0.5, w + 1, 14, 2.5);
+  double x = left + 2, w = a.right - a.left - 4;
+  roundedRect(cr, x - 0.5, top - 0.5, w + 1, 14, 2.5);
   setColour(cr, rgb(96, 102, 110, 0.55));
   cairo_fill(cr);
-  roundedRect(cr, x, a.top, w, 13, 2);
+  roundedRect(cr, x, top, w, 13, 2);
   setColour(cr, rgb(0, 0, 0));
   cairo_fill(cr);
 }
@@ -193,8 +194,8 @@ void sectionFooter(cairo_t* cr, const std::string& title, double left, double ri
   drawText(cr, style, title, centre, y + 3, Align::Centre);
 }
 
-RgbImage panel() {
-  Canvas canvas(kWidth, kHeight);
+RgbImage panel(DisplayScale scale) {
+  Canvas canvas(kWidth, kHeight, scale);
   cairo_t* cr = canvas.cr();
   verticalGradient(cr, 0, 240, kPanelTop, kPanelBottom);
   cairo_rectangle(cr, 0, 0, kWidth, 242);
@@ -216,14 +217,17 @@ RgbImage panel() {
   LedStyle led = ledStyle();
   for (const Control& c : controls()) {
     const Area& a = c.area();
+    // The seats sit where the editor draws the value, the dot and the LEDs.
     if (isKnob(c)) {
-      valueStrip(cr, a);
-      drawDialCap(cr, a.left + kDialCentreX, a.bottom - kDialHalf, dial);
+      const double left = snapped(a.left, scale), top = snapped(a.top, scale);
+      valueStrip(cr, left, top, a);
+      drawDialCap(cr, left + kDialCentreX, top + a.height() - kDialHalf, dial);
     } else {
       for (std::size_t s = 0; s < c.states.size(); ++s) {
         const Area& st = c.states[s];
-        drawLed(cr, st.left + kLedSize / 2.0, st.top + kLedSize / 2.0, kLedRadius, led, false);
-        drawText(cr, stateCaption, c.names[s], st.left + 15, st.top + 11.5, Align::Left);
+        const double left = snapped(st.left, scale), top = snapped(st.top, scale);
+        drawLed(cr, left + kLedSize / 2.0, top + kLedSize / 2.0, kLedRadius, led, false);
+        drawText(cr, stateCaption, c.names[s], left + 15, top + 11.5, Align::Left);
       }
     }
     // Captions sit on one line per row of controls, under the knobs.
@@ -261,8 +265,8 @@ RgbImage panel() {
   return canvas.picture();
 }
 
-RgbImage helpPage(const RgbImage& panelPicture) {
-  Canvas canvas(panelPicture);
+RgbImage helpPage(const RgbImage& panelPicture, DisplayScale scale) {
+  Canvas canvas(panelPicture, scale);
   cairo_t* cr = canvas.cr();
   fillRect(cr, 0, 0, kWidth, kHeight, rgb(8, 10, 12, 0.78));
   TextStyle text{Face::NarrowBold, 9, rgb(234, 238, 242), 0.1};
@@ -290,34 +294,38 @@ RgbImage helpPage(const RgbImage& panelPicture) {
   return canvas.picture();
 }
 
-// Mask columns first, then the pictures: mask black where `inside`, the pictures' colours there
-// and black elsewhere.
-RgbImage maskedStrip(int size, int frames, double centre, double maskRadius,
+// Mask columns first, then the pictures, each `size` units square: mask black where `inside`
+// (a disk, in units), the pictures' colours there and black elsewhere.
+RgbImage maskedStrip(int size, int frames, double centre, double maskRadius, DisplayScale scale,
                      const std::function<RgbImage(int frame)>& picture) {
-  RgbImage strip(size * (frames + 1), size, kBlack);
-  auto inside = [&](int x, int y) { return std::hypot(x + 0.5 - centre, y + 0.5 - centre) <= maskRadius; };
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) strip.at(x, y) = inside(x, y) ? kBlack : kWhite;
+  const int cell = zel::platform::toDevice(size, scale);
+  const double factor = scale.factor();
+  RgbImage strip(cell * (frames + 1), cell, kBlack);
+  auto inside = [&](int x, int y) {
+    return std::hypot((x + 0.5) / factor - centre, (y + 0.5) / factor - centre) <= maskRadius;
+  };
+  for (int y = 0; y < cell; ++y)
+    for (int x = 0; x < cell; ++x) strip.at(x, y) = inside(x, y) ? kBlack : kWhite;
   for (int f = 1; f <= frames; ++f) {
     RgbImage p = picture(f);
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x)
-        if (inside(x, y)) strip.at(f * size + x, y) = p.at(x, y);
+    for (int y = 0; y < cell; ++y)
+      for (int x = 0; x < cell; ++x)
+        if (inside(x, y)) strip.at(f * cell + x, y) = p.at(x, y);
   }
   return strip;
 }
 
-RgbImage ledBitmap() {
-  return maskedStrip(kLedSize, 1, kLedSize / 2.0, kLedMaskRadius, [](int) {
-    Canvas canvas(kLedSize, kLedSize);
+RgbImage ledBitmap(DisplayScale scale) {
+  return maskedStrip(kLedSize, 1, kLedSize / 2.0, kLedMaskRadius, scale, [scale](int) {
+    Canvas canvas(kLedSize, kLedSize, scale);
     drawLed(canvas.cr(), kLedSize / 2.0, kLedSize / 2.0, kLedRadius, ledStyle(), true);
     return canvas.picture();
   });
 }
 
-RgbImage dotBitmap() {
-  return maskedStrip(kDotSize, 2, kDotCentre, kDotMaskRadius, [](int frame) {
-    Canvas canvas(kDotSize, kDotSize);
+RgbImage dotBitmap(DisplayScale scale) {
+  return maskedStrip(kDotSize, 2, kDotCentre, kDotMaskRadius, scale, [scale](int frame) {
+    Canvas canvas(kDotSize, kDotSize, scale);
     cairo_t* cr = canvas.cr();
     fillRect(cr, 0, 0, kDotSize, kDotSize, kDialFace);
     const Colour& c = frame == 2 ? kDotRed : kDotGrey;
@@ -339,23 +347,27 @@ RgbImage dotBitmap() {
   });
 }
 
-// A masked copy as the editor makes it: AND with the mask, then OR with the frame.
-void maskedCopy(RgbImage& target, const RgbImage& strip, int size, int frame, int x, int y) {
-  for (int row = 0; row < size; ++row)
-    for (int column = 0; column < size; ++column) {
+// A masked copy as the editor makes it: AND with the mask, then OR with the frame; the strip's
+// pictures are `size` units square, (x, y) is in units.
+void maskedCopy(RgbImage& target, const RgbImage& strip, int size, int frame, int x, int y, DisplayScale scale) {
+  const int cell = zel::platform::toDevice(size, scale);
+  const int left = zel::platform::toDevice(x, scale), top = zel::platform::toDevice(y, scale);
+  for (int row = 0; row < cell; ++row)
+    for (int column = 0; column < cell; ++column) {
       const Rgb& m = strip.at(column, row);
-      const Rgb& p = strip.at(frame * size + column, row);
-      Rgb& t = target.at(x + column, y + row);
+      const Rgb& p = strip.at(frame * cell + column, row);
+      Rgb& t = target.at(left + column, top + row);
       t = Rgb{std::uint8_t((t.red & m.red) | p.red), std::uint8_t((t.green & m.green) | p.green),
               std::uint8_t((t.blue & m.blue) | p.blue)};
     }
 }
 
 // The panel with its controls drawn as the editor draws them, for looking at.
-RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage& dots, bool settings) {
+RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage& dots, bool settings,
+                    DisplayScale scale) {
   const std::vector<Control> all = controls();
   RgbImage view = front;
-  Canvas canvas(view);
+  Canvas canvas(view, scale);
   cairo_t* cr = canvas.cr();
   for (const Control& c : all) {
     if (!isKnob(c)) continue;
@@ -373,10 +385,10 @@ RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage&
       // Where the editor puts the dot: half a dot up and left of its place on the circle.
       int x = int(-layout::kDotCircleRadius * std::sin(theta) + c.area().left + layout::kDialInset + kDotLeftOfCentre);
       int y = int(layout::kDotCircleRadius * std::cos(theta) + c.area().bottom - kDotAboveBottom);
-      maskedCopy(view, dots, kDotSize, c.place.dot == layout::Dot::red ? 2 : 1, x, y);
+      maskedCopy(view, dots, kDotSize, c.place.dot == layout::Dot::red ? 2 : 1, x, y, scale);
     } else {
       int s = int(v * double(c.states.size() - 1));
-      maskedCopy(view, leds, kLedSize, 1, c.states[std::size_t(s)].left, c.states[std::size_t(s)].top);
+      maskedCopy(view, leds, kLedSize, 1, c.states[std::size_t(s)].left, c.states[std::size_t(s)].top, scale);
     }
   }
   return view;
@@ -384,18 +396,20 @@ RgbImage editorView(const RgbImage& front, const RgbImage& leds, const RgbImage&
 
 }  // namespace
 
-ProductArt filtrixArt() {
-  RgbImage front = panel();
+ProductArt filtrixArt(DisplayScale scale) {
+  RgbImage front = panel(scale);
   ProductArt art;
   art.palette = fixedPalette(filtrix::kEditorColourTable);
   art.masks = true;
   art.pictures.push_back({layout::kPanelTrueColour, front, 24});
   art.pictures.push_back({layout::kPanelPaletted, front, 8});
-  art.pictures.push_back({layout::kHelpPage, helpPage(front), 8});
-  art.pictures.push_back({layout::kLedBitmap, ledBitmap(), 8});
-  art.pictures.push_back({layout::kDotBitmap, dotBitmap(), 8});
-  art.previews.push_back({"panel", editorView(front, art.pictures[3].image, art.pictures[4].image, false)});
-  art.previews.push_back({"panel-settings", editorView(front, art.pictures[3].image, art.pictures[4].image, true)});
+  art.pictures.push_back({layout::kHelpPage, helpPage(front, scale), 8});
+  art.pictures.push_back({layout::kLedBitmap, ledBitmap(scale), 8, kLedSize, kLedSize});
+  art.pictures.push_back({layout::kDotBitmap, dotBitmap(scale), 8, kDotSize, kDotSize});
+  const RgbImage& leds = art.pictures[3].image;
+  const RgbImage& dots = art.pictures[4].image;
+  art.previews.push_back({"panel", editorView(front, leds, dots, false, scale)});
+  art.previews.push_back({"panel-settings", editorView(front, leds, dots, true, scale)});
   return art;
 }
 

@@ -24,12 +24,18 @@ namespace zelhost {
 const Command kEditorCommand = {
     "editor",
     "PLUGIN [--snapshot OUT.png] [--program N] [--set PARAM=VALUE]... [--press X,Y] [--drag X0,Y0:X1,Y1] "
-    "[--right] [--idle N] [--wait SECONDS]",
+    "[--right] [--idle N] [--wait SECONDS] [--scale 1|1.5|2]",
     "Open a plug-in's editor, press or drag in it, report its automations and photograph it.",
     "The plug-in is opened as for render (44100 Hz, blocks of 512, --program and --set applied),\n"
     "its editor's rectangle read and a window of that size made for it. The editor opens in it,\n"
     "is painted and gets N idle requests, each followed by 100 ms of timer time; then comes the\n"
-    "gesture, then N idles again. Points are in the editor's pixels from its top left corner.\n"
+    "gesture, then N idles again. Points are in the window's pixels from its top left corner.\n"
+    "\n"
+    "--scale draws the editor at 1.5 or 2 times its size, for a HiDPI screen (natively; the DLLs'\n"
+    "editors have one size): the window is that much larger, the bitmaps and texts are drawn for\n"
+    "it, and the points of --press and --drag are in its pixels. A live window takes the scale the\n"
+    "X server's Xft.dpi asks for (96: 1, 144: 1.5, 192: 2) unless --scale says otherwise; a\n"
+    "snapshot is drawn at 1 unless it does. Another factor gets the nearest of the three.\n"
     "With --snapshot the native window is a headless surface and the gesture is played with a\n"
     "scripted pointer; zelhost.exe opens a real window and plays it as real mouse input.\n"
     "\n"
@@ -59,9 +65,11 @@ const Command kEditorCommand = {
     "                      tells where the editor's top left corner is on the screen, for a\n"
     "                      test that moves the pointer from outside. Natively there is nobody to\n"
     "                      wait for and the run goes on at once\n"
+    "  --scale FACTOR      1, 1.5 or 2: the editor at that scale (see above)\n"
     "\n"
     "Example:\n"
-    "  zelhost editor build/native/plugins/ringwarp.so --drag 40,60:80,60 --snapshot knob.png\n",
+    "  zelhost editor build/native/plugins/ringwarp.so --drag 40,60:80,60 --snapshot knob.png\n"
+    "  zelhost editor build/native/plugins/filtrix.so --scale 2 --snapshot filtrix@2x.png\n",
     runEditor};
 
 namespace {
@@ -71,7 +79,7 @@ using zel::platform::Point;
 
 constexpr uint32_t kTimeAfterIdle = 100;   // ms of timer time after each idle request
 constexpr uint32_t kInteractiveIdle = 50;  // ms between idle requests while the window stays open
-constexpr int32_t kDragStep = 6;           // pixels between the moments of a drag
+constexpr int32_t kDragStep = 6;           // editor pixels (units) between the moments of a drag
 constexpr int32_t kFarthestPoint = 10000;  // how far outside the editor a drag may end
 
 // "X,Y" as two whole numbers.
@@ -96,14 +104,21 @@ std::string valueText(float value) {
   return std::string(text, result.ptr);
 }
 
-// A drag's moments: evenly spaced from the press point to the end, the end included.
-std::vector<Point> dragPath(Point from, Point to) {
+// A drag's moments: evenly spaced from the press point to the end, the end included, in the
+// editor's own pixels and put on the window's at the scale, so that a drag at a scale makes the
+// moments of the same drag at 1.
+std::vector<Point> dragPath(Point deviceFrom, Point deviceTo, zel::platform::DisplayScale scale) {
+  using zel::platform::toDevice;
+  using zel::platform::toUnits;
+  const Point from{toUnits(deviceFrom.x, scale), toUnits(deviceFrom.y, scale)};
+  const Point to{toUnits(deviceTo.x, scale), toUnits(deviceTo.y, scale)};
   const int32_t distance = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
   const int32_t steps = std::max(1, (distance + kDragStep - 1) / kDragStep);
   std::vector<Point> path;
   for (int32_t step = 1; step <= steps; ++step)
-    path.push_back(Point{from.x + static_cast<int32_t>(std::lround(double(to.x - from.x) * step / steps)),
-                         from.y + static_cast<int32_t>(std::lround(double(to.y - from.y) * step / steps))});
+    path.push_back(
+        Point{toDevice(from.x + static_cast<int32_t>(std::lround(double(to.x - from.x) * step / steps)), scale),
+              toDevice(from.y + static_cast<int32_t>(std::lround(double(to.y - from.y) * step / steps)), scale)});
   return path;
 }
 
@@ -137,6 +152,16 @@ void waitForClose(zel::host::PluginInstance& instance, zel::platform::Window win
   }
 }
 
+// The scale of the three nearest to `factor`; says so once on standard error when it is not one
+// of them (`asked`: who asked for it).
+zel::platform::DisplayScale scaleFor(double factor, const std::string& asked) {
+  const zel::platform::DisplayScale scale = zel::platform::nearestScale(factor);
+  if (factor != scale.factor())
+    std::fprintf(stderr, "zelhost editor: %s scale %g, not 1, 1.5 or 2: the editor is drawn at %g\n", asked.c_str(),
+                 factor, scale.factor());
+  return scale;
+}
+
 // Whether this build's snapshots come from real windows (natively they are headless).
 #ifdef _WIN32
 constexpr bool kRealSnapshots = true;
@@ -156,6 +181,7 @@ int runEditor(Arguments& arguments) {
   bool right = false;
   int32_t idles = 2;
   std::optional<double> waitSeconds;
+  std::optional<double> scaleFactor;
   while (!arguments.empty()) {
     const std::string item = arguments.take();
     if (item == "--snapshot") {
@@ -177,6 +203,9 @@ int runEditor(Arguments& arguments) {
       idles = parseInteger(arguments.valueOf(item), "--idle");
     } else if (item == "--wait") {
       waitSeconds = parseFiniteFloat(arguments.valueOf(item), "--wait");
+    } else if (item == "--scale") {
+      scaleFactor = parseFiniteFloat(arguments.valueOf(item), "--scale");
+      if (*scaleFactor <= 0 || *scaleFactor > 16) throw UsageError("--scale must be more than 0 and at most 16");
     } else if (item.size() > 1 && item[0] == '-') {
       throw UsageError("unknown option '" + item + "'");
     } else {
@@ -214,10 +243,17 @@ int runEditor(Arguments& arguments) {
   if (rectAnswer == 0 || rect == nullptr)
     throw zel::host::HostError(pluginPath + ": the plug-in has no editor (request 13 answers " +
                                std::to_string(rectAnswer) + (rect ? "" : " and no rectangle") + ")");
-  const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
-  if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
-    throw zel::host::HostError(pluginPath + ": the editor's rectangle is " + std::to_string(width) + " x " +
-                               std::to_string(height) + ", no size a window can have");
+  const int32_t editorWidth = rect->right - rect->left, editorHeight = rect->bottom - rect->top;
+  if (editorWidth <= 0 || editorHeight <= 0 || editorWidth > 4096 || editorHeight > 4096)
+    throw zel::host::HostError(pluginPath + ": the editor's rectangle is " + std::to_string(editorWidth) + " x " +
+                               std::to_string(editorHeight) + ", no size a window can have");
+  // The window's size in its pixels: the editor's at the scale.
+  const zel::platform::DisplayScale scale =
+      scaleFactor
+          ? scaleFor(*scaleFactor, "--scale asks for")
+          : (snapshot ? zel::platform::kScaleOne : scaleFor(driver::desktopScaleFactor(), "the display asks for"));
+  const int32_t width = zel::platform::toDevice(editorWidth, scale);
+  const int32_t height = zel::platform::toDevice(editorHeight, scale);
 
   // The gesture must start on the editor.
   const auto onEditor = [&](Point point) {
@@ -238,7 +274,7 @@ int runEditor(Arguments& arguments) {
       throw UsageError("--drag starts at " + pointText(drag->first) + ", outside the editor (" + size + ")");
     if (!nearEditor(drag->second))
       throw UsageError("--drag ends at " + pointText(drag->second) + ", too far outside the editor");
-    gesture = Gesture{drag->first, dragPath(drag->first, drag->second)};
+    gesture = Gesture{drag->first, dragPath(drag->first, drag->second, scale)};
   }
   if (!kRealSnapshots && !snapshot && gesture)
     throw UsageError(std::string(pressAt ? "--press" : "--drag") +
@@ -264,6 +300,9 @@ int runEditor(Arguments& arguments) {
                                      ? "cannot make a window for the editor (is there a display?)"
                                      : "cannot make a window for the editor: no X display (DISPLAY names it)");
     }
+    if (!driver::setWindowScale(window.get(), scale))
+      throw zel::host::HostError("this window system draws editors at their own size only, not at scale " +
+                                 valueText(static_cast<float>(scale.factor())));
     if (instance->dispatch(zel::kRequestEditorOpen, 0, 0, window.get()) == 0) {
       const std::string failure = driver::desktopFailure(window.get());
       throw zel::host::HostError(pluginPath + ": the editor did not open (request 14 answers 0)" +

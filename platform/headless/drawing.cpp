@@ -1,5 +1,7 @@
 // The headless window system's drawing: contexts, bitmaps (with the resource loader), bit-block
-// copies, pens, brushes, fills, lines and palettes, all on memory surfaces.
+// copies, pens, brushes, fills, lines and palettes, all on memory surfaces. Positions and sizes
+// come in units and are drawn in device pixels of the context's scale; a resource bitmap is drawn
+// from the library's bitmap of that scale (or, without one, each of its pixels as a square).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -38,11 +40,12 @@ bool deleteUnselected(Object* object, bool live) {
   return true;
 }
 
-ContextObject* newContext(ContextTarget target, WindowObject* window) {
+ContextObject* newContext(ContextTarget target, WindowObject* window, DisplayScale scale) {
   World& w = world();
   auto* context = new ContextObject;
   context->target = target;
   context->window = window;
+  context->scale = scale;
   context->pen = &w.stockPen;
   context->brush = &w.stockBrush;
   context->font = w.stockFont;
@@ -111,6 +114,9 @@ BitmapObject* decodeBitmapFile(const unsigned char* data, size_t size, bool disp
   const bool monochrome = display && bits == 1 && colourAt(0) == 0 && colourAt(1) == 0xFFFFFFu;
 
   auto* bitmap = new BitmapObject;
+  bitmap->source = BitmapSource::resource;
+  bitmap->width = width;
+  bitmap->height = height;
   bitmap->surface = Surface(width, height, monochrome);
   bitmap->bitsPerPixel = display ? (monochrome ? 1 : 32) : bits;
   for (int32_t row = 0; row < height; ++row) {
@@ -151,9 +157,73 @@ Bitmap loadResource(Module module, int32_t number, bool display) {
     if (table[i].number != number) continue;
     BitmapObject* bitmap =
         decodeBitmapFile(table[i].begin, static_cast<size_t>(table[i].end - table[i].begin), display);
-    return bitmap != nullptr ? trackBitmap(bitmap) : nullptr;
+    if (bitmap == nullptr) return nullptr;
+    bitmap->module = module;
+    bitmap->number = number;
+    bitmap->section = !display;
+    if (const auto scaled = w.scaledResources.find(module); scaled != w.scaledResources.end())
+      for (int32_t c = 0; c < scaled->second.cellCount; ++c)
+        if (scaled->second.cells[c].number == number) {
+          bitmap->cellWidth = scaled->second.cells[c].width;
+          bitmap->cellHeight = scaled->second.cells[c].height;
+        }
+    return trackBitmap(bitmap);
   }
   return nullptr;
+}
+
+// The unit of a bitmap's device pixel, cell by cell: the inverse of toDeviceInCells.
+int32_t unitInCells(int32_t device, int32_t cell, DisplayScale scale) {
+  if (cell <= 0) return toUnits(device, scale);
+  const int32_t cellDevice = toDevice(cell, scale);
+  const int32_t index = device / cellDevice;
+  return index * cell + std::min(cell - 1, toUnits(device - index * cellDevice, scale));
+}
+
+// A resource's pixels at a scale: the library's bitmap of that scale when it has one of the
+// right size, else its own pixels, each a square of device pixels.
+Surface scaledResource(const BitmapObject& bitmap, DisplayScale scale) {
+  const int32_t width = toDeviceInCells(bitmap.width, bitmap.cellWidth, scale);
+  const int32_t height = toDeviceInCells(bitmap.height, bitmap.cellHeight, scale);
+  const World& w = world();
+  if (const auto found = w.scaledResources.find(bitmap.module); found != w.scaledResources.end()) {
+    const World::ScaledResources& table = found->second;
+    for (int32_t i = 0; i < table.count; ++i) {
+      if (table.bitmaps[i].number != bitmap.number || table.bitmaps[i].halves != scale.halves) continue;
+      const std::unique_ptr<BitmapObject> drawn(decodeBitmapFile(
+          table.bitmaps[i].begin, static_cast<size_t>(table.bitmaps[i].end - table.bitmaps[i].begin), !bitmap.section));
+      if (drawn != nullptr && drawn->surface.width == width && drawn->surface.height == height &&
+          drawn->surface.monochrome == bitmap.surface.monochrome)
+        return drawn->surface;
+    }
+  }
+  Surface surface(width, height, bitmap.surface.monochrome);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      surface.at(x, y) =
+          bitmap.surface.at(unitInCells(x, bitmap.cellWidth, scale), unitInCells(y, bitmap.cellHeight, scale));
+  return surface;
+}
+
+// The bitmap's pixels that a context of the scale draws into or copies from.
+Surface& pixelsAt(BitmapObject& bitmap, DisplayScale scale) {
+  if (bitmap.source != BitmapSource::resource || scale.isOne()) return bitmap.surface;
+  auto found = bitmap.scaled.find(scale.halves);
+  if (found == bitmap.scaled.end()) found = bitmap.scaled.emplace(scale.halves, scaledResource(bitmap, scale)).first;
+  return found->second;
+}
+
+// Where a position of the context lies on its device: a resource bitmap's pictures lie cell by
+// cell.
+int32_t deviceX(ContextObject* context, int32_t x) {
+  const DisplayScale scale = drawingScale(context);
+  const BitmapObject* bitmap = context->target == ContextTarget::memory ? context->bitmap : nullptr;
+  return toDeviceInCells(x, bitmap != nullptr ? bitmap->cellWidth : 0, scale);
+}
+int32_t deviceY(ContextObject* context, int32_t y) {
+  const DisplayScale scale = drawingScale(context);
+  const BitmapObject* bitmap = context->target == ContextTarget::memory ? context->bitmap : nullptr;
+  return toDeviceInCells(y, bitmap != nullptr ? bitmap->cellHeight : 0, scale);
 }
 
 // One pixel of a copy, after conversion between colour and monochrome.
@@ -164,13 +234,13 @@ uint32_t convertedSource(uint32_t pixel, bool sourceMono, bool destinationMono, 
   return pixel != 0 ? pixelOfColour(destination->backgroundColour) : pixelOfColour(destination->textColour);
 }
 
+// One pixel of a line at the unit position: its square of device pixels.
 void plot(ContextObject* context, Surface& surface, const Rect& clip, int32_t x, int32_t y, Colour colour) {
   const Point origin = contextOrigin(context);
-  x += origin.x;
-  y += origin.y;
-  if (x < clip.left || y < clip.top || x >= clip.right || y >= clip.bottom || !surface.contains(x, y)) return;
-  surface.at(x, y) = surface.monochrome ? bitOfColour(colour) : pixelOfColour(colour);
-  surface.markDrawn(Rect{x, y, x + 1, y + 1});
+  const DisplayScale scale = drawingScale(context);
+  const Rect square = intersect(offsetRect(deviceRect(Rect{x, y, x + 1, y + 1}, scale), origin),
+                                intersect(clip, Rect{0, 0, surface.width, surface.height}));
+  fillSurfaceArea(surface, square, colour);
 }
 
 }  // namespace
@@ -182,11 +252,18 @@ Surface* targetSurface(ContextObject* context) {
     case ContextTarget::window:
       return isWindow(context->window) ? surfaceOwner(context->window)->surface.get() : nullptr;
     case ContextTarget::memory:
-      return &context->bitmap->surface;
+      return &pixelsAt(*context->bitmap, drawingScale(context));
     case ContextTarget::screen:
       return nullptr;
   }
   return nullptr;
+}
+
+DisplayScale drawingScale(ContextObject* context) {
+  if (context->target == ContextTarget::window) return isWindow(context->window) ? context->window->scale : kScaleOne;
+  if (context->target == ContextTarget::memory && context->bitmap->source == BitmapSource::made)
+    return context->bitmap->scale;
+  return context->scale;
 }
 
 Point contextOrigin(ContextObject* context) {
@@ -207,10 +284,10 @@ Rect contextClip(ContextObject* context) {
   return clip;
 }
 
-void fillSurface(ContextObject* context, const Rect& area, Colour colour) {
+void fillSurface(ContextObject* context, const Rect& deviceArea, Colour colour) {
   Surface* surface = targetSurface(context);
   if (surface == nullptr) return;
-  fillSurfaceArea(*surface, intersect(offsetRect(area, contextOrigin(context)), contextClip(context)), colour);
+  fillSurfaceArea(*surface, intersect(offsetRect(deviceArea, contextOrigin(context)), contextClip(context)), colour);
 }
 
 void fillSurfaceArea(Surface& surface, const Rect& area, Colour colour) {
@@ -236,9 +313,9 @@ void releaseSelections(ContextObject* context) {
 // ---- Contexts ------------------------------------------------------------------------------
 
 DrawContext windowContext(Window window) {
-  if (window == nullptr) return newContext(ContextTarget::screen, nullptr);
+  if (window == nullptr) return newContext(ContextTarget::screen, nullptr, kScaleOne);
   if (!isWindow(window)) return nullptr;
-  return newContext(ContextTarget::window, window);
+  return newContext(ContextTarget::window, window, window->scale);
 }
 
 bool releaseWindowContext(Window, DrawContext context) {
@@ -249,7 +326,10 @@ bool releaseWindowContext(Window, DrawContext context) {
   return true;
 }
 
-DrawContext createMemoryContext(DrawContext) { return newContext(ContextTarget::memory, nullptr); }
+DrawContext createMemoryContext(DrawContext compatibleWith) {
+  const DisplayScale scale = liveContext(compatibleWith) ? drawingScale(compatibleWith) : kScaleOne;
+  return newContext(ContextTarget::memory, nullptr, scale);
+}
 
 bool deleteMemoryContext(DrawContext context) {
   if (!liveContext(context) || context->target != ContextTarget::memory) return false;
@@ -265,22 +345,28 @@ Bitmap loadBitmapSection(Module module, int32_t number) { return loadResource(mo
 
 BitmapInfo bitmapInfo(Bitmap bitmap) {
   if (!liveBitmap(bitmap)) return BitmapInfo{0, 0, 0};
-  return BitmapInfo{bitmap->surface.width, bitmap->surface.height, bitmap->bitsPerPixel};
+  return BitmapInfo{bitmap->width, bitmap->height, bitmap->bitsPerPixel};
 }
 
 Bitmap createMonochromeBitmap(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
   auto* bitmap = new BitmapObject;
-  bitmap->surface = Surface(width, height, true);
+  bitmap->width = width;
+  bitmap->height = height;
   bitmap->bitsPerPixel = 1;
+  bitmap->hasPixels = false;  // until a memory context gives it its scale
   return trackBitmap(bitmap);
 }
 
 Bitmap createCompatibleBitmap(DrawContext context, int32_t width, int32_t height) {
   if (!liveContext(context) || width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
-  const bool mono = context->target == ContextTarget::memory && context->bitmap->surface.monochrome;
+  const Surface* surface = targetSurface(context);
+  const bool mono = context->target == ContextTarget::memory && surface != nullptr && surface->monochrome;
   auto* bitmap = new BitmapObject;
-  bitmap->surface = Surface(width, height, mono);
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->scale = drawingScale(context);
+  bitmap->surface = Surface(toDevice(width, bitmap->scale), toDevice(height, bitmap->scale), mono);
   bitmap->bitsPerPixel = mono ? 1 : 32;
   return trackBitmap(bitmap);
 }
@@ -289,6 +375,11 @@ Bitmap selectBitmap(DrawContext context, Bitmap bitmap) {
   if (!liveContext(context) || context->target != ContextTarget::memory) return nullptr;
   if (!liveBitmap(bitmap) && bitmap != &world().stockBitmap) return nullptr;
   if (bitmap->selectedInto != nullptr && bitmap->selectedInto != context) return nullptr;
+  if (!bitmap->hasPixels) {
+    bitmap->scale = context->scale;
+    bitmap->surface = Surface(toDevice(bitmap->width, bitmap->scale), toDevice(bitmap->height, bitmap->scale), true);
+    bitmap->hasPixels = true;
+  }
   Bitmap previous = context->bitmap;
   if (!previous->stock) previous->selectedInto = nullptr;
   context->bitmap = bitmap;
@@ -337,21 +428,33 @@ bool blit(DrawContext destination, int32_t x, int32_t y, int32_t width, int32_t 
   Surface* to = targetSurface(destination);
   Surface* from = targetSurface(source);
   if (to == nullptr || width <= 0 || height <= 0) return true;
+  // The destination's device pixels of the area; each takes the source's pixel at the same
+  // distance from the source's corner, measured in the source's device pixels when the two
+  // scales differ.
+  const int32_t left = deviceX(destination, x), top = deviceY(destination, y);
+  const int32_t deviceWidth = deviceX(destination, x + width) - left;
+  const int32_t deviceHeight = deviceY(destination, y + height) - top;
+  const int32_t sourceLeft = deviceX(source, sourceX), sourceTop = deviceY(source, sourceY);
+  const int32_t toHalves = drawingScale(destination).halves, fromHalves = drawingScale(source).halves;
+  auto sourceOffset = [&](int32_t offset) {
+    return toHalves == fromHalves ? offset : static_cast<int32_t>(int64_t{offset} * fromHalves / toHalves);
+  };
   const Point toOrigin = contextOrigin(destination);
   const Point fromOrigin = contextOrigin(source);
   const Rect clip = contextClip(destination);
   // Copying within one surface reads what was there before the copy.
   const Surface snapshot = from == to ? *from : Surface{};
   const Surface* read = from == to ? &snapshot : from;
-  to->markDrawn(intersect(Rect{toOrigin.x + x, toOrigin.y + y, toOrigin.x + x + width, toOrigin.y + y + height},
-                          intersect(clip, Rect{0, 0, to->width, to->height})));
-  for (int32_t row = 0; row < height; ++row) {
-    const int32_t ty = toOrigin.y + y + row;
-    const int32_t fy = fromOrigin.y + sourceY + row;
+  to->markDrawn(intersect(
+      Rect{toOrigin.x + left, toOrigin.y + top, toOrigin.x + left + deviceWidth, toOrigin.y + top + deviceHeight},
+      intersect(clip, Rect{0, 0, to->width, to->height})));
+  for (int32_t row = 0; row < deviceHeight; ++row) {
+    const int32_t ty = toOrigin.y + top + row;
+    const int32_t fy = fromOrigin.y + sourceTop + sourceOffset(row);
     if (ty < clip.top || ty >= clip.bottom) continue;
-    for (int32_t column = 0; column < width; ++column) {
-      const int32_t tx = toOrigin.x + x + column;
-      const int32_t fx = fromOrigin.x + sourceX + column;
+    for (int32_t column = 0; column < deviceWidth; ++column) {
+      const int32_t tx = toOrigin.x + left + column;
+      const int32_t fx = fromOrigin.x + sourceLeft + sourceOffset(column);
       if (tx < clip.left || tx >= clip.right) continue;
       if (read == nullptr || !read->contains(fx, fy)) continue;  // nothing to copy from there
       const uint32_t s = convertedSource(read->at(fx, fy), read->monochrome, to->monochrome, source, destination);
@@ -391,7 +494,10 @@ Brush createSolidBrush(Colour colour) {
 
 bool fillRect(DrawContext context, const Rect& area, Brush brush) {
   if (!liveContext(context) || !liveBrush(brush)) return false;
-  fillSurface(context, area, brush->colour);
+  fillSurface(context,
+              Rect{deviceX(context, area.left), deviceY(context, area.top), deviceX(context, area.right),
+                   deviceY(context, area.bottom)},
+              brush->colour);
   return true;
 }
 

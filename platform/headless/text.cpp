@@ -3,7 +3,9 @@
 // Serif and Mono for serif and fixed faces. Metrics follow the system's rules: a negative height is
 // the em size in pixels, a positive one the cell height (ascent + descent from the font's Windows
 // metrics), 0 the default cell height of 16. Glyphs are hinted and anti-aliased; underline and
-// strike-out are not drawn.
+// strike-out are not drawn. At a scale other than 1 the text is drawn with the font at the scaled
+// size (its em size times the scale), placed on the device pixel of its reference point; the
+// extent and metrics a caller reads stay those of the font's own size, in units.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -110,21 +112,36 @@ bool liveContext(DrawContext context) { return context != nullptr && world().isL
 
 FontObject* fontOf(ContextObject* context) { return context->font; }
 
-// Loads one glyph at the font's size; false when there is no face.
-bool loadGlyph(FontObject* font, unsigned char character, bool render) {
+// Loads one glyph at the font's size times the scale; false when there is no face.
+bool loadGlyph(FontObject* font, unsigned char character, bool render, DisplayScale scale = kScaleOne) {
   if (font->face == nullptr) return false;
   FT_Face face = font->face->face;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font->pixelsPerEm)) != 0) return false;
+  const FT_Error sized =
+      scale.isOne() ? FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font->pixelsPerEm))
+                    : FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(font->pixelsPerEm) * scale.halves * 32, 72, 72);
+  if (sized != 0) return false;
   return FT_Load_Char(face, unicodeOf(character), render ? FT_LOAD_RENDER : FT_LOAD_DEFAULT) == 0;
 }
 
 int32_t advanceOf(FontObject* font) { return static_cast<int32_t>((font->face->face->glyph->advance.x + 32) >> 6); }
 
-int32_t textWidth(FontObject* font, const char* text, int32_t length) {
+int32_t textWidth(FontObject* font, const char* text, int32_t length, DisplayScale scale = kScaleOne) {
   int32_t width = 0;
   for (int32_t i = 0; i < length; ++i)
-    if (loadGlyph(font, static_cast<unsigned char>(text[i]), false)) width += advanceOf(font);
+    if (loadGlyph(font, static_cast<unsigned char>(text[i]), false, scale)) width += advanceOf(font);
   return width;
+}
+
+// The font's ascent and descent in device pixels of the scale.
+int32_t ascentAt(const FontObject* font, DisplayScale scale) {
+  if (scale.isOne() || font->face == nullptr) return toDevice(font->ascent, scale);
+  return roundedScale(font->face->winAscent, int64_t{font->pixelsPerEm} * scale.halves,
+                      2 * int64_t{font->face->unitsPerEm});
+}
+int32_t descentAt(const FontObject* font, DisplayScale scale) {
+  if (scale.isOne() || font->face == nullptr) return toDevice(font->descent, scale);
+  return roundedScale(font->face->winDescent, int64_t{font->pixelsPerEm} * scale.halves,
+                      2 * int64_t{font->face->unitsPerEm});
 }
 
 uint8_t blend(uint8_t from, uint8_t to, uint32_t coverage) {
@@ -137,32 +154,36 @@ bool drawText(ContextObject* context, int32_t x, int32_t y, uint32_t options, co
   FontObject* font = fontOf(context);
   Surface* surface = targetSurface(context);
   const Point origin = contextOrigin(context);
+  const DisplayScale scale = drawingScale(context);
   Rect clip = contextClip(context);
-  if ((options & kTextOpaque) && area != nullptr) fillSurface(context, *area, context->backgroundColour);
-  if ((options & kTextClipped) && area != nullptr) clip = intersect(clip, offsetRect(*area, origin));
+  if ((options & kTextOpaque) && area != nullptr)
+    fillSurface(context, deviceRect(*area, scale), context->backgroundColour);
+  if ((options & kTextClipped) && area != nullptr) clip = intersect(clip, offsetRect(deviceRect(*area, scale), origin));
   if (surface == nullptr) return true;
 
-  const int32_t width = textWidth(font, text, length);
-  int32_t start = x;
+  const int32_t width = textWidth(font, text, length, scale);
+  const int32_t ascent = ascentAt(font, scale), descent = descentAt(font, scale);
+  const Point at = devicePoint(Point{x, y}, scale);
+  int32_t start = at.x;
   if ((context->textAlign & kAlignCentre) == kAlignCentre)
-    start = x - width / 2;
+    start = at.x - width / 2;
   else if (context->textAlign & kAlignRight)
-    start = x - width;
-  int32_t baseline = y + font->ascent;
+    start = at.x - width;
+  int32_t baseline = at.y + ascent;
   if ((context->textAlign & kAlignBaseline) == kAlignBaseline)
-    baseline = y;
+    baseline = at.y;
   else if (context->textAlign & kAlignBottom)
-    baseline = y - font->descent;
+    baseline = at.y - descent;
 
   if (context->backgroundMode == BackgroundMode::opaque) {
-    const Rect cells{start, baseline - font->ascent, start + width, baseline + font->descent};
+    const Rect cells{start, baseline - ascent, start + width, baseline + descent};
     fillSurfaceArea(*surface, intersect(offsetRect(cells, origin), clip), context->backgroundColour);
   }
 
   const uint32_t ink = pixelOfColour(context->textColour);
   int32_t pen = start;
   for (int32_t i = 0; i < length; ++i) {
-    if (!loadGlyph(font, static_cast<unsigned char>(text[i]), true)) continue;
+    if (!loadGlyph(font, static_cast<unsigned char>(text[i]), true, scale)) continue;
     const FT_GlyphSlot glyph = font->face->face->glyph;
     const FT_Bitmap& bitmap = glyph->bitmap;
     for (unsigned row = 0; row < bitmap.rows; ++row) {

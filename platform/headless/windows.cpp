@@ -72,15 +72,16 @@ void finishDestruction(WindowObject* window) {
 // lie on top of earlier ones.
 WindowObject* windowAt(WindowObject* window, Point screen) {
   if (!(window->style & kStyleVisible) && window->parent != nullptr) return nullptr;
-  const Point local = screenToClient(window, screen);
+  const Point local = screenToDevice(window, screen);
   if (local.x < 0 || local.y < 0 || local.x >= window->width() || local.y >= window->height()) return nullptr;
   for (auto child = window->children.rbegin(); child != window->children.rend(); ++child)
     if (WindowObject* hit = windowAt(*child, screen)) return hit;
   return window;
 }
 
+// A point of the host window's client area in device pixels, on the screen.
 Point toScreen(Window hostWindow, Point point) {
-  return liveWindow(hostWindow) ? clientToScreen(hostWindow, point) : point;
+  return liveWindow(hostWindow) ? deviceToScreen(hostWindow, point) : point;
 }
 
 void paintWaitingWindows(WindowObject* window) {
@@ -167,7 +168,7 @@ void deliverMouse(Window hostWindow, uint32_t message, Point screen, uintptr_t k
     target = windowAt(hostWindow, screen);
   }
   if (target == nullptr) return;
-  const Point local = screenToClient(target, screen);
+  const Point local = screenToClient(target, screen);  // in the target's units
   sendMessage(target, message, keyState, pointParameter(local.x, local.y));
 }
 
@@ -210,6 +211,9 @@ World::World() {
   stockBrush.stock = true;
   buttonFaceBrush.colour = kButtonFaceColour;
   buttonFaceBrush.stock = true;
+  stockBitmap.source = BitmapSource::stock;
+  stockBitmap.width = 1;
+  stockBitmap.height = 1;
   stockBitmap.surface = Surface(1, 1, true);
   stockBitmap.bitsPerPixel = 1;
   stockBitmap.stock = true;
@@ -325,13 +329,17 @@ WindowObject* makeWindow(const WindowDescription& description, Placement placeme
   window->windowClass = windowClass;
   window->style = description.style;
   window->title = description.title != nullptr ? description.title : "";
-  window->frame =
-      Rect{description.x, description.y, description.x + description.width, description.y + description.height};
+  // A child lies in its parent's units, at the parent's scale; a top-level window's frame is on
+  // the screen.
+  window->scale = child ? description.parent->scale : kScaleOne;
+  window->frame = deviceRect(
+      Rect{description.x, description.y, description.x + description.width, description.y + description.height},
+      window->scale);
   window->foreign = placement == Placement::foreign;
   window->nativeWindow = foreignWindow;
   if (child) window->parent = description.parent;
   if (placement != Placement::foreign && (placement == Placement::desktop || !child))
-    window->surface = std::make_unique<Surface>(description.width, description.height, false);
+    window->surface = std::make_unique<Surface>(window->width(), window->height(), false);
   if (placement != Placement::headless && (w.desktop == nullptr || !w.desktop->show(window))) {
     delete window;
     return nullptr;
@@ -387,7 +395,7 @@ intptr_t defaultWindowProcedure(Window window, uint32_t message, uintptr_t wPara
       Brush background = window->windowClass->background;
       auto* context = reinterpret_cast<ContextObject*>(wParam);
       if (background == nullptr || !world().isLive(context, ObjectKind::context)) return 0;
-      fillRect(context, clientRect(window), background);
+      fillSurface(context, Rect{0, 0, window->width(), window->height()}, background->colour);
       return 1;
     }
     default:
@@ -433,7 +441,7 @@ bool killTimer(Window window, uintptr_t identifier) {
 
 Rect clientRect(Window window) {
   if (!liveWindow(window)) return Rect{0, 0, 0, 0};
-  return Rect{0, 0, window->width(), window->height()};
+  return Rect{0, 0, toUnits(window->width(), window->scale), toUnits(window->height(), window->scale)};
 }
 
 bool updateRect(Window window, Rect* area, bool erase) {
@@ -448,16 +456,21 @@ bool updateRect(Window window, Rect* area, bool erase) {
       window->needsErase = false;
     releaseWindowContext(window, context);
   }
-  if (area != nullptr) *area = window->update;
+  if (area != nullptr) *area = unitRect(window->update, window->scale);
   return true;
 }
 
 bool invalidateRect(Window window, const Rect* area, bool erase) {
   if (!liveWindow(window)) return false;
-  if (window->foreign) return true;  // another program paints it
-  const Rect whole = clientRect(window);
-  const Rect added = area != nullptr ? intersect(*area, whole) : whole;
-  if (isEmpty(added)) return true;
+  const Rect whole{0, 0, window->width(), window->height()};
+  invalidateDeviceArea(window, area != nullptr ? deviceRect(*area, window->scale) : whole, erase);
+  return true;
+}
+
+void invalidateDeviceArea(WindowObject* window, const Rect& area, bool erase) {
+  if (window->foreign) return;  // another program paints it
+  const Rect added = intersect(area, Rect{0, 0, window->width(), window->height()});
+  if (isEmpty(added)) return;
   if (window->hasUpdate) {
     window->update = Rect{std::min(window->update.left, added.left), std::min(window->update.top, added.top),
                           std::max(window->update.right, added.right), std::max(window->update.bottom, added.bottom)};
@@ -466,7 +479,6 @@ bool invalidateRect(Window window, const Rect* area, bool erase) {
   }
   window->hasUpdate = true;
   window->needsErase = window->needsErase || erase;
-  return true;
 }
 
 DrawContext beginPaint(Window window, PaintSession& session) {
@@ -482,7 +494,7 @@ DrawContext beginPaint(Window window, PaintSession& session) {
     erase = false;
   session.context = context;
   session.erase = erase;
-  session.area = context->paintArea;
+  session.area = unitRect(context->paintArea, window->scale);
   return context;
 }
 
@@ -556,16 +568,24 @@ Point screenOrigin(WindowObject* window) {
 }
 }  // namespace
 
+Point screenToDevice(WindowObject* window, Point screen) {
+  const Point origin = screenOrigin(window);
+  return Point{screen.x - origin.x, screen.y - origin.y};
+}
+
+Point deviceToScreen(WindowObject* window, Point device) {
+  const Point origin = screenOrigin(window);
+  return Point{device.x + origin.x, device.y + origin.y};
+}
+
 Point screenToClient(Window window, Point point) {
   if (!liveWindow(window)) return point;
-  const Point origin = screenOrigin(window);
-  return Point{point.x - origin.x, point.y - origin.y};
+  return unitPoint(screenToDevice(window, point), window->scale);
 }
 
 Point clientToScreen(Window window, Point point) {
   if (!liveWindow(window)) return point;
-  const Point origin = screenOrigin(window);
-  return Point{point.x + origin.x, point.y + origin.y};
+  return deviceToScreen(window, devicePoint(point, window->scale));
 }
 
 void sleepMilliseconds(uint32_t milliseconds) {
@@ -605,6 +625,20 @@ void unregisterEmbeddedBitmaps(const EmbeddedBitmap* table) {
     }
 }
 
+void registerScaledBitmaps(const ScaledBitmap* table, int32_t count, const BitmapCells* cells, int32_t cellCount) {
+  if (table == nullptr || count <= 0) return;
+  world().scaledResources[moduleContaining(table)] = {table, count, cells, cells != nullptr ? cellCount : 0};
+}
+
+void unregisterScaledBitmaps(const ScaledBitmap* table) {
+  auto& resources = world().scaledResources;
+  for (auto entry = resources.begin(); entry != resources.end(); ++entry)
+    if (entry->second.bitmaps == table) {
+      resources.erase(entry);
+      return;
+    }
+}
+
 // ---- The driver --------------------------------------------------------------------------
 
 namespace driver {
@@ -638,6 +672,18 @@ Window adoptWindow(uintptr_t nativeWindow) {
   // Its size comes from the desktop when it is shown.
   return makeWindow(WindowDescription{0, hostWindowClass(), "", kStyleVisible, 0, 0, 0, 0, nullptr, nullptr},
                     Placement::foreign, nativeWindow);
+}
+
+bool setWindowScale(Window hostWindow, DisplayScale scale) {
+  if (!liveWindow(hostWindow) || hostWindow->parent != nullptr) return false;
+  if (scale != kScaleOne && scale != kScaleOneAndAHalf && scale != kScaleTwo) return false;
+  hostWindow->scale = scale;
+  return true;
+}
+
+double desktopScaleFactor() {
+  Desktop* desktop = connectDesktop();
+  return desktop != nullptr ? desktop->dotsPerInch() / 96.0 : 1.0;
 }
 
 uintptr_t nativeHandle(Window window) { return liveWindow(window) ? window->nativeWindow : 0; }

@@ -1,5 +1,9 @@
 // The window system's state: the objects behind the handles, and the one world they live in,
 // headless or partly shown on a desktop (platform/x11). Internal to libzel_window.so.
+//
+// A window tree has a scale (platform/display_scale.h), set by the host on its window: what the
+// editors ask and get through window.h is in units, and everything kept here (frames, surfaces,
+// update areas, clips) is in device pixels, converted at the calls.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "platform/headless/embedded_bitmaps.h"
 #include "platform/image.h"
 #include "platform/window.h"
@@ -37,11 +42,32 @@ constexpr uint32_t bitOfColour(Colour colour) {
   return static_cast<uint32_t>(redOf(colour)) + greenOf(colour) + blueOf(colour) >= 3 * 128 ? 1u : 0u;
 }
 
+// Where a bitmap's pixels come from, which decides how it is drawn at a scale.
+enum class BitmapSource {
+  stock,     // the 1 × 1 bitmap of a new memory context
+  resource,  // a library's resource: drawn at every scale from the library's bitmap of that scale
+  made,      // made by create*: its pixels are at one scale
+};
+
 struct BitmapObject {
-  Surface surface;
-  int32_t bitsPerPixel = 32;  // what bitmapInfo reports: the depth of a section, else the surface's
+  BitmapSource source = BitmapSource::made;
+  int32_t width = 0, height = 0;  // in units: what bitmapInfo reports
+  int32_t bitsPerPixel = 32;      // what bitmapInfo reports: the depth of a section, else the surface's
   ContextObject* selectedInto = nullptr;
   bool stock = false;
+  // The pixels: a resource's at scale 1 (its other scales in `scaled`), a made bitmap's at
+  // `scale`. A monochrome bitmap made without a context has none until it is first selected into
+  // a memory context, and then the scale of the context that one was made for.
+  Surface surface;
+  DisplayScale scale = kScaleOne;
+  bool hasPixels = true;
+  // A resource: which one, and how its pictures lie in the bitmaps of other scales (cells of
+  // this many units; 0: the whole bitmap).
+  Module module = nullptr;
+  int32_t number = 0;
+  bool section = false;
+  int32_t cellWidth = 0, cellHeight = 0;
+  std::map<int32_t, Surface> scaled;  // by the scale's halves, made on first use
 };
 
 struct PenObject {
@@ -79,6 +105,8 @@ enum class ContextTarget { window, memory, screen };
 struct ContextObject {
   ContextTarget target = ContextTarget::memory;
   WindowObject* window = nullptr;  // window contexts
+  // Window contexts: the window's; memory contexts: that of the context they were made for.
+  DisplayScale scale = kScaleOne;
   bool paintSession = false;       // made by beginPaint: clipped to the update area
   Rect paintArea{};                // client coordinates
   BitmapObject* bitmap = nullptr;  // memory contexts: the selected bitmap
@@ -119,6 +147,9 @@ struct WindowObject {
   // Host windows: what the desktop refused of it or of a window in it, in one line; empty while
   // nothing was.
   std::string failure;
+  // Device pixels per unit of the window's geometry for the editors: a child takes its parent's
+  // when it is made, a host window the one its host sets.
+  DisplayScale scale = kScaleOne;
   WindowObject* parent = nullptr;
   std::vector<WindowObject*> children;  // bottom to top
   Rect frame{};                         // children: in the parent's client area; top-level: on the screen
@@ -178,6 +209,8 @@ class Desktop {
   virtual void beep() = 0;
   // The window's client area as the screen shows it, its children included.
   virtual Image screenPixels(WindowObject* window) = 0;
+  // The resolution the user's settings give the screen's text (96 where they say nothing).
+  virtual double dotsPerInch() = 0;
 };
 
 // The desktop of the display the environment names (DISPLAY), connected on first use and kept
@@ -217,8 +250,15 @@ struct World {
   driver::PointerMoment pointer{0, {0, 0}};
   std::deque<driver::PointerMoment> pointerScript;
 
-  // The bitmap resources of every loaded module.
+  // The bitmap resources of every loaded module, and those drawn at other scales.
   std::map<Module, std::pair<const EmbeddedBitmap*, int32_t>> resources;
+  struct ScaledResources {
+    const ScaledBitmap* bitmaps;
+    int32_t count;
+    const BitmapCells* cells;
+    int32_t cellCount;
+  };
+  std::map<Module, ScaledResources> scaledResources;
 
   // Objects every context starts with; they are never deleted.
   PenObject stockPen;
@@ -229,6 +269,21 @@ struct World {
 };
 
 World& world();
+
+// Units and device pixels at a scale: a rectangle's edges and a point each on their device pixel;
+// back, a point on the unit it belongs to and a rectangle on the units it touches.
+constexpr Point devicePoint(Point p, DisplayScale s) { return Point{toDevice(p.x, s), toDevice(p.y, s)}; }
+constexpr Rect deviceRect(const Rect& r, DisplayScale s) {
+  return Rect{toDevice(r.left, s), toDevice(r.top, s), toDevice(r.right, s), toDevice(r.bottom, s)};
+}
+constexpr Point unitPoint(Point p, DisplayScale s) { return Point{toUnits(p.x, s), toUnits(p.y, s)}; }
+constexpr int32_t unitsUpTo(int32_t device, DisplayScale s) {
+  const int32_t units = toUnits(device, s);
+  return toDevice(units, s) < device ? units + 1 : units;
+}
+constexpr Rect unitRect(const Rect& r, DisplayScale s) {
+  return Rect{toUnits(r.left, s), toUnits(r.top, s), unitsUpTo(r.right, s), unitsUpTo(r.bottom, s)};
+}
 
 // Geometry of a window in the surface it draws into: its own when it is shown, else its
 // top-level window's.
@@ -250,6 +305,11 @@ const char* hostWindowClass();
 // Sends a mouse message where the system would: to the capture window, else to the window under
 // the screen point in the host window.
 void deliverMouse(Window hostWindow, uint32_t message, Point screen, uintptr_t keyState);
+// A point of the screen in the window's client area, in device pixels, and back.
+Point screenToDevice(WindowObject* window, Point screen);
+Point deviceToScreen(WindowObject* window, Point device);
+// Adds the area (client device pixels) to what must be painted.
+void invalidateDeviceArea(WindowObject* window, const Rect& area, bool erase);
 // Delivers posted messages, then paint messages to windows with an area to paint (and, in a
 // live world, the timers that have fallen due), as a message loop does.
 void deliverWaiting();
@@ -262,9 +322,12 @@ constexpr Rect offsetRect(const Rect& rect, Point by) {
 
 // Drawing internals shared by the files of the backend.
 Surface* targetSurface(ContextObject* context);
+// The scale the context draws at: its window's, or for a memory context its bitmap's.
+DisplayScale drawingScale(ContextObject* context);
 Point contextOrigin(ContextObject* context);  // where the context's (0, 0) lies on its surface
 Rect contextClip(ContextObject* context);     // surface coordinates
-void fillSurface(ContextObject* context, const Rect& clientArea, Colour colour);
+// Fills an area given in the context's device pixels.
+void fillSurface(ContextObject* context, const Rect& deviceArea, Colour colour);
 // Fills an area of the surface (surface coordinates, already clipped) with the colour's pixel, or
 // its bit on a monochrome surface.
 void fillSurfaceArea(Surface& surface, const Rect& area, Colour colour);

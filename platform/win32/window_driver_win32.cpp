@@ -161,6 +161,11 @@ Window createDesktopWindow(int32_t clientWidth, int32_t clientHeight, const char
   return createHostWindow(clientWidth, clientHeight, title);
 }
 
+// The DLLs' editors draw at their own size only.
+bool setWindowScale(Window hostWindow, DisplayScale scale) { return hostWindow != nullptr && scale == kScaleOne; }
+
+double desktopScaleFactor() { return 1.0; }
+
 uintptr_t nativeHandle(Window window) { return reinterpret_cast<uintptr_t>(window); }
 
 Window childWindow(Window hostWindow) { return reinterpret_cast<Window>(GetWindow(toSystem(hostWindow), GW_CHILD)); }

@@ -21,6 +21,7 @@
 // Last: Xlib's macros (None, Status, and Xlibint.h's min and max) would rewrite the C++ headers.
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -124,6 +125,7 @@ class X11Desktop final : public Desktop {
   void releasePointer() override;
   void beep() override;
   Image screenPixels(WindowObject* window) override;
+  double dotsPerInch() override;
 
  private:
   void handle(XEvent& event);
@@ -385,8 +387,9 @@ WindowObject* X11Desktop::pointerTarget(WindowObject* window) const {
 
 void X11Desktop::sendPointerMessage(WindowObject* target, uint32_t message, uintptr_t keyState, const XEvent& event,
                                     WindowObject* window) {
-  // The event's position is in its own X window; another target gets it through the screen.
-  Point local{event.xbutton.x, event.xbutton.y};
+  // The event's position is in its own X window, in device pixels; another target gets it through
+  // the screen. The message has it in the target's units.
+  Point local = unitPoint(Point{event.xbutton.x, event.xbutton.y}, window->scale);
   if (target != window) local = screenToClient(target, Point{event.xbutton.x_root, event.xbutton.y_root});
   sendMessage(target, message, keyState, pointParameter(local.x, local.y));
 }
@@ -434,7 +437,7 @@ void X11Desktop::handle(XEvent& event) {
     case Expose: {
       const Rect area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                       event.xexpose.y + event.xexpose.height};
-      invalidateRect(window, &area, true);
+      invalidateDeviceArea(window, area, true);
       break;
     }
     case ButtonPress:
@@ -552,6 +555,25 @@ Image X11Desktop::screenPixels(WindowObject* window) {
     }
   XDestroyImage(shot);
   return image;
+}
+
+// Xft.dpi of the server's resources (xrdb), which desktops set for a HiDPI screen.
+double X11Desktop::dotsPerInch() {
+  constexpr double kStandard = 96.0;
+  const char* resources = XResourceManagerString(display_);
+  if (resources == nullptr) return kStandard;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (database == nullptr) return kStandard;
+  char* type = nullptr;
+  XrmValue value{};
+  double dpi = kStandard;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) != 0 && value.addr != nullptr) {
+    const double read = std::strtod(value.addr, nullptr);
+    if (read >= 24.0 && read <= 960.0) dpi = read;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
 }
 
 // A true-colour visual of the screen: the default one when it is, else the deepest one.

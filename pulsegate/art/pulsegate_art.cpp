@@ -99,18 +99,25 @@ void well(cairo_t* cr, double x, double y, double w, double h, double corner) {
   cairo_fill(cr);
 }
 
-RgbImage backdrop() {
-  Canvas canvas(kWidth, kHeight);
+// The well of a widget, `margin` units around it, drawn from where the editor puts its pictures.
+void wellAround(cairo_t* cr, const Box& b, double margin, DisplayScale scale) {
+  well(cr, snapped(b.left, scale) - margin, snapped(b.top, scale) - margin, b.width() + 2 * margin,
+       b.height() + 2 * margin, 4);
+}
+
+RgbImage backdrop(DisplayScale scale) {
+  Canvas canvas(kWidth, kHeight, scale);
   cairo_t* cr = canvas.cr();
   bevelledPlate(cr, kWidth, kHeight, kPanel, kPanelEdgeLight, kPanelEdgeDark);
   for (auto [x, y] : {std::pair{7.5, 7.5}, {406.5, 7.5}, {7.5, 162.5}, {406.5, 162.5}})
     drawScrew(cr, x, y, 3.2, rgb(160, 154, 146), rgb(54, 51, 48));
 
   KnobStyle knob = knobStyle();
-  for (const Box& k : kKnobs) drawKnobSeat(cr, k.left + kKnobCentreX, k.top + kKnobCentreY, knob);
-  well(cr, kModulator.left - 3, kModulator.top - 3, kModulator.width() + 6, kModulator.height() + 6, 4);
-  well(cr, kResolution.left - 3, kResolution.top - 3, kResolution.width() + 6, kResolution.height() + 6, 4);
-  well(cr, kMode.left - 3, kMode.top - 3, kMode.width() + 6, kMode.height() + 6, 4);
+  for (const Box& k : kKnobs)
+    drawKnobSeat(cr, snapped(k.left, scale) + kKnobCentreX, snapped(k.top, scale) + kKnobCentreY, knob);
+  wellAround(cr, kModulator, 3, scale);
+  wellAround(cr, kResolution, 3, scale);
+  wellAround(cr, kMode, 3, scale);
 
   // The tempo window: six digits with the decimal point before the thousandths, the step
   // buttons below them.
@@ -119,8 +126,8 @@ RgbImage backdrop() {
   setColour(cr, kWindow);
   cairo_fill(cr);
   for (int x : layout::kDigitX)
-    drawSegmentDigit(cr, x, layout::kDigitTop, layout::kDigitWidth, layout::kDigitHeight, 8, kSegmentOff, kSegmentOff,
-                     1.5);
+    drawSegmentDigit(cr, snapped(x, scale), snapped(layout::kDigitTop, scale), layout::kDigitWidth,
+                     layout::kDigitHeight, 8, kSegmentOff, kSegmentOff, 1.5);
   cairo_arc(cr, 54.5, 126.6, 1.0, 0, 6.3);
   setColour(cr, kSegmentOn);
   cairo_fill(cr);
@@ -148,127 +155,135 @@ RgbImage backdrop() {
   return canvas.picture();
 }
 
-RgbImage crop(const RgbImage& panel, const Box& b) { return panel.crop(b.left, b.top, b.width(), b.height()); }
-
 // A row of buttons, picture k with button k lit; `lefts` are the first columns of the buttons,
 // each inside the columns whose press selects it.
-RgbImage buttonRow(const RgbImage& panel, const Box& where, const std::vector<int>& lefts, int width,
-                   const std::function<void(cairo_t*, int button, double x, double y, double w, double h,
-                                            const Colour& ink)>& content) {
+Picture buttonRow(
+    int number, const RgbImage& panel, const Box& where, const std::vector<int>& lefts, int width,
+    const std::function<void(cairo_t*, int button, double x, double y, double w, double h, const Colour& ink)>& content,
+    DisplayScale scale) {
   ButtonStyle style = buttonStyle();
-  return stackPictures(crop(panel, where), int(lefts.size()), [&](cairo_t* cr, int lit) {
-    for (int b = 0; b < int(lefts.size()); ++b) {
-      bool on = b == lit;
-      double top = 1, height = where.height() - 2;
-      drawButtonFace(cr, lefts[b], top, width, height, style, on);
-      content(cr, b, lefts[b], top, width, height, on ? kAmber : kGreyLettering);
-    }
-  });
+  RgbImage strip = stackPictures(
+      cropCell(panel, where, scale), int(lefts.size()),
+      [&](cairo_t* cr, int lit) {
+        for (int b = 0; b < int(lefts.size()); ++b) {
+          bool on = b == lit;
+          double top = 1, height = where.height() - 2;
+          drawButtonFace(cr, lefts[b], top, width, height, style, on);
+          content(cr, b, lefts[b], top, width, height, on ? kAmber : kGreyLettering);
+        }
+      },
+      scale);
+  return Picture{number, strip, 8, where.width(), where.height()};
 }
 
 // The strip of a step button: unpressed, then pressed; `first` is the button of the first digit.
-RgbImage stepButtons(const RgbImage& panel, const Box& first, bool up) {
+Picture stepButtons(int number, const RgbImage& panel, const Box& first, bool up, DisplayScale scale) {
   ButtonStyle style = buttonStyle();
   style.corner = 1.5;
-  return stackPictures(crop(panel, first), 2, [&](cairo_t* cr, int pressed) {
-    ButtonStyle s = style;
-    if (pressed) {
-      s.faceLight = s.litFaceLight;
-      s.faceDark = s.litFaceDark;
-      s.highlight = rgb(0, 0, 0, 0.3);
-    }
-    drawButtonFace(cr, 1, 0.5, layout::kStepWidth - 2, layout::kStepHeight - 1, s, false);
-    double cx = layout::kStepWidth / 2.0, cy = layout::kStepHeight / 2.0 + (pressed ? 0.5 : 0.0);
-    cairo_new_path(cr);
-    if (up) {
-      cairo_move_to(cr, cx - 2.5, cy + 1.5);
-      cairo_line_to(cr, cx + 2.5, cy + 1.5);
-      cairo_line_to(cr, cx, cy - 1.5);
-    } else {
-      cairo_move_to(cr, cx - 2.5, cy - 1.5);
-      cairo_line_to(cr, cx + 2.5, cy - 1.5);
-      cairo_line_to(cr, cx, cy + 1.5);
-    }
-    cairo_close_path(cr);
-    setColour(cr, pressed ? kAmber : rgb(176, 170, 160));
-    cairo_fill(cr);
-  });
+  RgbImage strip = stackPictures(
+      cropCell(panel, first, scale), 2,
+      [&](cairo_t* cr, int pressed) {
+        ButtonStyle s = style;
+        if (pressed) {
+          s.faceLight = s.litFaceLight;
+          s.faceDark = s.litFaceDark;
+          s.highlight = rgb(0, 0, 0, 0.3);
+        }
+        drawButtonFace(cr, 1, 0.5, layout::kStepWidth - 2, layout::kStepHeight - 1, s, false);
+        double cx = layout::kStepWidth / 2.0, cy = layout::kStepHeight / 2.0 + (pressed ? 0.5 : 0.0);
+        cairo_new_path(cr);
+        if (up) {
+          cairo_move_to(cr, cx - 2.5, cy + 1.5);
+          cairo_line_to(cr, cx + 2.5, cy + 1.5);
+          cairo_line_to(cr, cx, cy - 1.5);
+        } else {
+          cairo_move_to(cr, cx - 2.5, cy - 1.5);
+          cairo_line_to(cr, cx + 2.5, cy - 1.5);
+          cairo_line_to(cr, cx, cy + 1.5);
+        }
+        cairo_close_path(cr);
+        setColour(cr, pressed ? kAmber : rgb(176, 170, 160));
+        cairo_fill(cr);
+      },
+      scale);
+  return Picture{number, strip, 8, layout::kStepWidth, layout::kStepHeight};
 }
 
-RgbImage smallLed(const RgbImage& panel, bool lit) {
-  Canvas canvas(crop(panel, Box{300, 100, 313, 110}));
+RgbImage smallLed(const RgbImage& panel, bool lit, DisplayScale scale) {
+  Canvas canvas(cropCell(panel, Box{300, 100, 313, 110}, scale), scale);
   drawLed(canvas.cr(), 6.5, 5, 3, ledStyle(), lit);
   return canvas.picture();
 }
 
 }  // namespace
 
-ProductArt pulsegateArt() {
-  RgbImage panel = backdrop();
+ProductArt pulsegateArt(DisplayScale scale) {
+  RgbImage panel = backdrop(scale);
   ProductArt art;
   art.palette = fixedPalette(pulsegate::kEditorColourTable);
   art.pictures.push_back({layout::kBackdrop, panel, 8});
 
   std::vector<Box> knobAreas(std::begin(kKnobs), std::end(kKnobs));
-  requireSameBackdrop(panel, knobAreas, "the Pulsegate knobs");
+  requireSameBackdrop(panel, knobAreas, "the Pulsegate knobs", scale);
   KnobStyle knob = knobStyle();
-  RgbImage strip = stackPictures(crop(panel, kKnobs[0]), layout::kKnobImages, [&](cairo_t* cr, int k) {
-    drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / double(layout::kKnobImages - 1));
-  });
+  RgbImage strip = stackPictures(
+      cropCell(panel, kKnobs[0], scale), layout::kKnobImages,
+      [&](cairo_t* cr, int k) { drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / double(layout::kKnobImages - 1)); },
+      scale);
   for (int number :
        {layout::kInputKnobStrip, layout::kIntensityKnobStrip, layout::kMixKnobStrip, layout::kOutputKnobStrip})
-    art.pictures.push_back({number, strip, 8});
+    art.pictures.push_back({number, strip, 8, kKnobs[0].width(), kKnobs[0].height()});
 
   // Four waveforms in 90 columns, split after columns 22, 45 and 67.
   const Wave waves[layout::kWaveformStates] = {Wave::Square, Wave::Sine, Wave::FallingSaw, Wave::RisingSaw};
-  art.pictures.push_back({layout::kWaveformStrip,
-                          buttonRow(panel, kModulator, {1, 24, 47, 69}, 20,
-                                    [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
-                                      drawWaveSymbol(cr, waves[b], x + 4, y + 8, w - 8, h - 16, 1.4, ink);
-                                    }),
-                          8});
+  art.pictures.push_back(buttonRow(
+      layout::kWaveformStrip, panel, kModulator, {1, 24, 47, 69}, 20,
+      [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
+        drawWaveSymbol(cr, waves[b], x + 4, y + 8, w - 8, h - 16, 1.4, ink);
+      },
+      scale));
   // Five resolutions in 85 columns, split after columns 17, 34, 51 and 68.
   const char* notes[layout::kResolutionStates] = {"1/1", "1/2", "1/4", "1/8", "1/16"};
-  art.pictures.push_back(
-      {layout::kResolutionStrip,
-       buttonRow(
-           panel, kResolution, {1, 18, 35, 52, 69}, 16,
-           [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
-             drawText(cr, TextStyle{Face::NarrowBold, 8, ink, 0}, notes[b], x + w / 2, y + h / 2 + 3, Align::Centre);
-           }),
-       8});
+  art.pictures.push_back(buttonRow(
+      layout::kResolutionStrip, panel, kResolution, {1, 18, 35, 52, 69}, 16,
+      [&](cairo_t* cr, int b, double x, double y, double w, double h, const Colour& ink) {
+        drawText(cr, TextStyle{Face::NarrowBold, 8, ink, 0}, notes[b], x + w / 2, y + h / 2 + 3, Align::Centre);
+      },
+      scale));
   // The stereo switch: off, then on.
   ButtonStyle style = buttonStyle();
-  art.pictures.push_back(
-      {layout::kStereoStrip,
-       stackPictures(crop(panel, kMode), 2,
-                     [&](cairo_t* cr, int on) {
-                       drawButtonFace(cr, 1, 1, kMode.width() - 2, kMode.height() - 2, style, on != 0);
-                       drawLed(cr, kMode.width() / 2.0, kMode.height() / 2.0, 3.5, ledStyle(), on != 0);
-                     }),
-       8});
+  art.pictures.push_back({layout::kStereoStrip,
+                          stackPictures(
+                              cropCell(panel, kMode, scale), 2,
+                              [&](cairo_t* cr, int on) {
+                                drawButtonFace(cr, 1, 1, kMode.width() - 2, kMode.height() - 2, style, on != 0);
+                                drawLed(cr, kMode.width() / 2.0, kMode.height() / 2.0, 3.5, ledStyle(), on != 0);
+                              },
+                              scale),
+                          8, kMode.width(), kMode.height()});
   // The digits 0 to 9 side by side, over the tempo window.
   const Box firstDigit = box(layout::digitPlace(0));
-  RgbImage digitBackground = crop(panel, firstDigit);
-  RgbImage digits(layout::kDigitWidth * 10, layout::kDigitHeight);
+  RgbImage digitBackground = cropCell(panel, firstDigit, scale);
+  const int digitCell = zel::platform::toDevice(layout::kDigitWidth, scale);
+  RgbImage digits(digitCell * 10, digitBackground.height);
   for (int d = 0; d < 10; ++d) {
-    Canvas canvas(digitBackground);
+    Canvas canvas(digitBackground, scale);
     fillRect(canvas.cr(), 0, 0, layout::kDigitWidth, layout::kDigitHeight, kWindow);
     drawSegmentDigit(canvas.cr(), 0, 0, layout::kDigitWidth, layout::kDigitHeight, d, kSegmentOn, kSegmentOff, 1.5);
-    digits.paste(canvas.picture(), d * layout::kDigitWidth, 0);
+    digits.paste(canvas.picture(), d * digitCell, 0);
   }
-  art.pictures.push_back({layout::kDigitStrip, digits, 8});
+  art.pictures.push_back({layout::kDigitStrip, digits, 8, layout::kDigitWidth, layout::kDigitHeight});
   std::vector<Box> ups, downs;
   for (int i = 0; i < layout::kDigits; ++i) {
     ups.push_back(box(layout::upButton(i)));
     downs.push_back(box(layout::downButton(i)));
   }
-  requireSameBackdrop(panel, ups, "the up buttons");
-  requireSameBackdrop(panel, downs, "the down buttons");
-  art.pictures.push_back({layout::kUpButtonStrip, stepButtons(panel, box(layout::upButton(0)), true), 8});
-  art.pictures.push_back({layout::kDownButtonStrip, stepButtons(panel, box(layout::downButton(0)), false), 8});
-  art.pictures.push_back({layout::kLedOff, smallLed(panel, false), 8});
-  art.pictures.push_back({layout::kLedOn, smallLed(panel, true), 8});
+  requireSameBackdrop(panel, ups, "the up buttons", scale);
+  requireSameBackdrop(panel, downs, "the down buttons", scale);
+  art.pictures.push_back(stepButtons(layout::kUpButtonStrip, panel, box(layout::upButton(0)), true, scale));
+  art.pictures.push_back(stepButtons(layout::kDownButtonStrip, panel, box(layout::downButton(0)), false, scale));
+  art.pictures.push_back({layout::kLedOff, smallLed(panel, false, scale), 8});
+  art.pictures.push_back({layout::kLedOn, smallLed(panel, true, scale), 8});
 
   // The panel as the editor shows factory program 0, and with other settings.
   auto find = [&](int number) -> const RgbImage& {
@@ -278,27 +293,26 @@ ProductArt pulsegateArt() {
   };
   auto picture = [&](int number, int k, int height) {
     const RgbImage& strip = find(number);
-    return strip.crop(0, k * height, strip.width, height);
+    const int cell = zel::platform::toDevice(height, scale);
+    return strip.crop(0, k * cell, strip.width, cell);
   };
   for (int variant = 0; variant < 2; ++variant) {
     RgbImage shown = panel;
     int knobPictures[4] = {22, 26, 26, 26};
     if (variant == 1) knobPictures[1] = 9, knobPictures[2] = 15, knobPictures[3] = 20;
-    for (int i = 0; i < 4; ++i)
-      shown.paste(picture(layout::kInputKnobStrip, knobPictures[i], layout::kKnobImageHeight), kKnobs[i].left,
-                  kKnobs[i].top);
-    shown.paste(picture(layout::kWaveformStrip, variant ? 3 : 1, kModulator.height()), kModulator.left, kModulator.top);
-    shown.paste(picture(layout::kResolutionStrip, variant ? 3 : 0, kResolution.height()), kResolution.left,
-                kResolution.top);
-    shown.paste(picture(layout::kStereoStrip, variant, layout::kStereoOnRow), kMode.left, kMode.top);
+    auto show = [&](int number, int k, const Box& where) {
+      showInBox(shown, picture(number, k, where.height()), where, scale);
+    };
+    for (int i = 0; i < 4; ++i) show(layout::kInputKnobStrip, knobPictures[i], kKnobs[i]);
+    show(layout::kWaveformStrip, variant ? 3 : 1, kModulator);
+    show(layout::kResolutionStrip, variant ? 3 : 0, kResolution);
+    show(layout::kStereoStrip, variant, kMode);
     const char* number = variant ? "128500" : "080000";
     for (int i = 0; i < layout::kDigits; ++i) {
       int d = number[i] - '0';
-      shown.paste(digits.crop(d * layout::kDigitWidth, 0, layout::kDigitWidth, layout::kDigitHeight),
-                  layout::kDigitX[i], layout::kDigitTop);
-      shown.paste(picture(layout::kUpButtonStrip, variant && i == 2 ? 1 : 0, layout::kStepHeight),
-                  layout::kDigitX[i] - 2, layout::kUpTop);
-      shown.paste(picture(layout::kDownButtonStrip, 0, layout::kStepHeight), layout::kDigitX[i] - 2, layout::kDownTop);
+      showInBox(shown, digits.crop(d * digitCell, 0, digitCell, digits.height), box(layout::digitPlace(i)), scale);
+      show(layout::kUpButtonStrip, variant && i == 2 ? 1 : 0, box(layout::upButton(i)));
+      show(layout::kDownButtonStrip, 0, box(layout::downButton(i)));
     }
     art.previews.push_back({variant ? "panel-settings" : "panel", shown});
   }

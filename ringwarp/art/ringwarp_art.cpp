@@ -80,30 +80,33 @@ void title(cairo_t* cr, const std::string& text, double centreX, double baseline
   drawEngravedText(cr, titleStyle(), kTitleShadow, text, centreX, baseline, Align::Centre);
 }
 
-// A well the button groups sit in: a slightly sunken dark rectangle around the group.
-void groupWell(cairo_t* cr, const Box& b) {
-  roundedRect(cr, b.left - 3.5, b.top - 3.5, b.width() + 7, b.height() + 7, 5);
+// A well the button groups sit in: a slightly sunken dark rectangle around the group, drawn from
+// where the editor puts the group's pictures.
+void groupWell(cairo_t* cr, const Box& b, DisplayScale scale) {
+  const double left = snapped(b.left, scale), top = snapped(b.top, scale);
+  roundedRect(cr, left - 3.5, top - 3.5, b.width() + 7, b.height() + 7, 5);
   setColour(cr, kGrooveLight);
   cairo_fill(cr);
-  roundedRect(cr, b.left - 3.5, b.top - 3.5, b.width() + 7, b.height() + 6, 5);
+  roundedRect(cr, left - 3.5, top - 3.5, b.width() + 7, b.height() + 6, 5);
   setColour(cr, kGroove);
   cairo_fill(cr);
 }
 
-void readoutField(cairo_t* cr, const Box& b) {
-  roundedRect(cr, b.left, b.top, b.width(), b.height(), 3);
+void readoutField(cairo_t* cr, const Box& b, DisplayScale scale) {
+  const double left = snapped(b.left, scale), top = snapped(b.top, scale);
+  roundedRect(cr, left, top, b.width(), b.height(), 3);
   setColour(cr, kGrooveLight);
   cairo_fill(cr);
-  roundedRect(cr, b.left, b.top, b.width(), b.height() - 1, 3);
+  roundedRect(cr, left, top, b.width(), b.height() - 1, 3);
   setColour(cr, rgb(4, 8, 10));
   cairo_fill(cr);
-  roundedRect(cr, b.left + 1, b.top + 1, b.width() - 2, b.height() - 3, 2.2);
-  verticalGradient(cr, b.top + 1, b.bottom - 2, rgb(6, 14, 17), kField);
+  roundedRect(cr, left + 1, top + 1, b.width() - 2, b.height() - 3, 2.2);
+  verticalGradient(cr, top + 1, top + b.height() - 2, rgb(6, 14, 17), kField);
   cairo_fill(cr);
 }
 
-RgbImage backdrop() {
-  Canvas canvas(kWidth, kHeight);
+RgbImage backdrop(DisplayScale scale) {
+  Canvas canvas(kWidth, kHeight, scale);
   cairo_t* cr = canvas.cr();
   bevelledPlate(cr, kWidth, kHeight, kPanel, kPanelEdgeLight, kPanelEdgeDark);
   line(cr, 1, 1.5, kWidth - 1, 1.5, 1, rgb(52, 57, 65));
@@ -115,9 +118,10 @@ RgbImage backdrop() {
   line(cr, 303.5, 14, 303.5, 296, 1, kGrooveLight);
 
   KnobStyle knob = knobStyle();
-  for (const Box& k : kKnobs) drawKnobSeat(cr, k.left + kKnobCentreX, k.top + kKnobCentreY, knob);
-  for (const Box& r : kReadouts) readoutField(cr, r);
-  for (const Box& g : {kDcoRange, kLfoRange, kLfoSwitch, kMode, kWaveform}) groupWell(cr, g);
+  for (const Box& k : kKnobs)
+    drawKnobSeat(cr, snapped(k.left, scale) + kKnobCentreX, snapped(k.top, scale) + kKnobCentreY, knob);
+  for (const Box& r : kReadouts) readoutField(cr, r, scale);
+  for (const Box& g : {kDcoRange, kLfoRange, kLfoSwitch, kMode, kWaveform}) groupWell(cr, g, scale);
 
   auto centre = [](const Box& b) { return (b.left + b.right) / 2.0; };
   title(cr, "DCO FREQUENCY", centre(kKnobs[0]), 19);
@@ -156,24 +160,30 @@ struct Button {
 };
 
 // A group's strip: picture k shows every button with button k lit.
-RgbImage buttonGroup(const RgbImage& panel, const Box& where, const std::vector<Button>& buttons) {
-  RgbImage background = panel.crop(where.left, where.top, where.width(), where.height());
+Picture buttonGroup(int number, const RgbImage& panel, const Box& where, const std::vector<Button>& buttons,
+                    DisplayScale scale) {
+  RgbImage background = cropCell(panel, where, scale);
   ButtonStyle style = buttonStyle();
-  return stackPictures(background, int(buttons.size()), [&](cairo_t* cr, int lit) {
-    for (int b = 0; b < int(buttons.size()); ++b) {
-      const Button& button = buttons[b];
-      bool on = b == lit;
-      drawButtonFace(cr, 1, button.top, where.width() - 2, button.height, style, on);
-      Colour ink = on ? kCyan : kGreyLettering;
-      if (button.label.empty()) {
-        double w = 26, h = button.height - 9.0;
-        drawWaveSymbol(cr, button.wave, (where.width() - w) / 2, button.top + 4.5, w, h, 1.5, ink);
-      } else {
-        TextStyle text{Face::NarrowBold, 9, ink, 0.2};
-        drawText(cr, text, button.label, where.width() / 2.0, button.top + button.height / 2.0 + 3.5, Align::Centre);
-      }
-    }
-  });
+  RgbImage strip = stackPictures(
+      background, int(buttons.size()),
+      [&](cairo_t* cr, int lit) {
+        for (int b = 0; b < int(buttons.size()); ++b) {
+          const Button& button = buttons[b];
+          bool on = b == lit;
+          drawButtonFace(cr, 1, button.top, where.width() - 2, button.height, style, on);
+          Colour ink = on ? kCyan : kGreyLettering;
+          if (button.label.empty()) {
+            double w = 26, h = button.height - 9.0;
+            drawWaveSymbol(cr, button.wave, (where.width() - w) / 2, button.top + 4.5, w, h, 1.5, ink);
+          } else {
+            TextStyle text{Face::NarrowBold, 9, ink, 0.2};
+            drawText(cr, text, button.label, where.width() / 2.0, button.top + button.height / 2.0 + 3.5,
+                     Align::Centre);
+          }
+        }
+      },
+      scale);
+  return Picture{number, strip, 8, where.width(), where.height()};
 }
 
 // Buttons of a group of `count` in `height` rows: each lies inside the rows whose press selects
@@ -186,49 +196,50 @@ std::vector<Button> labelled(std::vector<int> tops, int height, std::vector<std:
 
 }  // namespace
 
-ProductArt ringwarpArt() {
-  RgbImage panel = backdrop();
+ProductArt ringwarpArt(DisplayScale scale) {
+  RgbImage panel = backdrop(scale);
   ProductArt art;
   art.palette = fixedPalette(ringwarp::kEditorColourTable);
   art.pictures.push_back({layout::kBackdrop, panel, 8});
 
   std::vector<Box> knobAreas(std::begin(kKnobs), std::end(kKnobs));
-  requireSameBackdrop(panel, knobAreas, "the Ringwarp knobs");
+  requireSameBackdrop(panel, knobAreas, "the Ringwarp knobs", scale);
   KnobStyle knob = knobStyle();
   const Box& first = kKnobs[0];
-  art.pictures.push_back(
-      {layout::kKnobStrip,
-       stackPictures(panel.crop(first.left, first.top, first.width(), first.height()), layout::kKnobImages,
-                     [&](cairo_t* cr, int k) {
-                       drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / double(layout::kKnobImages - 1));
-                     }),
-       8});
+  art.pictures.push_back({layout::kKnobStrip,
+                          stackPictures(
+                              cropCell(panel, first, scale), layout::kKnobImages,
+                              [&](cairo_t* cr, int k) {
+                                drawKnob(cr, kKnobCentreX, kKnobCentreY, knob, k / double(layout::kKnobImages - 1));
+                              },
+                              scale),
+                          8, first.width(), first.height()});
 
   // Two buttons in 39 rows: a press above row 19 selects the first.
   std::vector<int> pair = {1, 20};
-  art.pictures.push_back(
-      {layout::kDcoRangeStrip, buttonGroup(panel, kDcoRange, labelled(pair, 18, {"100 - 7,5 kHz", "10 - 15 kHz"})), 8});
+  art.pictures.push_back(buttonGroup(layout::kDcoRangeStrip, panel, kDcoRange,
+                                     labelled(pair, 18, {"100 - 7,5 kHz", "10 - 15 kHz"}), scale));
   // Six buttons in 127 rows, split at rows 20, 41, 63, 83 and 105.
-  art.pictures.push_back({layout::kLfoRangeStrip,
-                          buttonGroup(panel, kLfoRange,
-                                      labelled({1, 22, 43, 64, 85, 106}, 19,
-                                               {"0.0001 - 0.001", "0.001 - 0.01", "0.01 - 0.1", "0.1 - 1.0",
-                                                "1.0 - 10.0", "10.0 - 100.0"})),
-                          8});
   art.pictures.push_back(
-      {layout::kLfoSwitchStrip, buttonGroup(panel, kLfoSwitch, labelled(pair, 18, {"LFO OFF", "LFO ON"})), 8});
-  art.pictures.push_back({layout::kModeStrip, buttonGroup(panel, kMode, labelled(pair, 18, {"MONO", "STEREO"})), 8});
+      buttonGroup(layout::kLfoRangeStrip, panel, kLfoRange,
+                  labelled({1, 22, 43, 64, 85, 106}, 19,
+                           {"0.0001 - 0.001", "0.001 - 0.01", "0.01 - 0.1", "0.1 - 1.0", "1.0 - 10.0", "10.0 - 100.0"}),
+                  scale));
+  art.pictures.push_back(
+      buttonGroup(layout::kLfoSwitchStrip, panel, kLfoSwitch, labelled(pair, 18, {"LFO OFF", "LFO ON"}), scale));
+  art.pictures.push_back(buttonGroup(layout::kModeStrip, panel, kMode, labelled(pair, 18, {"MONO", "STEREO"}), scale));
   // Five symbols in 105 rows, split every 21 rows.
   std::vector<Button> waves;
   const Wave order[layout::kWaveformGroup.states] = {Wave::Sine, Wave::Square, Wave::RisingSaw, Wave::FallingSaw,
                                                      Wave::Triangle};
   for (int i = 0; i < layout::kWaveformGroup.states; ++i) waves.push_back({1 + 21 * i, 19, "", order[i]});
-  art.pictures.push_back({layout::kWaveformStrip, buttonGroup(panel, kWaveform, waves), 8});
+  art.pictures.push_back(buttonGroup(layout::kWaveformStrip, panel, kWaveform, waves, scale));
 
   // The panel as the editor shows factory program 0, and with other settings.
   auto picture = [&](int number, int k, int height) {
     const RgbImage& strip = art.pictures[std::size_t(number - layout::kBackdrop)].image;
-    return strip.crop(0, k * height, strip.width, height);
+    const int cell = zel::platform::toDevice(height, scale);
+    return strip.crop(0, k * cell, strip.width, cell);
   };
   for (int variant = 0; variant < 2; ++variant) {
     RgbImage shown = panel;
@@ -237,17 +248,17 @@ ProductArt ringwarpArt() {
       int other[6] = {20, 9, 17, 21, 14, 5};
       std::copy(std::begin(other), std::end(other), knobPictures);
     }
-    for (int i = 0; i < 6; ++i)
-      shown.paste(picture(layout::kKnobStrip, knobPictures[i], layout::kKnobImageHeight), kKnobs[i].left,
-                  kKnobs[i].top);
-    shown.paste(picture(layout::kDcoRangeStrip, variant, kDcoRange.height()), kDcoRange.left, kDcoRange.top);
-    shown.paste(picture(layout::kLfoRangeStrip, variant ? 4 : 0, kLfoRange.height()), kLfoRange.left, kLfoRange.top);
-    shown.paste(picture(layout::kLfoSwitchStrip, variant ? 0 : 1, kLfoSwitch.height()), kLfoSwitch.left,
-                kLfoSwitch.top);
-    shown.paste(picture(layout::kModeStrip, variant, kMode.height()), kMode.left, kMode.top);
-    shown.paste(picture(layout::kWaveformStrip, variant ? 2 : 0, kWaveform.height()), kWaveform.left, kWaveform.top);
+    auto show = [&](int number, int k, const Box& where) {
+      showInBox(shown, picture(number, k, where.height()), where, scale);
+    };
+    for (int i = 0; i < 6; ++i) show(layout::kKnobStrip, knobPictures[i], kKnobs[i]);
+    show(layout::kDcoRangeStrip, variant, kDcoRange);
+    show(layout::kLfoRangeStrip, variant ? 4 : 0, kLfoRange);
+    show(layout::kLfoSwitchStrip, variant ? 0 : 1, kLfoSwitch);
+    show(layout::kModeStrip, variant, kMode);
+    show(layout::kWaveformStrip, variant ? 2 : 0, kWaveform);
     // The read-outs as the editor writes them: text with a shadow one pixel right and down.
-    Canvas withText(shown);
+    Canvas withText(shown, scale);
     const char* texts[2][3] = {{"3800 Hz", "0.0001 Hz", "750 Hz"}, {"10505 Hz", "4.9000 Hz", "1500 Hz"}};
     for (int i = 0; i < 3; ++i) {
       const Box& r = kReadouts[i];

@@ -10,6 +10,7 @@
 
 #include "filtrix/filtrix_layout.h"
 #include "filtrix/filtrix_palette.h"
+#include "platform/display_scale.h"
 #include "platform/system.h"
 #include "pulsegate/pulsegate_palette.h"
 #include "ringwarp/ringwarp_palette.h"
@@ -21,15 +22,26 @@ namespace {
 using art::BitmapFile;
 using art::Rgb;
 
-std::string artPath(const std::string& product, int number) {
-  return std::string(ZEL_ART_DIR) + "/" + product + "/" + std::to_string(number) + ".bmp";
+using zel::platform::DisplayScale;
+using zel::platform::toDevice;
+
+// The editor's own size and the scales the generator also draws, with what their file names end in.
+struct Scale {
+  DisplayScale scale;
+  const char* suffix;
+};
+constexpr Scale kScales[] = {
+    {zel::platform::kScaleOne, ""}, {zel::platform::kScaleOneAndAHalf, "@1.5x"}, {zel::platform::kScaleTwo, "@2x"}};
+
+std::string artPath(const std::string& product, int number, const char* suffix) {
+  return std::string(ZEL_ART_DIR) + "/" + product + "/" + std::to_string(number) + suffix + ".bmp";
 }
 
-BitmapFile load(const std::string& product, int number) {
-  auto bytes = art::readFile(artPath(product, number));
-  if (!bytes) ADD_FAILURE() << "missing " << artPath(product, number);
+BitmapFile load(const std::string& product, int number, const char* suffix = "") {
+  auto bytes = art::readFile(artPath(product, number, suffix));
+  if (!bytes) ADD_FAILURE() << "missing " << artPath(product, number, suffix);
   auto file = bytes ? art::decodeBitmap(*bytes) : std::nullopt;
-  if (bytes && !file) ADD_FAILURE() << "not a readable bitmap: " << artPath(product, number);
+  if (bytes && !file) ADD_FAILURE() << "not a readable bitmap: " << artPath(product, number, suffix);
   return file ? *file : BitmapFile{};
 }
 
@@ -192,58 +204,78 @@ TEST(Artwork, KnobPointersSweepFromBottomLeftOverTheTopToBottomRight) {
   }
 }
 
-TEST(Artwork, PureWhiteAppearsOnlyInTheTransparentPartOfMasks) {
-  for (const Expected& e : kBitmaps) {
-    SCOPED_TRACE(name(e));
-    BitmapFile file = load(e.product, e.number);
-    int maskColumns = e.layout == Layout::Masked ? e.extent : 0;
-    int whiteInMask = 0, whiteElsewhere = 0;
-    for (int y = 0; y < file.height; ++y)
-      for (int x = 0; x < file.width; ++x)
-        if (file.image.at(x, y) == art::kWhite) (x < maskColumns ? whiteInMask : whiteElsewhere)++;
-    EXPECT_EQ(whiteElsewhere, 0);
-    if (maskColumns) {
-      EXPECT_GT(whiteInMask, 0);
+// At a scale a bitmap holds its pictures in cells of their size there: cell k of a film strip
+// starts k cells of toDevice(extent) down, so that every picture has whole device pixels.
+TEST(Artwork, EveryBitmapIsDrawnAtTheScalesInCellsOfItsPictures) {
+  for (const Expected& e : kBitmaps)
+    for (const Scale& s : kScales) {
+      SCOPED_TRACE(name(e) + s.suffix);
+      BitmapFile file = load(e.product, e.number, s.suffix);
+      const int cells = e.layout == Layout::Masked ? e.pictures + 1 : e.pictures;
+      const int cell = toDevice(e.extent, s.scale);
+      EXPECT_EQ(file.width, vertical(e.layout) ? toDevice(e.width, s.scale) : cells * cell);
+      EXPECT_EQ(file.height, vertical(e.layout) ? cells * cell : toDevice(e.height, s.scale));
+      EXPECT_EQ(file.bitsPerPixel, e.bitsPerPixel);
     }
-  }
+}
+
+TEST(Artwork, PureWhiteAppearsOnlyInTheTransparentPartOfMasks) {
+  for (const Expected& e : kBitmaps)
+    for (const Scale& s : kScales) {
+      SCOPED_TRACE(name(e) + s.suffix);
+      BitmapFile file = load(e.product, e.number, s.suffix);
+      int maskColumns = e.layout == Layout::Masked ? toDevice(e.extent, s.scale) : 0;
+      int whiteInMask = 0, whiteElsewhere = 0;
+      for (int y = 0; y < file.height; ++y)
+        for (int x = 0; x < file.width; ++x)
+          if (file.image.at(x, y) == art::kWhite) (x < maskColumns ? whiteInMask : whiteElsewhere)++;
+      EXPECT_EQ(whiteElsewhere, 0);
+      if (maskColumns) {
+        EXPECT_GT(whiteInMask, 0);
+      }
+    }
 }
 
 TEST(Artwork, MasksAreWhereThePicturesAreAndThePicturesBlackElsewhere) {
-  for (const Expected& e : kBitmaps) {
-    if (e.layout != Layout::Masked) continue;
-    SCOPED_TRACE(name(e));
-    BitmapFile file = load(e.product, e.number);
-    if (file.width != e.width) continue;
-    int opaque = 0;
-    for (int y = 0; y < e.extent; ++y)
-      for (int x = 0; x < e.extent; ++x) {
-        const Rgb& m = file.image.at(x, y);
-        ASSERT_TRUE(m == art::kBlack || m == art::kWhite) << "mask pixel " << x << ", " << y;
-        bool transparent = m == art::kWhite;
-        opaque += !transparent;
-        // The masked copy ANDs the mask and then ORs the picture: a picture pixel that is not
-        // black where the mask is white would tint the panel, and a black one where the mask is
-        // black would punch a hole into the picture.
-        for (int f = 1; f <= e.pictures; ++f)
-          EXPECT_EQ(file.image.at(f * e.extent + x, y) == art::kBlack, transparent)
-              << "picture " << f << " at " << x << ", " << y;
-      }
-    EXPECT_GT(opaque, 0);
-  }
+  for (const Expected& e : kBitmaps)
+    for (const Scale& s : kScales) {
+      if (e.layout != Layout::Masked) continue;
+      SCOPED_TRACE(name(e) + s.suffix);
+      BitmapFile file = load(e.product, e.number, s.suffix);
+      const int cell = toDevice(e.extent, s.scale);
+      if (file.width != (e.pictures + 1) * cell) continue;
+      int opaque = 0;
+      for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) {
+          const Rgb& m = file.image.at(x, y);
+          ASSERT_TRUE(m == art::kBlack || m == art::kWhite) << "mask pixel " << x << ", " << y;
+          bool transparent = m == art::kWhite;
+          opaque += !transparent;
+          // The masked copy ANDs the mask and then ORs the picture: a picture pixel that is not
+          // black where the mask is white would tint the panel, and a black one where the mask is
+          // black would punch a hole into the picture.
+          for (int f = 1; f <= e.pictures; ++f)
+            EXPECT_EQ(file.image.at(f * cell + x, y) == art::kBlack, transparent)
+                << "picture " << f << " at " << x << ", " << y;
+        }
+      EXPECT_GT(opaque, 0);
+    }
 }
 
-// Each product's 8-bit bitmaps carry its fixed colour table, the one Filtrix's editor also builds
-// its palette from.
+// Each product's 8-bit bitmaps, at every scale, carry its fixed colour table, the one Filtrix's
+// editor also builds its palette from.
 template <typename Table>
 void expectEveryPaletteBitmapCarries(const char* product, const Table& table) {
-  for (const Expected& e : kBitmaps) {
-    if (std::string(e.product) != product || e.bitsPerPixel != 8) continue;
-    SCOPED_TRACE(name(e));
-    BitmapFile file = load(e.product, e.number);
-    ASSERT_EQ(file.colourTable.size(), 256u);
-    for (int i = 0; i < 256; ++i)
-      EXPECT_EQ(file.colourTable[std::size_t(i)], (Rgb{table[i].red, table[i].green, table[i].blue})) << "entry " << i;
-  }
+  for (const Expected& e : kBitmaps)
+    for (const Scale& s : kScales) {
+      if (std::string(e.product) != product || e.bitsPerPixel != 8) continue;
+      SCOPED_TRACE(name(e) + s.suffix);
+      BitmapFile file = load(e.product, e.number, s.suffix);
+      ASSERT_EQ(file.colourTable.size(), 256u);
+      for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(file.colourTable[std::size_t(i)], (Rgb{table[i].red, table[i].green, table[i].blue}))
+            << "entry " << i;
+    }
 }
 
 TEST(Artwork, PaletteBitmapsCarryTheirProductsColourTable) {

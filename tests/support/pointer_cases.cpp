@@ -172,6 +172,16 @@ PointerCase pointerCase(const std::string& name) {
   throw std::runtime_error("no real-pointer case is named '" + name + "'");
 }
 
+PointerCase scaledCase(const PointerCase& c, platform::DisplayScale scale) {
+  PointerCase scaled = c;
+  for (int* coordinate : {&scaled.x0, &scaled.y0, &scaled.x1, &scaled.y1})
+    *coordinate = platform::toDevice(*coordinate, scale);
+  for (PointerCase::Area& a : scaled.textAreas)
+    a = PointerCase::Area{platform::toDevice(a.left, scale), platform::toDevice(a.top, scale),
+                          platform::toDevice(a.right, scale), platform::toDevice(a.bottom, scale)};
+  return scaled;
+}
+
 std::vector<std::string> gestureCommands(const PointerCase& c, const std::string& window, int offsetX, int offsetY) {
   const std::string button = c.right ? "3" : "1";
   auto moveTo = [&](std::vector<std::string>& list, int x, int y) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_scale.h"
+
 namespace zel::test {
 
 struct PointerCase {
@@ -38,6 +40,10 @@ struct PointerCase {
 std::vector<PointerCase> pointerCases();
 // The case of that name; throws when there is none.
 PointerCase pointerCase(const std::string& name);
+
+// The case in the pixels of a window at the scale: its points and text areas where the editor's
+// window system puts them.
+PointerCase scaledCase(const PointerCase& c, platform::DisplayScale scale);
 
 // The xdotool commands of the gesture, in the window's own coordinates: the pointer goes to the
 // start, settles (Wine keeps a released button's reading for a moment), the button goes down,

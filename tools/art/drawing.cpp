@@ -28,13 +28,19 @@ Colour mix(const Colour& a, const Colour& b, double t) {
 
 Colour withAlpha(const Colour& c, double alpha) { return Colour{c.red, c.green, c.blue, alpha}; }
 
-Canvas::Canvas(int width, int height)
-    : width_(width),
-      height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {}
+Canvas::Canvas(int width, int height, DisplayScale scale)
+    : Canvas(zel::platform::toDevice(width, scale), zel::platform::toDevice(height, scale), scale.factor()) {}
 
-Canvas::Canvas(const RgbImage& background) : Canvas(background.width, background.height) {
+Canvas::Canvas(int deviceWidth, int deviceHeight, double factor)
+    : width_(deviceWidth),
+      height_(deviceHeight),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, deviceWidth, deviceHeight)),
+      cr_(cairo_create(surface_)) {
+  if (factor != 1.0) cairo_scale(cr_, factor, factor);
+}
+
+Canvas::Canvas(const RgbImage& background, DisplayScale scale)
+    : Canvas(background.width, background.height, scale.factor()) {
   cairo_surface_flush(surface_);
   unsigned char* data = cairo_image_surface_get_data(surface_);
   int stride = cairo_image_surface_get_stride(surface_);
@@ -184,6 +190,12 @@ std::vector<cairo_glyph_t> layout(cairo_t* cr, const TextStyle& style, const std
 
 }  // namespace
 
+namespace {
+bool textDrawn = true;
+}  // namespace
+
+void setTextDrawn(bool drawn) { textDrawn = drawn; }
+
 double textWidth(cairo_t* cr, const TextStyle& style, const std::string& text) {
   double width = 0;
   layout(cr, style, text, width);
@@ -194,13 +206,17 @@ void drawText(cairo_t* cr, const TextStyle& style, const std::string& text, doub
   double width = 0;
   std::vector<cairo_glyph_t> glyphs = layout(cr, style, text, width);
   double left = align == Align::Left ? x : align == Align::Centre ? x - width / 2 : x - width;
-  left = std::round(left);
+  // On a whole device pixel of a canvas drawn at a scale.
+  double unitX = 1, unitY = 0;
+  cairo_user_to_device_distance(cr, &unitX, &unitY);
+  const double scale = std::hypot(unitX, unitY);
+  left = std::round(left * scale) / scale;
   for (cairo_glyph_t& g : glyphs) {
     g.x += left;
     g.y += baseline;
   }
   setColour(cr, style.colour);
-  cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+  if (textDrawn) cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
 }
 
 void drawEngravedText(cairo_t* cr, const TextStyle& style, const Colour& lowlight, const std::string& text, double x,

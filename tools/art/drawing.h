@@ -5,6 +5,9 @@
 //
 // Angles of knobs are given as a value 0..1 over a 270-degree sweep: 0 points to the bottom
 // left, 0.5 straight up and 1 to the bottom right, clockwise.
+//
+// A canvas has a scale (platform/display_scale.h): everything is drawn in the panel's units, and
+// the canvas holds device pixels, so shapes and text are drawn at the scale, not resampled.
 #pragma once
 
 #include <cairo.h>
@@ -12,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_scale.h"
 #include "tools/art/image.h"
 
 namespace art {
+
+using zel::platform::DisplayScale;
+using zel::platform::kScaleOne;
 
 struct Colour {
   double red = 0, green = 0, blue = 0, alpha = 1;
@@ -25,14 +32,16 @@ Colour withAlpha(const Colour& c, double alpha);
 
 class Canvas {
  public:
-  Canvas(int width, int height);                // transparent
-  explicit Canvas(const RgbImage& background);  // starts as a copy of the picture
+  // Transparent, width × height units: toDevice(width) × toDevice(height) pixels.
+  Canvas(int width, int height, DisplayScale scale = kScaleOne);
+  // Starts as a copy of the picture, whose pixels are device pixels of the scale.
+  explicit Canvas(const RgbImage& background, DisplayScale scale = kScaleOne);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
   cairo_t* cr() const { return cr_; }
-  int width() const { return width_; }
+  int width() const { return width_; }  // in device pixels
   int height() const { return height_; }
 
   // The picture as drawn over black; pure white, the key colour, is nudged to (254, 254, 254).
@@ -41,6 +50,8 @@ class Canvas {
   std::vector<int> coverage() const;
 
  private:
+  Canvas(int deviceWidth, int deviceHeight, double factor);
+
   int width_, height_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
@@ -66,8 +77,13 @@ struct TextStyle {
   double tracking = 0;  // extra pixels after every character
 };
 
+// Whether drawText draws: the generator draws the panels once more without their text, to tell
+// where text is (the pixels that change). On by default.
+void setTextDrawn(bool drawn);
+
 double textWidth(cairo_t* cr, const TextStyle& style, const std::string& text);
-// Draws the text with its baseline at `baseline`; x is its left end, centre or right end.
+// Draws the text with its baseline at `baseline`; x is its left end, centre or right end, put on
+// a whole device pixel.
 void drawText(cairo_t* cr, const TextStyle& style, const std::string& text, double x, double baseline,
               Align align = Align::Left);
 // Text cut into a panel: a faint light line one pixel below the letters.

@@ -18,7 +18,10 @@ void RgbImage::paste(const RgbImage& source, int x, int y) {
 RgbImage RgbImage::crop(int x, int y, int w, int h) const {
   RgbImage part(w, h);
   for (int row = 0; row < h; ++row)
-    for (int column = 0; column < w; ++column) part.at(column, row) = at(x + column, y + row);
+    for (int column = 0; column < w; ++column) {
+      int sx = x + column, sy = y + row;
+      if (sx >= 0 && sy >= 0 && sx < width && sy < height) part.at(column, row) = at(sx, sy);
+    }
   return part;
 }
 

@@ -32,8 +32,9 @@ struct RgbImage {
   RgbImage(int w, int h, Rgb fill = kBlack) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
   Rgb& at(int x, int y) { return pixels[std::size_t(y) * width + x]; }
   const Rgb& at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-  // The area of `source` starting at (sourceX, sourceY) and of its own size, copied to (x, y).
+  // Copies `source` to (x, y); what falls outside this image is left out.
   void paste(const RgbImage& source, int x, int y);
+  // The area at (x, y) of the size; black where it lies outside this image.
   RgbImage crop(int x, int y, int w, int h) const;
 };
 
