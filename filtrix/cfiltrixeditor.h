@@ -19,8 +19,8 @@ enum class EditorLayer : int32_t { background, helpPage, led, redDot, greyDot };
 
 class CFiltrixEditor : public CFiltrixEditorBase {
  public:
-  static constexpr int16_t kWidth = filtrix::layout::kWidth;
-  static constexpr int16_t kHeight = filtrix::layout::kHeight;
+  static constexpr int16_t kWidth = filtrix::layout::kPanelWidth;
+  static constexpr int16_t kHeight = filtrix::layout::kPanelHeight;
 
   explicit CFiltrixEditor(CFiltrixEdit* effect);
   ~CFiltrixEditor() override;  // [ui thread]

@@ -17,8 +17,10 @@ struct Area {
   constexpr int height() const { return bottom - top; }
 };
 
-inline constexpr int kWidth = 536;
-inline constexpr int kHeight = 280;
+// The panel's size. (Not kWidth and kHeight: the placement table names parameters in this
+// namespace, and one of them may well be a width.)
+inline constexpr int kPanelWidth = 536;
+inline constexpr int kPanelHeight = 280;
 
 // The library's bitmap resources. The build reads the numbers between the braces: keep one
 // entry a line and no other numbers there.
@@ -125,7 +127,8 @@ constexpr bool hasControl(int parameter) { return placeOf(parameter) != nullptr;
 namespace check {
 
 constexpr bool onPanel(const Area& a) {
-  return a.left >= 0 && a.top >= 0 && a.right <= kWidth && a.bottom <= kHeight && a.width() > 0 && a.height() > 0;
+  return a.left >= 0 && a.top >= 0 && a.right <= kPanelWidth && a.bottom <= kPanelHeight && a.width() > 0 &&
+         a.height() > 0;
 }
 constexpr bool inside(const Area& inner, const Area& outer) {
   return inner.top >= outer.top && inner.bottom <= outer.bottom && inner.left >= outer.left &&

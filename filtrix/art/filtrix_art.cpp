@@ -22,7 +22,7 @@ namespace {
 
 namespace layout = filtrix::layout;
 
-constexpr int kWidth = layout::kWidth, kHeight = layout::kHeight;
+constexpr int kWidth = layout::kPanelWidth, kHeight = layout::kPanelHeight;
 
 // A rectangle as the editor's layout gives it: top, left, bottom, right.
 using Area = layout::Area;

@@ -36,8 +36,8 @@ using zel::test::describeAutomations;
 
 namespace layout = filtrix::layout;
 
-constexpr int32_t kWidth = layout::kWidth;
-constexpr int32_t kHeight = layout::kHeight;
+constexpr int32_t kWidth = layout::kPanelWidth;
+constexpr int32_t kHeight = layout::kPanelHeight;
 
 // A rectangle as the editor's layout gives it.
 struct Area {
