@@ -28,8 +28,9 @@ asan: setup
 tsan: setup
 	@$(call BUILD,tsan)
 
-# The fuzz build: the plug-ins and the host library with clang's libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a fuzz target per plug-in (tests/fuzz/).
+# The fuzz build: the plug-ins, the host library and the LV2 bundles with clang's libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer, a fuzz target per plug-in and one for the LV2
+# bridge (tests/fuzz/).
 fuzz-targets: setup
 	@$(call BUILD,fuzz)
 
