@@ -4,6 +4,7 @@
 // and the values are back in range the output is finite again from the next block on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -43,6 +44,10 @@ void setAll(PluginInstance& instance, bool backwards = false) {
     const Setting& setting = kBusy[backwards ? count - 1 - k : k];
     instance.setParameter(setting.index, setting.value);
   }
+}
+
+bool isBusy(int32_t index) {
+  return std::any_of(std::begin(kBusy), std::end(kBusy), [index](const Setting& s) { return s.index == index; });
 }
 
 std::unique_ptr<PluginInstance> busyFiltrix() {
@@ -106,9 +111,12 @@ TEST(FiltrixRecovery, ValuesOutsideTheRangeAreForgottenOnceSetBack) {
                      (backwards ? ", set back from the last" : ""));
         auto instance = busyFiltrix();
         render(*instance, noise(2048, 0.5f));
+        const float before = instance->getParameter(index);
         instance->setParameter(index, bad);
         render(*instance, noise(2048, 0.5f, 7));
+        // The busy settings, and the value this parameter had where they hold none for it.
         setAll(*instance, backwards);
+        if (!isBusy(index)) instance->setParameter(index, before);
         EXPECT_EQ(firstNonFinite(render(*instance, noise(4096, 0.5f, 8))), -1);
       }
 }
