@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "filtrix/filtrix_parameter_index.h"
 #include "tests/fuzz/host_script.h"
 #include "tests/fuzz/lv2_script.h"
 
@@ -25,7 +26,10 @@ struct Plugin {
   uint8_t parameters;
 };
 
-constexpr Plugin kPlugins[] = {{"panswirl", 3}, {"filtrix", 29}, {"ringwarp", 11}, {"pulsegate", 9}};
+// Filtrix's count from its parameter indices; the other three have no header of indices of their
+// own that a program outside the framework can read.
+constexpr Plugin kPlugins[] = {
+    {"panswirl", 3}, {"filtrix", filtrix::kParameterCount}, {"ringwarp", 11}, {"pulsegate", 9}};
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
