@@ -1,7 +1,12 @@
 // Our four effects' declarations and documented text lengths, and the conventions for others.
 #include "host/known_effects.h"
 
+#include <cctype>
+#include <map>
+#include <string>
+
 #include "framework/aeffect.h"
+#include "host/plugin_host.h"
 
 namespace zel::host {
 
@@ -95,5 +100,37 @@ const KnownEffect& knownEffect(int32_t uniqueID) {
 }
 
 bool isKnown(const KnownEffect& effect) { return &effect != &kUnknownEffect; }
+
+namespace {
+
+// Each effect's units.txt as the build found it, by the effect's folder.
+struct UnitsText {
+  const char* effect;
+  const char* text;
+};
+const UnitsText kUnitsTexts[] = {
+#include "known_units.inc"
+};
+
+}  // namespace
+
+const UnitMappings* knownUnitMappings(int32_t uniqueID) {
+  const KnownEffect& effect = knownEffect(uniqueID);
+  if (!isKnown(effect)) return nullptr;
+  static const std::map<std::string, UnitMappings> mappings = [] {
+    std::map<std::string, UnitMappings> read;
+    for (const UnitsText& units : kUnitsTexts) {
+      std::string error;
+      auto found = UnitMappings::read(units.text, error);
+      if (!found) throw HostError(std::string(units.effect) + "/units.txt: " + error);
+      read.emplace(units.effect, std::move(*found));
+    }
+    return read;
+  }();
+  std::string folder = effect.name;
+  for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto found = mappings.find(folder);
+  return found == mappings.end() ? nullptr : &found->second;
+}
 
 }  // namespace zel::host

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/unit_mapping.h"
+
 namespace zel::host {
 
 struct KnownEffect {
@@ -29,5 +31,9 @@ struct KnownEffect {
 // The effect with this identifier, or the conventions for any other plug-in.
 const KnownEffect& knownEffect(int32_t uniqueID);
 bool isKnown(const KnownEffect& effect);
+
+// The unit mappings of one of our effects (its units.txt, built in), by the record's unique
+// identifier; null for any other plug-in.
+const UnitMappings* knownUnitMappings(int32_t uniqueID);
 
 }  // namespace zel::host
