@@ -23,6 +23,27 @@ mkdir -p "$into"
 
 trim() { local s=$1; s=${s#"${s%%[![:space:]]*}"}; printf '%s' "${s%"${s##*[![:space:]]}"}"; }
 
+# A line's options as the words of `arguments`; a word in double quotes may hold blanks
+# ("Cutoff=1000 Hz").
+split_options() {
+  local rest=$1 word
+  arguments=()
+  while :; do
+    rest=${rest#"${rest%%[![:space:]]*}"}
+    [ -n "$rest" ] || break
+    if [ "${rest:0:1}" = '"' ]; then
+      rest=${rest:1}
+      word=${rest%%\"*}
+      rest=${rest#"$word"}
+      rest=${rest#\"}
+    else
+      word=${rest%%[[:space:]]*}
+      rest=${rest#"$word"}
+    fi
+    arguments+=("$word")
+  done
+}
+
 # One picture; its log is shown only when it fails.
 picture() {
   local kind=$1 file=$2 effect=$3 plugin="$build/plugins/$3.so" log
@@ -42,7 +63,7 @@ slots=$(nproc)
 while IFS='|' read -r kind file plugin options; do
   kind=$(trim "$kind")
   case "$kind" in ''|'#'*|"$skip") continue ;; esac
-  read -r -a arguments <<<"$options"
+  split_options "$options"
   picture "$kind" "$(trim "$file")" "$(trim "$plugin")" "${arguments[@]}" &
   count=$((count + 1)) running=$((running + 1))
   if [ "$running" -ge "$slots" ]; then wait -n || failed=1; running=$((running - 1)); fi

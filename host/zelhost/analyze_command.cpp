@@ -47,15 +47,16 @@ const Command kAnalyzeCommand = {
     "  --csv OUT.csv         the same numbers as a table: a column for x, one per curve\n"
     "  --program N           select program N first\n"
     "  --set PARAM=VALUE     set a parameter (after --program), as for render; may be repeated\n"
-    "  --sweep PARAM=V1,...  measure once for each value (up to 8) of PARAM, set last\n"
+    "  --sweep PARAM=V1,...  measure once for each value (up to 8) of PARAM, set last; a unit after\n"
+    "                        the last value goes for all (\"Resonance=0,50,90 %\")\n"
     "  --rate HZ             the sample rate, 1000 to 768000, default 44100\n"
     "  --level DBFS          the sine's peak level, -120 to 20 dBFS\n"
     "  --frequency HZ        gain and harmonics: the sine's frequency, below half the rate\n"
     "  --duration SECONDS    gain: how long, up to 600 seconds\n"
     "\n"
     "The files appear only when complete. Example:\n"
-    "  zelhost analyze build/native/plugins/filtrix.so --mode response --set Slope=0 --set Cutoff=0.3\n"
-    "      --sweep Resnance=0,0.5,0.8 --plot lowpass.png --csv lowpass.csv\n",
+    "  zelhost analyze build/native/plugins/filtrix.so --mode response --set \"Slope=12 dB\"\n"
+    "      --set \"Cutoff=1000 Hz\" --sweep \"Resonance=0,50,80 %\" --plot lowpass.png --csv lowpass.csv\n",
     runAnalyze};
 
 namespace {
@@ -64,36 +65,37 @@ enum class Mode { kResponse, kGain, kHarmonics };
 
 struct Sweep {
   std::string key;
-  std::vector<float> values;
+  std::vector<std::string> values;  // as --set takes them: "0.5", "50 %"
 };
 
 constexpr size_t kMostSweepValues = 8;
 
+// PARAM=V1,V2,... with an optional unit after the last value, which then goes for every value:
+// "Resonance=0,50,90 %".
 Sweep parseSweep(const std::string& text) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
     throw UsageError("--sweep takes PARAM=V1,V2,..., not '" + text + "'");
   Sweep sweep{text.substr(0, equals), {}};
   std::stringstream values(text.substr(equals + 1));
-  for (std::string value; std::getline(values, value, ',');)
-    sweep.values.push_back(parseFiniteFloat(value, "a value of --sweep " + text));
+  for (std::string value; std::getline(values, value, ',');) {
+    value = zel::host::trimmed(value);
+    if (value.empty()) throw UsageError("--sweep " + text + ": a value is missing");
+    sweep.values.push_back(value);
+  }
   if (sweep.values.empty() || sweep.values.size() > kMostSweepValues)
     throw UsageError("--sweep takes 1 to 8 values, not " + std::to_string(sweep.values.size()));
+  std::string& last = sweep.values.back();
+  char* end = nullptr;
+  std::strtod(last.c_str(), &end);
+  const std::string unit = end != last.c_str() ? zel::host::trimmed(end) : "";
+  if (!unit.empty())
+    for (size_t i = 0; i + 1 < sweep.values.size(); ++i) {
+      char* valueEnd = nullptr;
+      std::strtod(sweep.values[i].c_str(), &valueEnd);
+      if (valueEnd != sweep.values[i].c_str() && zel::host::trimmed(valueEnd).empty()) sweep.values[i] += " " + unit;
+    }
   return sweep;
-}
-
-// "Cutoff 999.98 Hz": a parameter as the plug-in shows it, the unit left out where the display
-// already ends with it.
-std::string describeParameter(zel::host::PluginInstance& instance, int32_t index) {
-  const zel::host::ParameterTexts texts = instance.parameterTexts(index);
-  const std::string name = zel::host::trimmed(texts.name), display = zel::host::trimmed(texts.display);
-  const std::string label = zel::host::trimmed(texts.label);
-  std::string text = name.empty() ? "parameter " + std::to_string(index) : name;
-  if (!display.empty()) text += " " + display;
-  const bool unitShown =
-      display.size() >= label.size() && display.compare(display.size() - label.size(), label.size(), label) == 0;
-  if (!label.empty() && !unitShown) text += " " + label;
-  return zel::host::fromWesternCodePage(text);
 }
 
 // The settings line of the title: the program, each parameter the command line set, the rate.
@@ -103,10 +105,10 @@ std::string describeSettings(zel::host::PluginInstance& instance, const std::vec
                      zel::host::fromWesternCodePage(instance.programName()) + "'";
   std::vector<int32_t> described;
   for (const ParameterSetting& setting : settings) {
-    const int32_t index = instance.findParameter(setting.key);
+    const int32_t index = findSettingParameter(instance, setting.key, "--set");
     if (std::find(described.begin(), described.end(), index) != described.end()) continue;
     described.push_back(index);
-    text += (described.size() == 1 ? "; " : ", ") + describeParameter(instance, index);
+    text += (described.size() == 1 ? "; " : ", ") + describeParameter(instance, index, rate);
   }
   char rateText[32];
   std::snprintf(rateText, sizeof rateText, "; %g Hz", rate);
@@ -199,7 +201,7 @@ int runAnalyze(Arguments& arguments) {
   const auto setUp = [&](zel::host::PluginInstance& instance) {
     instance.setSampleRate(static_cast<float>(rate));
     instance.setBlockSize(512);
-    applySettings(instance, program, settings);
+    applySettings(instance, program, settings, rate);
   };
   // An instance that is never processed, for what the plug-in declares and shows.
   const auto probe = zel::host::PluginInstance::create(library);
@@ -212,16 +214,15 @@ int runAnalyze(Arguments& arguments) {
   zel::analysis::Subject subject;
   subject.sampleRate = rate;
   subject.outputs = probe->numOutputs();
-  int32_t sweepIndex = -1;
+  // Each value of a sweep is set last, as --set would set it after the others.
+  const auto setSwept = [&](zel::host::PluginInstance& instance, size_t run) {
+    SettingApplier(instance, rate).apply({sweep->key, sweep->values[run]}, "--sweep");
+  };
   if (sweep) {
-    try {
-      sweepIndex = probe->findParameter(sweep->key);
-    } catch (const zel::host::HostError& error) {
-      throw UsageError(std::string("--sweep ") + sweep->key + ": " + error.what());
-    }
-    for (float value : sweep->values) {
-      probe->setParameter(sweepIndex, value);
-      subject.runNames.push_back(describeParameter(*probe, sweepIndex));
+    const int32_t sweepIndex = findSettingParameter(*probe, sweep->key, "--sweep");
+    for (size_t run = 0; run < sweep->values.size(); ++run) {
+      setSwept(*probe, run);
+      subject.runNames.push_back(describeParameter(*probe, sweepIndex, rate));
     }
   } else {
     subject.runNames.push_back("");
@@ -230,7 +231,7 @@ int runAnalyze(Arguments& arguments) {
   subject.makeInstance = [&](size_t run) {
     auto instance = zel::host::PluginInstance::create(library);
     setUp(*instance);
-    if (sweep) instance->setParameter(sweepIndex, sweep->values[run]);
+    if (sweep) setSwept(*instance, run);
     return instance;
   };
   ProgressBar progress("measuring", zel::platform::stderrIsTerminal(), 1000);

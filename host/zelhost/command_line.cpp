@@ -1,10 +1,13 @@
 #include "host/zelhost/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "host/known_effects.h"
 
 namespace zelhost {
 
@@ -38,27 +41,137 @@ float parseFiniteFloat(const std::string& text, const std::string& what) {
 
 ParameterSetting parseSetting(const std::string& text) {
   const size_t equals = text.find('=');
-  if (equals == std::string::npos || equals == 0) throw UsageError("--set takes PARAM=VALUE, not '" + text + "'");
-  return {text.substr(0, equals), parseFiniteFloat(text.substr(equals + 1), "the value of --set " + text)};
+  if (equals == std::string::npos || equals == 0 || zel::host::trimmed(text.substr(equals + 1)).empty())
+    throw UsageError("--set takes PARAM=VALUE, not '" + text + "'");
+  return {text.substr(0, equals), zel::host::trimmed(text.substr(equals + 1))};
+}
+
+namespace {
+
+// The effect's current values, as a unit mapping reads the parameter that selects its span.
+class InstanceValues : public zel::host::HostValueReader {
+ public:
+  explicit InstanceValues(zel::host::PluginInstance& instance) : instance_(instance) {}
+  float hostValue(int32_t parameter) const override { return instance_.getParameter(parameter); }
+
+ private:
+  zel::host::PluginInstance& instance_;
+};
+
+bool sameLabel(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+std::string positionList(const zel::host::UnitMapping& mapping) {
+  std::string list;
+  for (const auto& position : mapping.positions) list += (list.empty() ? "'" : ", '") + position.label + "'";
+  return list;
+}
+
+}  // namespace
+
+int32_t findSettingParameter(zel::host::PluginInstance& instance, const std::string& key, const std::string& option) {
+  if (const auto* mappings = zel::host::knownUnitMappings(instance.record().uniqueID))
+    if (const auto* mapping = mappings->named(zel::host::trimmed(key))) return mapping->parameter;
+  try {
+    return instance.findParameter(key);
+  } catch (const zel::host::HostError& error) {
+    throw UsageError(option + " " + key + ": " + error.what());
+  }
+}
+
+SettingApplier::SettingApplier(zel::host::PluginInstance& instance, double rate)
+    : instance_(instance), rate_(rate), mappings_(zel::host::knownUnitMappings(instance.record().uniqueID)) {}
+
+void SettingApplier::apply(const ParameterSetting& setting, const std::string& option) {
+  const int32_t index = findSettingParameter(instance_, setting.key, option);
+  const std::string what = option + " " + setting.key + "=" + setting.value;
+  const zel::host::UnitMapping* mapping = mappings_ ? mappings_->of(index) : nullptr;
+
+  std::optional<float> unitValue;
+  if (mapping && mapping->isSwitch()) {
+    for (size_t position = 0; position < mapping->positions.size(); ++position)
+      if (sameLabel(mapping->positions[position].label, setting.value)) unitValue = static_cast<float>(position);
+  }
+  if (!unitValue) {
+    char* end = nullptr;
+    const double number = std::strtod(setting.value.c_str(), &end);
+    const std::string unit = zel::host::trimmed(end);
+    if (end == setting.value.c_str() || !std::isfinite(number) || std::fabs(number) > 3.4e38) {
+      if (mapping && mapping->isSwitch())
+        throw UsageError(what + ": " + mapping->name + " takes " + positionList(*mapping) + " or a host value");
+      throw UsageError(what + ": the value must be a number, not '" + setting.value + "'");
+    }
+    if (unit.empty()) {
+      instance_.setParameter(index, static_cast<float>(number));
+      return;
+    }
+    if (!mapping) throw UsageError(what + ": zelhost knows no unit of this parameter; give its host value");
+    if (mapping->isSwitch())
+      throw UsageError(what + ": " + mapping->name + " takes " + positionList(*mapping) + " or a host value");
+    if (unit != mapping->unit)
+      throw UsageError(what + ": " + mapping->name + " is in " + mapping->unit + ", not " + unit);
+    unitValue = static_cast<float>(number);
+  }
+
+  const InstanceValues current(instance_);
+  zel::host::HostSetting hostSettings[2];
+  const int count = mappings_->hostSettings(*mapping, *unitValue, rate_, current, hostSettings);
+  std::vector<int32_t> spansChanged;
+  for (int i = 0; i < count; ++i) {
+    const zel::host::HostSetting& host = hostSettings[i];
+    if (host.parameter != index && instance_.getParameter(host.parameter) != host.value)
+      spansChanged.push_back(host.parameter);
+    instance_.setParameter(host.parameter, host.value);
+  }
+  std::erase_if(unitValues_, [&](const auto& entry) { return entry.first == index; });
+  unitValues_.push_back({index, *unitValue});
+  for (int32_t span : spansChanged) {
+    for (const zel::host::UnitMapping* within : mappings_->valuesSpannedBy(span)) {
+      if (within->within != span) continue;
+      for (const auto& [parameter, value] : unitValues_) {
+        if (parameter != within->parameter) continue;
+        zel::host::HostSetting again[2];
+        const int settings = mappings_->hostSettings(*within, value, rate_, current, again);
+        for (int i = 0; i < settings; ++i) instance_.setParameter(again[i].parameter, again[i].value);
+      }
+    }
+  }
 }
 
 void applySettings(zel::host::PluginInstance& instance, std::optional<int32_t> program,
-                   const std::vector<ParameterSetting>& settings) {
+                   const std::vector<ParameterSetting>& settings, double rate) {
   if (program) {
     if (*program < 0 || *program >= instance.programCount())
       throw UsageError("program " + std::to_string(*program) + " is out of range: the plug-in has programs 0 to " +
                        std::to_string(instance.programCount() - 1));
     instance.setProgram(*program);
   }
-  for (const ParameterSetting& setting : settings) {
-    int32_t index;
-    try {
-      index = instance.findParameter(setting.key);
-    } catch (const zel::host::HostError& error) {
-      throw UsageError(std::string("--set ") + setting.key + ": " + error.what());
+  SettingApplier applier(instance, rate);
+  for (const ParameterSetting& setting : settings) applier.apply(setting);
+}
+
+std::string describeParameter(zel::host::PluginInstance& instance, int32_t index, double rate) {
+  if (const auto* mappings = zel::host::knownUnitMappings(instance.record().uniqueID)) {
+    if (const auto* mapping = mappings->of(index)) {
+      const InstanceValues current(instance);
+      return mapping->name + " " +
+             mappings->text(*mapping, mappings->unitValue(*mapping, instance.getParameter(index), rate, current));
     }
-    instance.setParameter(index, setting.value);
   }
+  const zel::host::ParameterTexts texts = instance.parameterTexts(index);
+  const std::string name = zel::host::trimmed(texts.name), display = zel::host::trimmed(texts.display);
+  const std::string label = zel::host::trimmed(texts.label);
+  std::string text = name.empty() ? "parameter " + std::to_string(index) : name;
+  if (!display.empty()) text += " " + display;
+  // The unit is left out where the display already ends with it.
+  const bool unitShown =
+      display.size() >= label.size() && display.compare(display.size() - label.size(), label.size(), label) == 0;
+  if (!label.empty() && !unitShown) text += " " + label;
+  return zel::host::fromWesternCodePage(text);
 }
 
 void ProgressBar::show(int64_t done) {

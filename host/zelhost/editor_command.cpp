@@ -52,8 +52,8 @@ const Command kEditorCommand = {
     "options:\n"
     "  --snapshot OUT.png  write the window's pixels as PNG (it appears only when complete)\n"
     "  --program N         select program N before the editor opens\n"
-    "  --set PARAM=VALUE   set a parameter (after --program); PARAM is an index or a name as the\n"
-    "                      plug-in reports it; may be repeated\n"
+    "  --set PARAM=VALUE   set a parameter (after --program), as for render (a unit value at\n"
+    "                      44100 Hz); may be repeated\n"
     "  --press X,Y         press and release the left button at X,Y\n"
     "  --drag X0,Y0:X1,Y1  press at X0,Y0, move to X1,Y1 in steps holding the button, release there\n"
     "  --right             use the right button for --press or --drag\n"
@@ -234,7 +234,7 @@ int runEditor(Arguments& arguments) {
   auto instance = zel::host::PluginInstance::create(zel::host::PluginLibrary::open(pluginPath));
   instance->setSampleRate(44100.0f);
   instance->setBlockSize(512);
-  applySettings(*instance, program, settings);
+  applySettings(*instance, program, settings, 44100.0);
 
   if (!(instance->record().capabilityFlags & zel::kHasEditor))
     throw zel::host::HostError(pluginPath + ": the plug-in has no editor (capability bit 0 is clear)");

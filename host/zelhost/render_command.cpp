@@ -29,8 +29,11 @@ const Command kRenderCommand = {
     "\n"
     "options:\n"
     "  --program N        select program N before rendering\n"
-    "  --set PARAM=VALUE  set a parameter (after --program); PARAM is an index or a name as the\n"
-    "                     plug-in reports it (without padding blanks); may be repeated\n"
+    "  --set PARAM=VALUE  set a parameter (after --program); may be repeated. PARAM is an index, a\n"
+    "                     name as the plug-in reports it (without padding blanks) or, for our\n"
+    "                     effects, the whole name (\"Resonance\"). VALUE is the host value or, for\n"
+    "                     our effects, a value in the parameter's unit (\"1000 Hz\", at the file's\n"
+    "                     sample rate) or a switch's position (\"Band pass\")\n"
     "  --block FRAMES     frames per block, default 512\n"
     "  --adding           use the adding entry into cleared buffers instead of the replacing one\n"
     "  --format F         the output's samples: 16 or 24 (PCM, rounded to the nearest step and\n"
@@ -139,7 +142,7 @@ int runRender(Arguments& arguments) {
 
   instance->setSampleRate(static_cast<float>(rate));
   instance->setBlockSize(block);
-  applySettings(*instance, program, settings);
+  applySettings(*instance, program, settings, rate);
 
   const int inputs = std::max(0, instance->numInputs());
   const int outputs = std::max(0, instance->numOutputs());

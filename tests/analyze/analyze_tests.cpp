@@ -188,12 +188,43 @@ TEST(Analyze, FiltrixSlopesFallTwelveAndTwentyFourDecibelsAnOctaveWellAboveTheCu
   const struct {
     const char* column;
     double decibelsPerOctave;
-  } slopes[] = {{"magnitude (dB): Slope 12dB", 12.0}, {"magnitude (dB): Slope 24dB", 24.0}};
+  } slopes[] = {{"magnitude (dB): Slope 12 dB", 12.0}, {"magnitude (dB): Slope 24 dB", 24.0}};
   for (const auto& slope : slopes) {
     const std::vector<double> magnitude = run.table.values(slope.column);
     if (magnitude.empty()) continue;
     const double fall = valueAt(hertz, magnitude, 2000.0) - valueAt(hertz, magnitude, 4000.0);
     EXPECT_NEAR(fall, slope.decibelsPerOctave, 1.0) << slope.column;
+  }
+}
+
+// A sweep's curves are named by the setting's whole name and its value in its unit, whether the
+// sweep gives units or host values: "Resonance 50 %", not "Resnance 50.00000 %".
+TEST(Analyze, ACurveIsNamedByItsSettingsWholeNameAndUnit) {
+  const std::string filtrix = zel::test::pluginPath("filtrix");
+  const Analysis inUnits(
+      filtrix, {"--mode", "response", "--set", "Cutoff=1000 Hz", "--sweep", "Resonance=0,50 %", "--rate", "8000"});
+  const Analysis hostValues(
+      filtrix, {"--mode", "response", "--set", "Cutoff=0.6", "--sweep", "Resnance=0,0.5", "--rate", "8000"});
+  for (const char* column : {"magnitude (dB): Resonance 0 %", "magnitude (dB): Resonance 50 %"}) {
+    EXPECT_FALSE(inUnits.table.values(column).empty()) << column;
+    EXPECT_FALSE(hostValues.table.values(column).empty()) << column;
+  }
+}
+
+// Panswirl's depth in cents is what it does: the pitch of a steady sine swings that far either
+// way (half the swing from its lowest to its highest), whatever the sweep time.
+TEST(Analyze, PanswirlsDepthInCentsIsThePitchSwingOfItsVibrato) {
+  for (const char* sweep : {"400 ms", "1000 ms"}) {
+    const Analysis run(zel::test::pluginPath("panswirl"),
+                       {"--mode", "gain", "--frequency", "441", "--duration", "2.5", "--set", "Depth=50 cents", "--set",
+                        std::string("Sweep time=") + sweep});
+    double lowest = 0.0, highest = 0.0;
+    for (double cents : run.table.values("pitch (cents): outputs 1 and 2"))
+      if (std::isfinite(cents)) {
+        lowest = std::min(lowest, cents);
+        highest = std::max(highest, cents);
+      }
+    EXPECT_NEAR((highest - lowest) / 2.0, 50.0, 1.5) << sweep;
   }
 }
 

@@ -112,8 +112,9 @@ TEST(Zelhost, RenderFeedsEachInputItsOwnChannelOfALongStereoFile) {
 
 TEST(Zelhost, RenderAppliesProgramAndSettingsByNameOrIndex) {
   Workspace work;
-  // Range 0 makes Panswirl a plain copy of the left input, by name and by index alike.
-  for (const char* setting : {"Range=0", "1=0"}) {
+  // Range 0 makes Panswirl a plain copy of the left input: by the name the plug-in reports, by
+  // index, by its whole name, and in its unit.
+  for (const char* setting : {"Range=0", "1=0", "Depth=0", "Depth=0 cents"}) {
     const std::string out = work.file("copy.wav");
     const auto result = runZelhost({"render", panswirl(), work.input, out, "--program", "3", "--set", setting});
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -124,6 +125,37 @@ TEST(Zelhost, RenderAppliesProgramAndSettingsByNameOrIndex) {
       ASSERT_EQ(copy.samples[i * 2], input.samples[i * 2]) << setting << " frame " << i;
       ASSERT_EQ(copy.samples[i * 2 + 1], input.samples[i * 2]) << setting << " frame " << i;
     }
+  }
+}
+
+// A value in its unit sets the host value its unit mapping gives (at the file's rate), in either
+// build: the same samples as those host values. Ringwarp's DCO frequency sets its range first,
+// and the LFO depth is set in the range that holds.
+TEST(Zelhost, RenderSetsAValueInItsUnitAsTheHostValueItMapsTo) {
+  Workspace work;
+  const struct {
+    const char* plugin;
+    std::vector<std::string> inUnits, hostValues;
+  } kCases[] = {
+      {"filtrix",
+       {"--set", "Cutoff=1000 Hz", "--set", "Resonance=50 %", "--set", "Filter type=Band pass"},
+       {"--set", "0=0.273722321", "--set", "1=0.5", "--set", "20=0.25"}},
+      {"ringwarp",
+       {"--set", "LFO depth=2000 Hz", "--set", "DCO frequency=12000 Hz", "--set", "Mode=Stereo"},
+       {"--set", "10=1", "--set", "0=0.799866617", "--set", "5=0.13333334", "--set", "9=1"}},
+      {"panswirl",
+       {"--set", "Sweep time=250 ms", "--set", "Depth=30 cents"},
+       {"--set", "0=0.125", "--set", "1=0.37575683"}},
+  };
+  for (const auto& test : kCases) {
+    const std::string units = work.file("units.wav"), hostValues = work.file("host.wav");
+    std::vector<std::string> first = {"render", zel::test::pluginPath(test.plugin), work.input, units};
+    first.insert(first.end(), test.inUnits.begin(), test.inUnits.end());
+    std::vector<std::string> second = {"render", zel::test::pluginPath(test.plugin), work.input, hostValues};
+    second.insert(second.end(), test.hostValues.begin(), test.hostValues.end());
+    ASSERT_EQ(runZelhost(first).exitCode, 0) << test.plugin;
+    ASSERT_EQ(runZelhost(second).exitCode, 0) << test.plugin;
+    EXPECT_EQ(zel::test::readAudio(units).samples, zel::test::readAudio(hostValues).samples) << test.plugin;
   }
 }
 
@@ -429,7 +461,19 @@ TEST(Zelhost, ErrorsAreOneLineWithAStatusAndNoOutputFile) {
       {"set without =", {"render", "PLUGIN", "IN", "OUT", "--set", "Range"}, 2, "PARAM=VALUE"},
       {"index out of range", {"render", "PLUGIN", "IN", "OUT", "--set", "9=0.5"}, 2, "out of range"},
       {"value not a number", {"render", "PLUGIN", "IN", "OUT", "--set", "Range=wide"}, 2, "must be a number"},
-      {"unknown name", {"render", "PLUGIN", "IN", "OUT", "--set", "Depth=1"}, 2, "no parameter named 'Depth'"},
+      {"unknown name", {"render", "PLUGIN", "IN", "OUT", "--set", "Width=1"}, 2, "no parameter named 'Width'"},
+      {"value in another unit",
+       {"render", "PLUGIN", "IN", "OUT", "--set", "Sweep time=250 Hz"},
+       2,
+       "Sweep time is in ms, not Hz"},
+      {"unknown position",
+       {"render", zel::test::pluginPath("filtrix"), "IN", "OUT", "--set", "Filter type=Bandpass"},
+       2,
+       "Filter type takes 'Low pass', 'Band pass', 'High pass', 'Notch', 'Resonator' or a host value"},
+      {"unit of a plug-in zelhost does not know",
+       {"render", probe, "IN", "OUT", "--set", "float=3 Hz"},
+       2,
+       "zelhost knows no unit of this parameter"},
       {"ambiguous name", {"render", probe, "IN", "OUT", "--set", "samples=3"}, 2, "ambiguous"},
       {"program out of range", {"render", "PLUGIN", "IN", "OUT", "--program", "16"}, 2, "out of range"},
       {"unreadable audio", {"render", "PLUGIN", "NOTAUDIO", "OUT"}, 1, "notaudio.wav"},
