@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 BUILD = mkdir -p build && { cmake --preset $(1) >build/$(1).configure.log || { cat build/$(1).configure.log; exit 1; }; } \
 	&& cmake --build --preset $(1) -j$(JOBS)
 
-.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz format lint demo docs dist bench install-lv2 clean
+.PHONY: all setup build native win32 asan tsan fuzz-targets test check fuzz format lint demo docs dist bench install-lv2 lv2-port-table clean
 
 all: build
 
@@ -79,6 +79,11 @@ bench: native
 # The four effects as LV2 plug-ins, into ~/.lv2 (or LV2_INSTALL_DIR).
 install-lv2: native
 	@scripts/install-lv2.sh
+
+# lv2/ports.md, the committed table of the LV2 ports, written again from the bundles; a port that
+# moved or changed needs a new VERSION first.
+lv2-port-table: native
+	@ZEL_WRITE_LV2_PORT_TABLE=1 build/native/tests/lv2_bundle_tests --gtest_filter='PortTable.*' --gtest_brief=1
 
 clean:
 	rm -rf build demo-out dist

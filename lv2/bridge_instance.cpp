@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace zel::lv2 {
 
@@ -124,11 +125,30 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
   sampleRate_ = static_cast<float>(sampleRate);
   blockSize_ = std::min(longestBlock > 0 ? longestBlock : std::max(usualBlock, kDefaultBlockFrames), kMostBlockFrames);
   mailbox_ = std::make_unique<AutomationMailbox>(table_.parameters);
+  std::string unitsText, unitsError;
+  for (const std::string& unit : table_.units) unitsText += unit + "\n";
+  units_ = host::UnitMappings::read(unitsText, unitsError);
+  if (!units_) {
+    error = bundleFile(bundlePath, kBridgeTableFile) + ": the unit mappings, " + unitsError;
+    return false;
+  }
   record_ = startEffect(error);
   if (record_ == nullptr) return false;
-  adding_ = !(record_->capabilityFlags & kCanProcessReplacing);
+  adding_ = table_.entry == AudioEntry::kAdding || !(record_->capabilityFlags & kCanProcessReplacing);
 
-  controlOfParameter_.assign(static_cast<size_t>(record_->parameterCount), kNoControl);
+  const size_t parameters = static_cast<size_t>(record_->parameterCount);
+  const auto outsideRecord = [&](int32_t parameter) { return parameter < 0 || parameter >= record_->parameterCount; };
+  for (const host::UnitMapping& mapping : units_->all()) {
+    if (outsideRecord(mapping.parameter)) {
+      error = libraryPath + ": the bridge table maps parameter " + std::to_string(mapping.parameter) +
+              ", which the record does not have";
+      return false;
+    }
+  }
+  controlOfParameter_.assign(parameters, kNoControl);
+  controlsShowing_.assign(parameters, {});
+  handed_.assign(parameters, 0.0f);
+  spanChanged_.assign(parameters, 0);
   inputs_.assign(static_cast<size_t>(record_->numInputs), nullptr);
   outputs_.assign(static_cast<size_t>(record_->numOutputs), nullptr);
   for (uint32_t index = 0; index < table_.ports.size(); ++index) {
@@ -142,27 +162,34 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
       return false;
     }
     if (port.role != PortRole::kParameter) continue;
-    // What the effect reports counts as handed: a host that leaves a port at the default the
-    // bundle took from the same report changes nothing.
-    controlOfParameter_[static_cast<size_t>(port.number)] = controls_.size();
-    controls_.push_back({port.number, nullptr, record_->getParameter(record_, port.number)});
+    const size_t control = controls_.size();
+    const Control made{port.number, units_->of(port.number), nullptr, 0.0f, 0.0f};
+    for (int32_t shown : {port.number, made.mapping ? made.mapping->spanParameter() : -1})
+      if (shown >= 0) controlsShowing_[static_cast<size_t>(shown)].push_back(control);
+    if (made.mapping && made.mapping->span >= 0) controlOfParameter_[static_cast<size_t>(made.mapping->span)] = control;
+    controlOfParameter_[static_cast<size_t>(port.number)] = control;
+    controls_.push_back(made);
     portOfControl_.push_back(index);
   }
+  takeEffectValues();
 
   if (table_.tempo) {
     const TempoEncoding& encoding = *table_.tempo;
-    const auto controlOf = [&](int32_t parameter) {
-      return parameter >= 0 && parameter < record_->parameterCount ? controlOfParameter_[static_cast<size_t>(parameter)]
-                                                                   : kNoControl;
-    };
-    if (controlOf(encoding.parameter) == kNoControl) {
-      error = libraryPath + ": the tempo parameter " + std::to_string(encoding.parameter) + " has no port";
+    const size_t control =
+        outsideRecord(encoding.parameter) ? kNoControl : controlOfParameter_[static_cast<size_t>(encoding.parameter)];
+    if (control == kNoControl || controls_[control].parameter != encoding.parameter ||
+        controls_[control].mapping == nullptr) {
+      error = libraryPath + ": the tempo parameter " + std::to_string(encoding.parameter) + " has no port in BPM";
       return false;
     }
-    TempoFollow follow{encoding, controlOf(encoding.parameter), {}};
-    for (int32_t parameter : encoding.reapply)
-      if (controlOf(parameter) != kNoControl) follow.reapply.push_back(controlOf(parameter));
-    tempo_ = std::move(follow);
+    for (int32_t parameter : encoding.reapply) {
+      if (outsideRecord(parameter)) {
+        error = libraryPath + ": the tempo's reapply list names parameter " + std::to_string(parameter) +
+                ", which the record does not have";
+        return false;
+      }
+    }
+    tempo_ = TempoFollow{encoding, control};
   }
 
   urids_ = {map(LV2_ATOM__Sequence), map(LV2_ATOM__frameTime),      map(LV2_ATOM__Object), map(LV2_ATOM__Blank),
@@ -174,9 +201,12 @@ bool BridgeInstance::open(const std::string& bundlePath, double sampleRate, cons
   lv2_atom_forge_init(&forge_, map_);
 
   inputCopies_.assign(inputs_.size(), std::vector<float>(static_cast<size_t>(blockSize_)));
+  if (adding_) outputCopies_.assign(outputs_.size(), std::vector<float>(static_cast<size_t>(blockSize_)));
   inputsHanded_.assign(inputs_.size(), nullptr);
   outputsHanded_.assign(outputs_.size(), nullptr);
   notices_.resize(controls_.size());
+  noticeDue_.assign(controls_.size(), 0);
+  uiDue_.assign(controls_.size(), 0);
   return true;
 }
 
@@ -205,6 +235,17 @@ AEffect* BridgeInstance::startEffect(std::string& error) {
   return record;
 }
 
+// What the effect reports counts as handed, in the ports' units: a host that leaves a port at the
+// default the bundle took from the same report changes nothing.
+void BridgeInstance::takeEffectValues() {
+  for (size_t parameter = 0; parameter < handed_.size(); ++parameter)
+    handed_[parameter] = record_->getParameter(record_, static_cast<int32_t>(parameter));
+  for (Control& control : controls_) {
+    control.lastUnit = unitValueOf(control);
+    control.reportedUnit = std::numeric_limits<float>::quiet_NaN();
+  }
+}
+
 // The new effect reports its defaults as handed, as a new instance does, so that the next run
 // hands it every port that differs, the host's tempo included. Without a new record (no memory)
 // the old one stays.
@@ -214,9 +255,10 @@ void BridgeInstance::renewEffect() {
   if (fresh == nullptr) return;
   record_->dispatcher(record_, kRequestClose, 0, 0, nullptr, 0.0f);
   record_ = fresh;
-  for (Control& control : controls_) control.lastHanded = record_->getParameter(record_, control.parameter);
+  takeEffectValues();
   float ignored;
-  for (const Control& control : controls_) mailbox_->take(AutomationMailbox::kAudioReader, control.parameter, ignored);
+  for (size_t parameter = 0; parameter < handed_.size(); ++parameter)
+    mailbox_->take(AutomationMailbox::kAudioReader, static_cast<int32_t>(parameter), ignored);
 }
 
 AEffect* BridgeInstance::recordForUi() {
@@ -278,12 +320,25 @@ uint32_t BridgeInstance::portOfParameter(int32_t parameter) const {
   return control == kNoControl ? UINT32_MAX : portOfControl_[control];
 }
 
+float BridgeInstance::unitValueOf(const Control& control) const {
+  const float hostValue = record_->getParameter(record_, control.parameter);
+  if (control.mapping == nullptr) return hostValue;
+  return units_->unitValue(*control.mapping, hostValue, sampleRate_, RecordValues(*this));
+}
+
+// Every port whose value an automated parameter takes part in reports the value the effect now
+// holds, in the port's unit; those that do not fit stay for the next call.
 uint32_t BridgeInstance::takeAutomations(ZelLv2Automation* automations, uint32_t capacity) {
+  for (size_t parameter = 0; parameter < controlsShowing_.size(); ++parameter) {
+    float value;
+    if (mailbox_->take(AutomationMailbox::kUiReader, static_cast<int32_t>(parameter), value))
+      for (size_t control : controlsShowing_[parameter]) uiDue_[control] = 1;
+  }
   uint32_t written = 0;
   for (size_t control = 0; control < controls_.size() && written < capacity; ++control) {
-    float value;
-    if (mailbox_->take(AutomationMailbox::kUiReader, controls_[control].parameter, value))
-      automations[written++] = {portOfControl_[control], value};
+    if (!uiDue_[control]) continue;
+    uiDue_[control] = 0;
+    automations[written++] = {portOfControl_[control], unitValueOf(controls_[control])};
   }
   return written;
 }
@@ -296,12 +351,10 @@ void BridgeInstance::run(uint32_t frames) {
   writeNotifications();
 }
 
-// The tempo of the last time:Position of the block that has a good one; the parameter value is
-// worked out only when it changes. What the host's sequence says of its sizes is checked before
-// anything is read: an event that runs past the sequence ends it, a property that runs past its
-// object ends that. Events that come before an earlier one (in frames) are passed over, and so
-// are objects of other types and tempos that are not finite, not above 0 or beyond
-// kHighestHostBpm.
+// The tempo of the last time:Position of the block that has a good one. What the host's sequence says of its sizes is
+// checked before anything is read: an event that runs past the sequence ends it, a property that runs past its object
+// ends that. Events that come before an earlier one (in frames) are passed over, and so are objects of other types and
+// tempos that are not finite, not above 0 or beyond kHighestHostBpm.
 void BridgeInstance::readHostTempo() {
   if (!tempo_ || !time_ || time_->atom.type != urids_.atomSequence) return;
   const uint64_t sequenceBytes = time_->atom.size;
@@ -322,10 +375,7 @@ void BridgeInstance::readHostTempo() {
     const double bpm = tempoOf(event->body);
     if (bpm > 0.0) latest = bpm;
   }
-  if (latest > 0.0 && latest != tempo_->hostBpm) {
-    tempo_->hostBpm = latest;
-    tempo_->hostValue = tempo_->encoding.valueFor(latest);
-  }
+  if (latest > 0.0) tempo_->hostBpm = latest;
 }
 
 // The tempo a time:Position object holds; 0 for any other atom, and for a tempo that is none.
@@ -352,36 +402,83 @@ bool BridgeInstance::following() const {
   return tempo_ && tempo_->hostBpm > 0.0 && (tempo_->toggle == nullptr || *tempo_->toggle > 0.0f);
 }
 
+// The port's value, or the host's tempo in BPM, kept to the tempo's range, while it follows.
 float BridgeInstance::wantedValue(size_t control) const {
-  if (following() && control == tempo_->control) return tempo_->hostValue;
+  if (following() && control == tempo_->control)
+    return static_cast<float>(std::fmin(std::fmax(tempo_->hostBpm, tempo_->encoding.minBpm), tempo_->encoding.maxBpm));
   return *controls_[control].port;
 }
 
-void BridgeInstance::hand(size_t control, float value) {
-  record_->setParameter(record_, controls_[control].parameter, value);
-  controls_[control].lastHanded = value;
+void BridgeInstance::handHost(int32_t parameter, float value) {
+  record_->setParameter(record_, parameter, value);
+  handed_[static_cast<size_t>(parameter)] = value;
+}
+
+void BridgeInstance::hand(const Control& control, float unitValue) {
+  host::HostSetting settings[2];
+  int count = 1;
+  if (control.mapping)
+    count = units_->hostSettings(*control.mapping, unitValue, sampleRate_, RecordValues(*this), settings);
+  else
+    settings[0] = {control.parameter, unitValue};
+  for (int i = 0; i < count; ++i) {
+    const size_t parameter = static_cast<size_t>(settings[i].parameter);
+    if (settings[i].parameter != control.parameter && !sameValue(handed_[parameter], settings[i].value))
+      spanChanged_[parameter] = 1;
+    handHost(settings[i].parameter, settings[i].value);
+  }
 }
 
 void BridgeInstance::handChangedControls() {
   noticeCount_ = 0;
-  bool newTempo = false;
-  for (size_t control = 0; control < controls_.size(); ++control) {
-    if (controls_[control].port == nullptr) continue;
-    const float wanted = wantedValue(control);
+  // The editor's moves since the last block: the effect holds them already.
+  for (size_t parameter = 0; parameter < controlsShowing_.size(); ++parameter) {
     float automated;
-    if (mailbox_->take(AutomationMailbox::kAudioReader, controls_[control].parameter, automated)) {
-      // The effect holds the editor's value; the port's value counts as handed until the host
-      // changes it (to the editor's value, when a UI passed the move on).
-      controls_[control].lastHanded = wanted;
-      notices_[noticeCount_++] = {control, automated};
+    if (!mailbox_->take(AutomationMailbox::kAudioReader, static_cast<int32_t>(parameter), automated)) continue;
+    handed_[parameter] = automated;
+    for (size_t control : controlsShowing_[parameter]) noticeDue_[control] = 1;
+  }
+  bool newTempo = false;
+  for (size_t index = 0; index < controls_.size(); ++index) {
+    Control& control = controls_[index];
+    if (control.port == nullptr) continue;
+    const float wanted = wantedValue(index);
+    if (noticeDue_[index]) {
+      // The port's value counts as handed until the host changes it: to the reported value when a
+      // UI passed the move on (which is then not handed again), or to one of its own.
+      noticeDue_[index] = 0;
+      control.lastUnit = wanted;
+      control.reportedUnit = unitValueOf(control);
+      notices_[noticeCount_++] = {index, control.reportedUnit};
       continue;
     }
-    if (sameValue(wanted, controls_[control].lastHanded)) continue;
+    if (sameValue(wanted, control.lastUnit)) continue;
+    control.lastUnit = wanted;
+    if (sameValue(wanted, control.reportedUnit)) continue;
+    control.reportedUnit = std::numeric_limits<float>::quiet_NaN();
     hand(control, wanted);
-    if (tempo_ && control == tempo_->control) newTempo = true;
+    if (tempo_ && index == tempo_->control) newTempo = true;
   }
+  // A value set within a span that changed is set again in the new span, from its port.
+  for (const Control& control : controls_) {
+    if (control.port == nullptr || control.mapping == nullptr || control.mapping->within < 0 ||
+        !spanChanged_[static_cast<size_t>(control.mapping->within)])
+      continue;
+    host::HostSetting settings[2];
+    const int count =
+        units_->hostSettings(*control.mapping, control.lastUnit, sampleRate_, RecordValues(*this), settings);
+    if (!sameValue(handed_[static_cast<size_t>(control.parameter)], settings[count - 1].value))
+      handHost(control.parameter, settings[count - 1].value);
+  }
+  std::fill(spanChanged_.begin(), spanChanged_.end(), 0);
+  // The effect ignores a value it holds already (Filtrix does, also where the tempo would now snap
+  // it anew): a neighbour of the value first makes it take the value again, at the new tempo.
   if (newTempo)
-    for (size_t control : tempo_->reapply) hand(control, controls_[control].lastHanded);
+    for (int32_t parameter : tempo_->encoding.reapply) {
+      const float value = handed_[static_cast<size_t>(parameter)];
+      handHost(parameter, std::nextafter(value, std::numeric_limits<float>::infinity()));
+      handHost(parameter, value);
+    }
 }
 
 void BridgeInstance::processAudio(uint32_t frames) {
@@ -392,9 +489,16 @@ void BridgeInstance::processAudio(uint32_t frames) {
     if (input == nullptr) return;
     shared = shared || std::find(outputs_.begin(), outputs_.end(), input) != outputs_.end();
   }
+  // Outputs on one buffer would each add into the others' samples.
+  bool outputsShared = false;
+  for (size_t channel = 0; adding_ && channel < outputs_.size(); ++channel)
+    outputsShared = outputsShared || std::find(outputs_.begin() + static_cast<std::ptrdiff_t>(channel) + 1,
+                                               outputs_.end(), outputs_[channel]) != outputs_.end();
   // The block in parts no longer than the effect was told, at the same frames for every channel.
   // An input on an output's buffer is copied first: the effect writes outputs while it still
-  // reads inputs, and the adding entry needs its outputs cleared.
+  // reads inputs, and the adding entry needs its outputs cleared. Outputs that share a buffer
+  // are added into copies of their own and copied out in channel order, the last one staying, as
+  // the replacing entry leaves them.
   uint32_t done = 0;
   do {
     const uint32_t count = std::min(static_cast<uint32_t>(blockSize_), frames - done);
@@ -406,10 +510,14 @@ void BridgeInstance::processAudio(uint32_t frames) {
         inputsHanded_[channel] = inputs_[channel] + done;
       }
     }
-    for (size_t channel = 0; channel < outputs_.size(); ++channel) outputsHanded_[channel] = outputs_[channel] + done;
+    for (size_t channel = 0; channel < outputs_.size(); ++channel)
+      outputsHanded_[channel] = outputsShared ? outputCopies_[channel].data() : outputs_[channel] + done;
     if (adding_) {
       for (float* output : outputsHanded_) std::fill(output, output + count, 0.0f);
       record_->process(record_, inputsHanded_.data(), outputsHanded_.data(), static_cast<int32_t>(count));
+      if (outputsShared)
+        for (size_t channel = 0; channel < outputs_.size(); ++channel)
+          std::copy(outputsHanded_[channel], outputsHanded_[channel] + count, outputs_[channel] + done);
     } else {
       record_->processReplacing(record_, inputsHanded_.data(), outputsHanded_.data(), static_cast<int32_t>(count));
     }

@@ -7,13 +7,14 @@
 //   port parameter 0 cutoff           one line per LV2 port, in index order: role, number, symbol
 //   port audio-in 0 in_left
 //   port latency latency
-//   tempo 10 scale 270 offset 30 step 0.1 bpm 30 300 reapply 12 17
+//   entry adding                      the audio entry, when it is not the replacing one
+//   unit 0 Cutoff | Hz 10 20000 log | asin(...)   the unit mappings, as units.txt writes them
+//   tempo 10 bpm 30 300 reapply 12 17
 #include "lv2/bridge_table.h"
 
 #include <dlfcn.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -53,16 +54,9 @@ std::string exactNumber(double value) {
 
 }  // namespace
 
-float TempoEncoding::valueFor(double bpm) const {
-  const double kept = std::fmin(std::fmax(bpm, minBpm), maxBpm);
-  const double steps = std::round(kept / step);
-  return static_cast<float>(((steps + 0.5) * step - offset) / scale);
-}
-
 std::string writeTempoEncoding(const TempoEncoding& tempo) {
-  std::string text = std::to_string(tempo.parameter) + " scale " + exactNumber(tempo.scale) + " offset " +
-                     exactNumber(tempo.offset) + " step " + exactNumber(tempo.step) + " bpm " +
-                     exactNumber(tempo.minBpm) + " " + exactNumber(tempo.maxBpm);
+  std::string text =
+      std::to_string(tempo.parameter) + " bpm " + exactNumber(tempo.minBpm) + " " + exactNumber(tempo.maxBpm);
   if (!tempo.reapply.empty()) {
     text += " reapply";
     for (int32_t parameter : tempo.reapply) text += " " + std::to_string(parameter);
@@ -73,15 +67,13 @@ std::string writeTempoEncoding(const TempoEncoding& tempo) {
 std::optional<TempoEncoding> readTempoEncoding(const std::string& text, std::string& error) {
   std::istringstream words(text);
   TempoEncoding tempo;
-  std::string scale, offset, step, bpm;
-  if (!(words >> tempo.parameter >> scale >> tempo.scale >> offset >> tempo.offset >> step >> tempo.step >> bpm >>
-        tempo.minBpm >> tempo.maxBpm) ||
-      scale != "scale" || offset != "offset" || step != "step" || bpm != "bpm") {
-    error = "a tempo reads: tempo PARAMETER scale S offset O step S bpm MIN MAX [reapply P...]";
+  std::string bpm;
+  if (!(words >> tempo.parameter >> bpm >> tempo.minBpm >> tempo.maxBpm) || bpm != "bpm" || tempo.parameter < 0) {
+    error = "a tempo reads: tempo PARAMETER bpm MIN MAX [reapply P...]";
     return std::nullopt;
   }
-  if (!(tempo.scale != 0.0 && tempo.step > 0.0 && tempo.minBpm > 0.0 && tempo.minBpm <= tempo.maxBpm)) {
-    error = "a tempo's scale must not be 0, its step must be positive and its bpm range positive and in order";
+  if (!(tempo.minBpm > 0.0 && tempo.minBpm <= tempo.maxBpm)) {
+    error = "a tempo's bpm range must be positive and in order";
     return std::nullopt;
   }
   std::string reapply;
@@ -112,6 +104,8 @@ std::string writeBridgeTable(const BridgeTable& table) {
     if (name.numbered) out << " " << port.number;
     out << " " << port.symbol << "\n";
   }
+  if (table.entry == AudioEntry::kAdding) out << "entry adding\n";
+  for (const std::string& unit : table.units) out << "unit " << unit << "\n";
   if (table.tempo) out << "tempo " << writeTempoEncoding(*table.tempo) << "\n";
   return out.str();
 }
@@ -162,6 +156,21 @@ std::optional<BridgeTable> readBridgeTable(const std::string& text, std::string&
       std::getline(words, rest);
       table.tempo = readTempoEncoding(rest, fault);
       return fault;
+    }
+    if (key == "entry") {
+      std::string entry;
+      words >> entry;
+      if (entry != "adding") return "an entry line reads 'entry adding'";
+      table.entry = AudioEntry::kAdding;
+      return "";
+    }
+    if (key == "unit") {
+      std::string statement;
+      std::getline(words, statement);
+      const size_t start = statement.find_first_not_of(" \t");
+      if (start == std::string::npos) return "a unit line needs its mapping";
+      table.units.push_back(statement.substr(start));
+      return "";
     }
     return "unknown key '" + key + "'";
   });

@@ -3,7 +3,8 @@
 // The generator writes it into every bundle (zel-bridge.txt) beside the Turtle it makes from the
 // same model, and the bridge reads it when a host loads the bundle: the plug-in's URI, the Zel
 // library to load, what the record declared when the bundle was made, the role of every LV2
-// port, and how a host tempo becomes the value of a tempo parameter. Reading and writing live
+// port, the unit mappings between the ports' values and the record's host values, the audio
+// entry to run, and the parameter that takes a host tempo. Reading and writing live
 // side by side in bridge_table.cpp, so that the two ends cannot drift apart.
 #pragma once
 
@@ -35,26 +36,25 @@ struct PortEntry {
   std::string symbol;  // the port's lv2:symbol
 };
 
-// How a host tempo in BPM becomes the value of a tempo parameter. The effect maps a value v to
-// floor((scale * v + offset) / step) * step BPM; the bridge hands the v in the middle of the
-// step that holds the host's tempo rounded to the step, kept within minBpm .. maxBpm.
+// The parameter that takes a host tempo: its port is in BPM (its unit mapping), and the host's
+// tempo, kept within minBpm .. maxBpm, becomes its value while it follows the host.
 struct TempoEncoding {
   int32_t parameter = 0;
-  double scale = 1.0;
-  double offset = 0.0;
-  double step = 1.0;
   double minBpm = 0.0;
   double maxBpm = 0.0;
   // Parameters that take a new tempo only when they are set next: handed again after it.
   std::vector<int32_t> reapply;
+};
 
-  // The parameter value whose mapping lands on `bpm` to the step. [any thread]
-  float valueFor(double bpm) const;
+// The audio entry the bridge runs.
+enum class AudioEntry {
+  kReplacing,  // processReplacing, or process into cleared outputs for a record without it
+  kAdding,     // process into cleared outputs: where only that entry applies every control
 };
 
 // A tempo encoding as the words after the key "tempo" of a line (the bridge table and the
-// effects' descriptions write it alike): PARAMETER scale S offset O step S bpm MIN MAX
-// [reapply P...]. Reading answers nothing and sets `error` on a fault.
+// effects' descriptions write it alike): PARAMETER bpm MIN MAX [reapply P...]. Reading answers
+// nothing and sets `error` on a fault.
 std::string writeTempoEncoding(const TempoEncoding& tempo);
 std::optional<TempoEncoding> readTempoEncoding(const std::string& text, std::string& error);
 
@@ -65,6 +65,10 @@ struct BridgeTable {
   int32_t inputs = 0;
   int32_t outputs = 0;
   std::vector<PortEntry> ports;  // by LV2 port index
+  AudioEntry entry = AudioEntry::kReplacing;
+  // The unit mappings of the parameters the ports carry and the spans they select, as the
+  // effect's units.txt writes them; a parameter without one has its host values on its port.
+  std::vector<std::string> units;
   std::optional<TempoEncoding> tempo;
 };
 

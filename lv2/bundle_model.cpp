@@ -2,9 +2,12 @@
 // made from the model.
 #include "lv2/bundle_model.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "host/plugin_host.h"
@@ -63,77 +66,194 @@ std::string parameterText(int32_t parameter, const std::string& name) {
   return "parameter " + std::to_string(parameter) + " (" + name + ")";
 }
 
-// A port for each parameter that has one: name, symbol, range, default from program 0, and for
-// a switch its positions labelled with the effect's display texts there.
-void addParameterPorts(const EffectDescription& description, const std::shared_ptr<host::PluginLibrary>& library,
-                       host::PluginInstance& fresh, SymbolSet& symbols, PluginModel& model) {
-  for (int32_t parameter = 0; parameter < model.parameters; ++parameter) {
-    if (description.hidden.count(parameter)) continue;
-    const auto givenName = description.parameterNames.find(parameter);
-    PortModel port = portOf(
-        PortRole::kParameter, parameter, {},
-        givenName != description.parameterNames.end() ? givenName->second : texted(fresh.parameterName(parameter)));
-    if (port.name.empty())
-      throw HostError("parameter " + std::to_string(parameter) +
-                      " reports no name: give it one (parameter-name) or leave it out (hidden)");
-    port.symbol = symbols.claim(symbolOf(port.name));
-    const std::string what = parameterText(parameter, port.name);
+// The defaults and presets of a bundle are in the units of this rate; the bridge maps them at the
+// instance's.
+constexpr double kBundleRate = 44100.0;
 
-    port.defaultValue = fresh.getParameter(parameter);
-    if (!std::isfinite(port.defaultValue)) throw HostError(what + ": program 0's value is not a finite number");
-    const auto range = description.ranges.find(parameter);
-    if (range != description.ranges.end()) {
-      port.minimum = range->second.minimum;
-      port.maximum = range->second.maximum;
-    }
-    if (!(port.defaultValue >= port.minimum && port.defaultValue <= port.maximum))
-      throw HostError(what + ": program 0's value " + numberText(port.defaultValue) + " lies outside " +
-                      numberText(port.minimum) + " .. " + numberText(port.maximum));
-    port.integer = description.integers.count(parameter) > 0;
+// An instance's current values, as a unit mapping reads the parameter that selects its span.
+class InstanceValues : public host::HostValueReader {
+ public:
+  explicit InstanceValues(host::PluginInstance& instance) : instance_(instance) {}
+  float hostValue(int32_t parameter) const override { return instance_.getParameter(parameter); }
 
-    const auto choices = description.choices.find(parameter);
-    if (choices != description.choices.end()) {
-      std::set<std::string> labels;
-      for (float value : choices->second) {
-        if (!(value >= port.minimum && value <= port.maximum))
-          throw HostError(what + ": the choice " + numberText(value) + " lies outside its range");
-        // A fresh instance for each, so that the text depends on this value alone.
-        auto instance = host::PluginInstance::create(library);
-        instance->setParameter(parameter, value);
-        const std::string label = texted(instance->parameterDisplay(parameter));
-        if (label.empty() || !labels.insert(label).second)
-          throw HostError(what + ": the choice " + numberText(value) + " shows '" + label +
-                          "', which is empty or shown by another choice too");
-        port.choices.push_back({value, label});
+ private:
+  host::PluginInstance& instance_;
+};
+
+// The units LV2 hosts know, by the names the effects' units.txt give them.
+struct Lv2Unit {
+  const char* unit;
+  const char* name;
+};
+constexpr Lv2Unit kLv2Units[] = {{"Hz", "units:hz"},   {"kHz", "units:khz"},   {"ms", "units:ms"},
+                                 {"s", "units:s"},     {"dB", "units:db"},     {"%", "units:pc"},
+                                 {"BPM", "units:bpm"}, {"cents", "units:cent"}};
+
+std::string lv2UnitOf(const host::UnitMapping& mapping, const std::string& what) {
+  for (const Lv2Unit& unit : kLv2Units)
+    if (mapping.unit == unit.unit) return unit.name;
+  throw HostError(what + ": '" + mapping.unit + "' is not a unit LV2 hosts know");
+}
+
+// The checks of a unit mapping against the library, made once when the bundle is made: a value's
+// rule rises with v within its range; a switch's positions are what its rule gives them, and
+// its rule agrees with the effect's own display across the host values.
+void checkMapping(const host::UnitMappings& units, const host::UnitMapping& mapping,
+                  const std::shared_ptr<host::PluginLibrary>& library, const std::string& what) {
+  auto instance = host::PluginInstance::create(library);
+  instance->setSampleRate(static_cast<float>(kBundleRate));
+  if (!mapping.isSwitch()) {
+    const host::UnitMapping* steps = mapping.spanParameter() >= 0 ? units.of(mapping.spanParameter()) : nullptr;
+    const size_t spans = steps ? steps->positions.size() : 1;
+    for (size_t span = 0; span < spans; ++span) {
+      if (steps) instance->setParameter(steps->parameter, steps->positions[span].value);
+      const InstanceValues current(*instance);
+      constexpr int kSamples = 4096;
+      long double previous = 0.0L;
+      for (int i = 0; i <= kSamples; ++i) {
+        const float v = mapping.hostMinimum + (mapping.hostMaximum - mapping.hostMinimum) * static_cast<float>(i) /
+                                                  static_cast<float>(kSamples);
+        const long double value = units.ruleValue(mapping, v, kBundleRate, current);
+        const bool inside = value > mapping.minimum && value < mapping.maximum;
+        if (i > 0 && inside && previous > mapping.minimum && value < previous)
+          throw HostError(what + ": its rule falls as the host value rises, at " + numberText(v));
+        previous = value;
       }
-      const std::string shown = texted(fresh.parameterDisplay(parameter));
-      if (!labels.count(shown))
-        throw HostError(what + ": program 0 shows '" + shown + "', which none of its choices shows");
     }
-
-    const std::string label = texted(fresh.parameterLabel(parameter));
-    const auto comment = description.parameterComments.find(parameter);
-    if (comment != description.parameterComments.end()) port.comment = comment->second;
-    if (!label.empty())
-      port.comment += (port.comment.empty() ? "" : " ") + std::string("The effect labels it '") + label + "'.";
-    model.ports.push_back(port);
+    return;
+  }
+  std::set<std::string> shown;
+  for (size_t position = 0; position < mapping.positions.size(); ++position) {
+    const host::UnitPosition& at = mapping.positions[position];
+    if (units.positionOf(mapping, at.value) != static_cast<int32_t>(position))
+      throw HostError(what + ": its rule does not give '" + at.label + "' (" + numberText(at.value) +
+                      ") its place among the positions");
+    instance->setParameter(mapping.parameter, at.value);
+    const std::string text = texted(instance->parameterDisplay(mapping.parameter));
+    if (!shown.insert(text).second)
+      throw HostError(what + ": the effect shows '" + text + "' for two positions, the second '" + at.label + "'");
+  }
+  constexpr int kSamples = 400;
+  for (int i = 0; i <= kSamples; ++i) {
+    const float v = static_cast<float>(i) / kSamples;
+    instance->setParameter(mapping.parameter, v);
+    const std::string text = texted(instance->parameterDisplay(mapping.parameter));
+    const host::UnitPosition& position = mapping.positions[static_cast<size_t>(units.positionOf(mapping, v))];
+    instance->setParameter(mapping.parameter, position.value);
+    if (texted(instance->parameterDisplay(mapping.parameter)) != text)
+      throw HostError(what + ": at " + numberText(v) + " the effect shows '" + text + "', its rule gives '" +
+                      position.label + "'");
   }
 }
 
-void addTempoPorts(const EffectDescription& description, SymbolSet& symbols, PluginModel& model) {
+// A port for each parameter that has one, in units where the effect's unit mapping gives them:
+// the mapped parameters in the order of the mappings, section by section as the editor shows
+// them, then the others in parameter order.
+void addParameterPorts(const EffectDescription& description, const host::UnitMappings* units,
+                       const std::shared_ptr<host::PluginLibrary>& library, host::PluginInstance& fresh,
+                       SymbolSet& symbols, PluginModel& model) {
+  std::vector<int32_t> order;
+  if (units)
+    for (const host::UnitMapping& mapping : units->all())
+      if (!description.hidden.count(mapping.parameter) && units->hasControl(mapping.parameter))
+        order.push_back(mapping.parameter);
+  for (int32_t parameter = 0; parameter < model.parameters; ++parameter)
+    if (!description.hidden.count(parameter) && !(units && units->of(parameter))) order.push_back(parameter);
+
+  const InstanceValues current(fresh);
+  for (int32_t parameter : order) {
+    const host::UnitMapping* mapping = units ? units->of(parameter) : nullptr;
+    const std::string recordName = texted(fresh.parameterName(parameter));
+    PortModel port = portOf(PortRole::kParameter, parameter, {}, mapping ? mapping->name : recordName);
+    if (port.name.empty())
+      throw HostError("parameter " + std::to_string(parameter) +
+                      " reports no name: give it a unit mapping or leave it out (hidden)");
+    const auto symbol = description.symbols.find(parameter);
+    port.symbol = symbols.claim(
+        symbol != description.symbols.end() ? symbol->second : symbolOf(recordName.empty() ? port.name : recordName));
+    const std::string what = parameterText(parameter, port.name);
+    const float hostDefault = fresh.getParameter(parameter);
+    if (!std::isfinite(hostDefault)) throw HostError(what + ": program 0's value is not a finite number");
+
+    if (mapping) {
+      checkMapping(*units, *mapping, library, what);
+      if (!mapping->section.empty()) {
+        port.group = symbolOf(mapping->section);
+        const bool known = std::any_of(model.groups.begin(), model.groups.end(),
+                                       [&](const GroupModel& group) { return group.symbol == port.group; });
+        if (!known) model.groups.push_back({port.group, mapping->section});
+      }
+      port.minimum = mapping->minimum;
+      port.maximum = mapping->maximum;
+      port.defaultValue = units->unitValue(*mapping, hostDefault, kBundleRate, current);
+      if (!units->leadsBack(*mapping, hostDefault, kBundleRate, current))
+        throw HostError(what + ": program 0's value " + numberText(hostDefault) + " is " +
+                        numberText(port.defaultValue) + " " + mapping->unit + ", which leads to another sound");
+      switch (mapping->kind) {
+        case host::UnitMapping::Kind::kValue:
+          port.unit = lv2UnitOf(*mapping, what);
+          port.logarithmic = mapping->logarithmic;
+          if (mapping->offAtMinimum) port.scalePoints.push_back({mapping->minimum, "off"});
+          break;
+        case host::UnitMapping::Kind::kSteps:
+          port.integer = true;
+          port.enumeration = true;
+          for (size_t position = 0; position < mapping->positions.size(); ++position)
+            port.scalePoints.push_back({static_cast<float>(position), mapping->positions[position].label});
+          break;
+        case host::UnitMapping::Kind::kToggle:
+          port.integer = true;
+          port.toggled = true;
+          break;
+      }
+    } else {
+      port.defaultValue = hostDefault;
+      if (!(hostDefault >= port.minimum && hostDefault <= port.maximum))
+        throw HostError(what + ": program 0's value " + numberText(hostDefault) + " lies outside " +
+                        numberText(port.minimum) + " .. " + numberText(port.maximum));
+    }
+    if (description.enabled == parameter) {
+      if (!mapping || mapping->kind != host::UnitMapping::Kind::kToggle)
+        throw HostError(what + ": the control a host's bypass button sets must be a toggle");
+      port.enabled = true;
+    }
+
+    const auto comment = description.parameterComments.find(parameter);
+    if (comment != description.parameterComments.end()) port.comment = comment->second;
+    const std::string label = texted(fresh.parameterLabel(parameter));
+    if (!mapping && !label.empty())
+      port.comment += (port.comment.empty() ? "" : " ") + std::string("The effect labels it '") + label + "'.";
+    model.ports.push_back(port);
+  }
+  if (description.enabled &&
+      !std::any_of(model.ports.begin(), model.ports.end(), [](const PortModel& port) { return port.enabled; }))
+    throw HostError("the description's enabled parameter " + std::to_string(*description.enabled) + " has no port");
+}
+
+void addTempoPorts(const EffectDescription& description, const host::UnitMappings* units, SymbolSet& symbols,
+                   PluginModel& model) {
   if (!description.tempo) return;
   const TempoEncoding& tempo = *description.tempo;
   checkParameter(tempo.parameter, model.parameters, "tempo");
-  std::string tempoName;
-  for (const PortModel& port : model.ports)
-    if (port.role == PortRole::kParameter && port.number == tempo.parameter) tempoName = port.name;
-  if (tempoName.empty()) throw HostError("the tempo parameter " + std::to_string(tempo.parameter) + " has no port");
+  const auto tempoPort = std::find_if(model.ports.begin(), model.ports.end(), [&](const PortModel& port) {
+    return port.role == PortRole::kParameter && port.number == tempo.parameter;
+  });
+  if (tempoPort == model.ports.end())
+    throw HostError("the tempo parameter " + std::to_string(tempo.parameter) + " has no port");
+  if (tempoPort->unit != "units:bpm")
+    throw HostError("the tempo parameter " + std::to_string(tempo.parameter) + " needs a unit mapping in BPM");
+  const host::UnitMapping& mapping = *units->of(tempo.parameter);
+  if (!(tempo.minBpm >= mapping.minimum && tempo.maxBpm <= mapping.maximum))
+    throw HostError("the tempo's bpm range lies outside its parameter's " + numberText(mapping.minimum) + " .. " +
+                    numberText(mapping.maximum));
   for (int32_t parameter : tempo.reapply) checkParameter(parameter, model.parameters, "tempo's reapply list");
   model.tempo = tempo;
 
+  const std::string tempoName = tempoPort->name;
   PortModel toggle = portOf(PortRole::kFollowTempo, 0, symbols.claim("follow_host_tempo"), "Follow host tempo");
   toggle.comment = "On: " + tempoName + " takes the host's tempo whenever the host sends one; off: " + tempoName +
                    " keeps its own setting.";
+  toggle.group = tempoPort->group;
   toggle.defaultValue = 1.0f;
   toggle.integer = true;
   toggle.toggled = true;
@@ -158,9 +278,15 @@ void addAtomAndLatencyPorts(SymbolSet& symbols, PluginModel& model) {
   model.ports.push_back(portOf(PortRole::kLatency, 0, symbols.claim("latency"), "Latency"));
 }
 
-// Every program as a preset, by its values as the effect reports them after selecting it.
-void addPresets(const std::shared_ptr<host::PluginLibrary>& library, PluginModel& model) {
+// Every program as a preset, by its values as the effect reports them after selecting it, in the
+// ports' units. A program that is the same as one before it (name and values) is listed once;
+// programs of one name that differ are numbered, "Init 1", "Init 2", so that no two presets
+// share a label.
+void addPresets(const std::shared_ptr<host::PluginLibrary>& library, const host::UnitMappings* units,
+                PluginModel& model) {
   auto instance = host::PluginInstance::create(library);
+  instance->setSampleRate(static_cast<float>(kBundleRate));
+  const InstanceValues current(*instance);
   for (int32_t program = 0; program < instance->programCount(); ++program) {
     instance->setProgram(program);
     PresetModel preset{
@@ -168,19 +294,69 @@ void addPresets(const std::shared_ptr<host::PluginLibrary>& library, PluginModel
     if (preset.name.empty()) preset.name = "Program " + std::to_string(program + 1);
     for (const PortModel& port : model.ports) {
       if (port.role != PortRole::kParameter) continue;
-      const float value = instance->getParameter(port.number);
-      if (!(value >= port.minimum && value <= port.maximum))
-        throw HostError("program " + std::to_string(program) + ": " + parameterText(port.number, port.name) + " is " +
-                        numberText(value) + ", outside " + numberText(port.minimum) + " .. " +
+      const float hostValue = instance->getParameter(port.number);
+      const host::UnitMapping* mapping = units ? units->of(port.number) : nullptr;
+      const std::string what = "program " + std::to_string(program) + ": " + parameterText(port.number, port.name);
+      float value = hostValue;
+      if (mapping) {
+        value = units->unitValue(*mapping, hostValue, kBundleRate, current);
+        if (!units->leadsBack(*mapping, hostValue, kBundleRate, current))
+          throw HostError(what + " is " + numberText(hostValue) + ", " + numberText(value) + " " + mapping->unit +
+                          ", which leads to another sound");
+      } else if (!(hostValue >= port.minimum && hostValue <= port.maximum)) {
+        throw HostError(what + " is " + numberText(hostValue) + ", outside " + numberText(port.minimum) + " .. " +
                         numberText(port.maximum));
+      }
       preset.values.push_back({port.symbol, value});
     }
-    model.presets.push_back(preset);
+    const bool repeated = std::any_of(model.presets.begin(), model.presets.end(), [&](const PresetModel& earlier) {
+      return earlier.name == preset.name && earlier.values == preset.values;
+    });
+    if (!repeated) model.presets.push_back(preset);
   }
+  std::map<std::string, int> sharing, numbered;
+  for (const PresetModel& preset : model.presets) ++sharing[preset.name];
+  for (PresetModel& preset : model.presets)
+    if (sharing[preset.name] > 1) preset.name += " " + std::to_string(++numbered[preset.name]);
+}
+
+// The unit mappings the bridge needs: those of the parameters with a port and of the spans they
+// select.
+void addUnits(const host::UnitMappings* units, PluginModel& model) {
+  if (!units) return;
+  for (const host::UnitMapping& mapping : units->all()) {
+    const auto carried = [&](int32_t parameter) {
+      return std::any_of(model.ports.begin(), model.ports.end(), [&](const PortModel& port) {
+        return port.role == PortRole::kParameter && port.number == parameter;
+      });
+    };
+    bool needed = carried(mapping.parameter);
+    for (const host::UnitMapping* spanned : units->valuesSpannedBy(mapping.parameter))
+      needed = needed || carried(spanned->parameter);
+    if (needed) model.units.push_back(mapping.statement);
+  }
+}
+
+// "1.0.0": the LV2 minor and micro version are the second and third numbers; the first goes with
+// the plug-ins' URIs.
+void readVersion(const std::string& version, PluginModel& model) {
+  int major = 0, minor = 0, micro = 0;
+  char end = 0;
+  if (std::sscanf(version.c_str(), "%d.%d.%d%c", &major, &minor, &micro, &end) != 3 || major < 0 || minor < 0 ||
+      micro < 0)
+    throw HostError("the release version '" + version + "' is not MAJOR.MINOR.MICRO");
+  model.minorVersion = minor;
+  model.microVersion = micro;
 }
 
 Statement statement(std::string predicate, std::vector<Object> objects) {
   return {std::move(predicate), std::move(objects)};
+}
+
+// A group's URI: derived from the plug-in's as "group-" and the group's symbol, apart from the
+// URIs of the automations' properties, derived from the port symbols.
+std::string groupUri(const PluginModel& model, const std::string& symbol) {
+  return derivedUri(model.uri, "group-" + symbol);
 }
 
 std::vector<Statement> portStatements(const PortModel& port, uint32_t index, const PluginModel& model) {
@@ -211,17 +387,21 @@ std::vector<Statement> portStatements(const PortModel& port, uint32_t index, con
                                        statement("lv2:symbol", {Object::text(port.symbol)}),
                                        statement("lv2:name", {Object::text(port.name)})};
   if (!port.comment.empty()) statements.push_back(statement("rdfs:comment", {Object::text(port.comment)}));
+  if (!port.group.empty()) statements.push_back(statement("pg:group", {Object::uri(groupUri(model, port.group))}));
   if (controlInput) {
     statements.push_back(statement("lv2:default", {Object::number(port.defaultValue)}));
     statements.push_back(statement("lv2:minimum", {Object::number(port.minimum)}));
     statements.push_back(statement("lv2:maximum", {Object::number(port.maximum)}));
+    if (!port.unit.empty()) statements.push_back(statement("units:unit", {Object::name(port.unit)}));
+    if (port.enabled) statements.push_back(statement("lv2:designation", {Object::name("lv2:enabled")}));
     std::vector<Object> properties;
     if (port.integer) properties.push_back(Object::name("lv2:integer"));
     if (port.toggled) properties.push_back(Object::name("lv2:toggled"));
-    if (!port.choices.empty()) properties.push_back(Object::name("lv2:enumeration"));
+    if (port.enumeration) properties.push_back(Object::name("lv2:enumeration"));
+    if (port.logarithmic) properties.push_back(Object::name("pprops:logarithmic"));
     if (!properties.empty()) statements.push_back(statement("lv2:portProperty", properties));
     std::vector<Object> points;
-    for (const ScalePoint& point : port.choices)
+    for (const ScalePoint& point : port.scalePoints)
       points.push_back(Object::node({statement("rdfs:label", {Object::text(point.label)}),
                                      statement("rdf:value", {Object::number(point.value)})}));
     if (!points.empty()) statements.push_back(statement("lv2:scalePoint", points));
@@ -280,11 +460,13 @@ std::string symbolOf(const std::string& name) {
   return symbol;
 }
 
-PluginModel buildPluginModel(const EffectDescription& description, const std::string& libraryPath,
-                             const std::string& binary, const std::string& uiBinary) {
+PluginModel buildPluginModel(const EffectDescription& description, const host::UnitMappings* units,
+                             const std::string& libraryPath, const std::string& version, const std::string& binary,
+                             const std::string& uiBinary) {
   auto library = host::PluginLibrary::open(libraryPath);
   auto fresh = host::PluginInstance::create(library);
   if (fresh->program() != 0) throw HostError(libraryPath + ": a new instance is not at program 0");
+  fresh->setSampleRate(static_cast<float>(kBundleRate));
 
   PluginModel model;
   model.uri = description.uri;
@@ -299,29 +481,34 @@ PluginModel buildPluginModel(const EffectDescription& description, const std::st
   model.inputs = fresh->numInputs();
   model.outputs = fresh->numOutputs();
   model.initialDelay = fresh->record().initialDelay;
-  model.version = fresh->record().effectVersion;
+  readVersion(version, model);
   model.hardRealTime = description.hardRealTime;
+  const bool replacing = fresh->record().capabilityFlags & kCanProcessReplacing;
+  model.entry = replacing ? description.entry.value_or(AudioEntry::kReplacing) : AudioEntry::kAdding;
   if (!uiBinary.empty() && (fresh->record().capabilityFlags & kHasEditor))
     model.editor = EditorUiModel{editorUiUri(model.uri), uiBinary};
 
-  for (const auto& [parameter, name] : description.parameterNames)
-    checkParameter(parameter, model.parameters, "parameter-name");
+  for (const auto& [parameter, symbol] : description.symbols) checkParameter(parameter, model.parameters, "symbol");
   for (const auto& [parameter, comment] : description.parameterComments)
     checkParameter(parameter, model.parameters, "parameter-comment");
   for (int32_t parameter : description.hidden) checkParameter(parameter, model.parameters, "hidden");
-  for (const auto& [parameter, range] : description.ranges) checkParameter(parameter, model.parameters, "range");
-  for (int32_t parameter : description.integers) checkParameter(parameter, model.parameters, "integer");
-  for (const auto& [parameter, values] : description.choices) checkParameter(parameter, model.parameters, "choices");
+  if (description.enabled) checkParameter(*description.enabled, model.parameters, "enabled");
+  if (units)
+    for (const host::UnitMapping& mapping : units->all())
+      if (mapping.parameter >= model.parameters)
+        throw HostError("the unit mappings name parameter " + std::to_string(mapping.parameter) +
+                        "; the plug-in has parameters 0 to " + std::to_string(model.parameters - 1));
 
   SymbolSet symbols;
-  addParameterPorts(description, library, *fresh, symbols, model);
-  addTempoPorts(description, symbols, model);
+  addParameterPorts(description, units, library, *fresh, symbols, model);
+  addTempoPorts(description, units, symbols, model);
   addAudioPorts(symbols, model);
   int32_t controls = 0;
   for (const PortModel& port : model.ports) controls += port.role == PortRole::kParameter;
   model.notifyBytes = kSequenceHeaderBytes + kNotificationBytes * static_cast<uint32_t>(controls);
   addAtomAndLatencyPorts(symbols, model);
-  addPresets(library, model);
+  addPresets(library, units, model);
+  addUnits(units, model);
   return model;
 }
 
@@ -333,6 +520,8 @@ BridgeTable bridgeTableOf(const PluginModel& model) {
   table.inputs = model.inputs;
   table.outputs = model.outputs;
   for (const PortModel& port : model.ports) table.ports.push_back({port.role, port.number, port.symbol});
+  table.entry = model.entry;
+  table.units = model.units;
   table.tempo = model.tempo;
   return table;
 }
@@ -340,21 +529,14 @@ BridgeTable bridgeTableOf(const PluginModel& model) {
 namespace {
 
 std::vector<std::pair<std::string, std::string>> prefixes() {
-  return {{"atom", "http://lv2plug.in/ns/ext/atom#"},
-          {"bufsz", "http://lv2plug.in/ns/ext/buf-size#"},
-          {"doap", "http://usefulinc.com/ns/doap#"},
-          {"lv2", "http://lv2plug.in/ns/lv2core#"},
-          {"opts", "http://lv2plug.in/ns/ext/options#"},
-          {"patch", "http://lv2plug.in/ns/ext/patch#"},
-          {"pprops", "http://lv2plug.in/ns/ext/port-props#"},
-          {"pset", "http://lv2plug.in/ns/ext/presets#"},
-          {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
-          {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},
-          {"rsz", "http://lv2plug.in/ns/ext/resize-port#"},
-          {"time", "http://lv2plug.in/ns/ext/time#"},
-          {"ui", "http://lv2plug.in/ns/extensions/ui#"},
-          {"units", "http://lv2plug.in/ns/extensions/units#"},
-          {"urid", "http://lv2plug.in/ns/ext/urid#"}};
+  return {{"atom", "http://lv2plug.in/ns/ext/atom#"},          {"bufsz", "http://lv2plug.in/ns/ext/buf-size#"},
+          {"doap", "http://usefulinc.com/ns/doap#"},           {"lv2", "http://lv2plug.in/ns/lv2core#"},
+          {"opts", "http://lv2plug.in/ns/ext/options#"},       {"patch", "http://lv2plug.in/ns/ext/patch#"},
+          {"pg", "http://lv2plug.in/ns/ext/port-groups#"},     {"pprops", "http://lv2plug.in/ns/ext/port-props#"},
+          {"pset", "http://lv2plug.in/ns/ext/presets#"},       {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
+          {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},   {"rsz", "http://lv2plug.in/ns/ext/resize-port#"},
+          {"time", "http://lv2plug.in/ns/ext/time#"},          {"ui", "http://lv2plug.in/ns/extensions/ui#"},
+          {"units", "http://lv2plug.in/ns/extensions/units#"}, {"urid", "http://lv2plug.in/ns/ext/urid#"}};
 }
 
 }  // namespace
@@ -390,8 +572,8 @@ turtle::Document pluginDocumentOf(const PluginModel& model) {
       statement("a", {Object::name("lv2:Plugin"), Object::name("lv2:" + model.lv2Class)}),
       statement("doap:name", {Object::text(model.name)})};
   if (!model.comment.empty()) statements.push_back(statement("rdfs:comment", {Object::text(model.comment)}));
-  statements.push_back(statement("lv2:minorVersion", {Object::integer(0)}));
-  statements.push_back(statement("lv2:microVersion", {Object::integer(model.version)}));
+  statements.push_back(statement("lv2:minorVersion", {Object::integer(model.minorVersion)}));
+  statements.push_back(statement("lv2:microVersion", {Object::integer(model.microVersion)}));
   statements.push_back(statement("lv2:requiredFeature", {Object::name("urid:map")}));
   std::vector<Object> features;
   if (model.hardRealTime) features.push_back(Object::name("lv2:hardRTCapable"));
@@ -403,7 +585,13 @@ turtle::Document pluginDocumentOf(const PluginModel& model) {
   for (uint32_t index = 0; index < model.ports.size(); ++index)
     ports.push_back(Object::node(portStatements(model.ports[index], index, model)));
   statements.push_back(statement("lv2:port", ports));
-  return {prefixes(), {{Object::uri(model.uri), statements}}};
+  turtle::Document document{prefixes(), {{Object::uri(model.uri), statements}}};
+  for (const GroupModel& group : model.groups)
+    document.resources.push_back(
+        {Object::uri(groupUri(model, group.symbol)),
+         {statement("a", {Object::name("pg:Group")}), statement("lv2:symbol", {Object::text(group.symbol)}),
+          statement("lv2:name", {Object::text(group.label)})}});
+  return document;
 }
 
 turtle::Document presetsDocumentOf(const PluginModel& model) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <sstream>
 
 namespace zel::lv2 {
@@ -19,16 +18,12 @@ std::string restOf(std::istringstream& words) {
   return rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
 }
 
-// A whole word as a float, rounded once from its decimal text.
-bool floatOf(const std::string& word, float& value) {
-  char* end = nullptr;
-  value = std::strtof(word.c_str(), &end);
-  return end != word.c_str() && *end == '\0';
-}
-
-bool readFloat(std::istringstream& words, float& value) {
-  std::string word;
-  return words >> word && floatOf(word, value);
+// An LV2 symbol: a letter or '_' first, then letters, digits and '_'.
+bool isSymbol(const std::string& word) {
+  if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+  for (char c : word)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
 }
 
 // A URI that Turtle can write as one IRI and that the URIs derived from it extend: a scheme and
@@ -70,34 +65,29 @@ std::optional<EffectDescription> readEffectDescription(const std::string& text, 
       description.hardRealTime = true;
       return restOf(words).empty() ? "" : "'hard-real-time' takes no values";
     }
+    if (key == "entry") {
+      std::string word;
+      words >> word;
+      if (word != "adding" && word != "replacing") return "entry is adding or replacing, not '" + word + "'";
+      description.entry = word == "adding" ? AudioEntry::kAdding : AudioEntry::kReplacing;
+      return restOf(words).empty() ? "" : "more than 'entry' takes";
+    }
     int32_t parameter;
     if (!(words >> parameter) || parameter < 0) return "'" + key + "' needs a parameter number first";
-    if (key == "parameter-name" || key == "parameter-comment") {
+    if (key == "parameter-comment") {
       const std::string value = restOf(words);
       if (value.empty()) return key + " needs its text";
-      (key == "parameter-name" ? description.parameterNames : description.parameterComments)[parameter] = value;
+      description.parameterComments[parameter] = value;
       return "";
     }
-    if (key == "hidden") {
+    if (key == "symbol") {
+      std::string symbol;
+      if (!(words >> symbol) || !isSymbol(symbol)) return "a symbol is a letter or '_' and then letters, digits, '_'";
+      description.symbols[parameter] = symbol;
+    } else if (key == "hidden") {
       description.hidden.insert(parameter);
-    } else if (key == "integer") {
-      description.integers.insert(parameter);
-    } else if (key == "range") {
-      ValueRange range;
-      if (!readFloat(words, range.minimum) || !readFloat(words, range.maximum) || !(range.minimum < range.maximum))
-        return "range needs a minimum and a larger maximum";
-      description.ranges[parameter] = range;
-    } else if (key == "choices") {
-      std::vector<float> values;
-      std::string word;
-      while (words >> word) {
-        float value;
-        if (!floatOf(word, value)) return "'" + word + "' is not a number";
-        if (!values.empty() && !(value > values.back())) return "the choices must rise";
-        values.push_back(value);
-      }
-      if (values.size() < 2) return "choices needs two positions or more";
-      description.choices[parameter] = values;
+    } else if (key == "enabled") {
+      description.enabled = parameter;
     } else {
       return "unknown key '" + key + "'";
     }

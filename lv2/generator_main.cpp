@@ -1,18 +1,20 @@
 // zel_lv2gen: writes the generated files of an effect's LV2 bundle (manifest.ttl, the plug-in's
-// Turtle, presets.ttl and the bridge table) from its description and its library. The build
-// copies the bridge, the Zel library and, where the manifest names it, the editor's UI in
-// beside them.
+// Turtle, presets.ttl and the bridge table) from its description, its unit mappings and its
+// library. The build copies the bridge, the Zel library and, where the manifest names it, the
+// editor's UI in beside them.
 //
-//   zel_lv2gen DESCRIPTION LIBRARY BUNDLE BRIDGE [UI]
+//   zel_lv2gen [--units UNITS] DESCRIPTION LIBRARY BUNDLE BRIDGE [UI]
 //
-// LIBRARY is the Zel library to describe, BUNDLE the bundle folder to write into (made when
-// missing), BRIDGE the bridge's file name in the bundle, UI the editor UI's file name in the
-// bundle (declared when the library's record has an editor). Errors are one line and exit
-// status 1; the files appear only when all of them could be made.
+// UNITS is the effect's units.txt (without it the ports carry host values), LIBRARY the Zel
+// library to describe, BUNDLE the bundle folder to write into (made when missing), BRIDGE the
+// bridge's file name in the bundle, UI the editor UI's file name in the bundle (declared when the
+// library's record has an editor). The versions are this build's (VERSION). Errors are one line
+// and exit status 1; the files appear only when all of them could be made.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -55,14 +57,19 @@ void writeFiles(const fs::path& folder, const std::vector<std::pair<std::string,
   for (const auto& [temporary, path] : written) fs::rename(temporary, path);
 }
 
-int generate(const std::string& descriptionPath, const std::string& libraryPath, const std::string& bundle,
-             const std::string& bridge, const std::string& ui) {
+int generate(const std::string& unitsPath, const std::string& descriptionPath, const std::string& libraryPath,
+             const std::string& bundle, const std::string& bridge, const std::string& ui) {
   std::string error;
   const auto description = zel::lv2::readEffectDescription(readFile(descriptionPath), error);
   if (!description) throw HostError(descriptionPath + ": " + error);
+  std::optional<zel::host::UnitMappings> units;
+  if (!unitsPath.empty()) {
+    units = zel::host::UnitMappings::read(readFile(unitsPath), error);
+    if (!units) throw HostError(unitsPath + ": " + error);
+  }
   zel::lv2::PluginModel model;
   try {
-    model = zel::lv2::buildPluginModel(*description, libraryPath, bridge, ui);
+    model = zel::lv2::buildPluginModel(*description, units ? &*units : nullptr, libraryPath, ZEL_VERSION, bridge, ui);
   } catch (const HostError& failure) {
     throw HostError(descriptionPath + ": " + failure.what());
   }
@@ -76,12 +83,19 @@ int generate(const std::string& descriptionPath, const std::string& libraryPath,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 6) {
-    std::fprintf(stderr, "usage: zel_lv2gen DESCRIPTION LIBRARY BUNDLE BRIDGE [UI]\n");
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string units;
+  if (arguments.size() >= 2 && arguments[0] == "--units") {
+    units = arguments[1];
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  if (arguments.size() != 4 && arguments.size() != 5) {
+    std::fprintf(stderr, "usage: zel_lv2gen [--units UNITS] DESCRIPTION LIBRARY BUNDLE BRIDGE [UI]\n");
     return 2;
   }
   try {
-    return generate(argv[1], argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "");
+    return generate(units, arguments[0], arguments[1], arguments[2], arguments[3],
+                    arguments.size() == 5 ? arguments[4] : "");
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "zel_lv2gen: %s\n", failure.what());
     return 1;

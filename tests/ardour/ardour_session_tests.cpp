@@ -39,9 +39,9 @@ constexpr int64_t kExportFrames = 2 * kRate;
 // Ardour's own ramp of a track's gain after the track is switched on is over by then; from here
 // on the path from the region to the export is unity gain.
 constexpr int64_t kTransparentFrom = 8192;
-// Filtrix's Cutoff holds its first value until here, then moves to its last at the end.
+// Filtrix's Cutoff, in Hz, holds its first value until here, then moves to its last at the end.
 constexpr int64_t kCutoffMovesAt = kRate / 2;
-constexpr float kCutoffHeld = 0.45f, kCutoffLast = 0.9f;
+constexpr float kCutoffHeld = 2000.0f, kCutoffLast = 12000.0f;
 constexpr double kSessionBpm = 140.0;
 // Ardour runs a few periods on silence between switching the tracks on and the export's first
 // frame (export preroll 0): the effects' lead-in, found by matching, at most this many periods.
@@ -52,10 +52,12 @@ constexpr int kAttempts = 5;
 // The export format (a preset of the test's own): WAV, 32-bit float, no dither, no normalising.
 const char* const kExportPreset = "6a1f0f0e-5d7c-4b8e-9a51-3c2f7e0d1a01";
 
-// A setting of a control port, as the port takes it.
+// A setting of a control port, in the port's unit as Ardour sets it, and as zelhost's --set
+// says the same.
 struct Setting {
   std::string symbol;
   float value;
+  std::string zelhost;
 };
 
 struct TrackCase {
@@ -64,14 +66,23 @@ struct TrackCase {
   std::vector<Setting> settings;
 };
 
-// What each track's effect is set to; the switches are Filtrix's Type (band pass), Ringwarp's
-// Mode (stereo) and Pulsegate's Resolution (eighths).
+// What each track's effect is set to, in the ports' units; the switches are Filtrix's filter type
+// (band pass), Ringwarp's LFO waveform (rising saw) and mode (stereo) and Pulsegate's resolution
+// (eighths).
 const std::vector<TrackCase>& trackCases() {
   static const std::vector<TrackCase> kCases = {
-      {"filtrix", 2, {{"resnance", 0.6f}, {"overdrve", 0.1f}, {"type", 0.25f}}},
-      {"ringwarp", 2, {{"dco_freq", 0.3f}, {"lfo_freq_2", 0.5f}, {"mode", 1.0f}}},
-      {"pulsegate", 2, {{"resolution", 0.75f}, {"intensity", 0.8f}}},
-      {"panswirl", 1, {{"sweep_time", 0.05f}, {"range", 0.6f}}},
+      {"filtrix",
+       2,
+       {{"resnance", 60.0f, "Resonance=60 %"},
+        {"overdrve", 12.0f, "Overdrive=12 dB"},
+        {"type", 1.0f, "Filter type=Band pass"}}},
+      {"ringwarp",
+       2,
+       {{"dco_freq", 2300.0f, "DCO frequency=2300 Hz"},
+        {"lfo_waveform", 2.0f, "LFO waveform=Rising saw"},
+        {"mode", 1.0f, "Mode=Stereo"}}},
+      {"pulsegate", 2, {{"resolution", 3.0f, "Resolution=1/8 note"}, {"intensity", 160.0f, "Intensity=160 %"}}},
+      {"panswirl", 1, {{"sweep_time", 100.0f, "Sweep time=100 ms"}, {"range", 76.5f, "Depth=76.5 cents"}}},
   };
   return kCases;
 }
@@ -180,7 +191,7 @@ struct SessionRun {
 };
 
 // zelhost render of a track's input after `leadIn` frames of silence, with the track's
-// settings, the held Cutoff and a tempo where the effect has them.
+// settings, the held Cutoff and a tempo where the effect has them, in their units.
 zel::host::AudioData renderOf(const SessionRun& run, const TrackCase& track, int64_t leadIn, double bpm = kSessionBpm) {
   const fs::path folder = run.folder / "renders";
   fs::create_directories(folder);
@@ -195,16 +206,11 @@ zel::host::AudioData renderOf(const SessionRun& run, const TrackCase& track, int
   const std::string out = (folder / (track.effect + "-out.wav")).string();
   zel::host::writeAudioFile(in, input);
 
-  const auto table = zel::lv2test::bundleTable(zel::lv2test::bundlePath(track.effect));
   std::vector<std::string> render = {
       "render", zel::test::pluginPath(track.effect), in, out, "--block", std::to_string(kPeriod)};
-  const auto set = [&](int32_t parameter, float value) {
-    render.insert(render.end(), {"--set", std::to_string(parameter) + "=" + number(value)});
-  };
-  for (const Setting& setting : track.settings)
-    set(table.ports[portIndex(table, setting.symbol)].number, setting.value);
-  if (track.effect == "filtrix") set(table.ports[portIndex(table, "cutoff")].number, kCutoffHeld);
-  if (table.tempo && track.effect == "pulsegate") set(table.tempo->parameter, table.tempo->valueFor(bpm));
+  for (const Setting& setting : track.settings) render.insert(render.end(), {"--set", setting.zelhost});
+  if (track.effect == "filtrix") render.insert(render.end(), {"--set", "Cutoff=" + number(kCutoffHeld) + " Hz"});
+  if (track.effect == "pulsegate") render.insert(render.end(), {"--set", "Tempo=" + number(bpm) + " BPM"});
   const auto result = zel::test::runZelhost(render);
   EXPECT_EQ(result.exitCode, 0) << result.output;
   return zel::test::readAudio(out);
@@ -436,11 +442,12 @@ TEST_F(ArdourSession, EverySettingReadsBackInTheReloadedSession) {
   EXPECT_EQ(std::stod(bpm->second.at(0)), kSessionBpm);
 }
 
-// Ardour lists a preset for every program of each effect, in the reloaded session too.
-TEST_F(ArdourSession, ListsAPresetForEveryProgram) {
+// Ardour lists a preset for every distinct program of each effect (programs that are alike are
+// one preset), each under a label of its own, in the reloaded session too.
+TEST_F(ArdourSession, ListsEachDistinctProgramAsAPresetOfItsOwnLabel) {
+  const std::map<std::string, size_t> kDistinctPrograms = {
+      {"filtrix", 1}, {"ringwarp", 5}, {"pulsegate", 5}, {"panswirl", 1}};
   for (const TrackCase& track : trackCases()) {
-    auto instance = zel::test::openInstance(zel::test::pluginPath(track.effect));
-    const size_t programs = static_cast<size_t>(instance->record().programCount);
     for (const auto* report : {&run().built, &run().reloaded}) {
       std::vector<std::string> labels;
       const auto range = report->equal_range("preset");
@@ -450,7 +457,10 @@ TEST_F(ArdourSession, ListsAPresetForEveryProgram) {
         for (size_t word = 1; word < it->second.size(); ++word) label += (word > 1 ? " " : "") + it->second[word];
         labels.push_back(label);
       }
-      EXPECT_EQ(labels.size(), programs) << trackName(track.effect);
+      EXPECT_EQ(labels.size(), kDistinctPrograms.at(track.effect)) << trackName(track.effect);
+      std::sort(labels.begin(), labels.end());
+      EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end())
+          << trackName(track.effect) << ": two presets share a label";
     }
   }
 }

@@ -1,9 +1,11 @@
 // The generated bundles as hosts read them: sord_validate against the installed LV2 schema
-// bundles (lv2_validate), lilv's listing (lv2info) beside what the record reports, and the
-// bundles installed elsewhere.
+// bundles (lv2_validate), lilv and lilv's listing (lv2info) against the committed port table
+// (lv2/ports.md), the generator's refusals, and the bundles installed elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "host/plugin_host.h"
 #include "tests/framework/probe_protocol.h"
 #include "tests/lv2/lv2_test_support.h"
 #include "tests/support/test_support.h"
@@ -134,9 +137,229 @@ TEST(Validation, APluginUriWithAFragmentStaysWholeAndTheUrisDerivedFromItStayIri
   }
 }
 
+// ---- The port table ----
+
+// One port as a row of the committed table, lv2/ports.md: what a session that saved the port by
+// its index or symbol relies on.
+struct PortRow {
+  std::string port, symbol, name, group, unit, range, defaultValue, scale, points;
+
+  std::string text() const {
+    const auto code = [](const std::string& text) { return text.empty() ? text : "`" + text + "`"; };
+    return "| " + port + " | " + code(symbol) + " | " + name + " | " + group + " | " + unit + " | " + range + " | " +
+           defaultValue + " | " + scale + " | " + points + " |";
+  }
+};
+
+struct PluginPorts {
+  std::string heading;  // "Filtrix (`urn:zel:filtrix`)"
+  std::string version;  // the release whose ports these are
+  std::vector<std::string> rows;
+};
+
+std::string shortNumber(float value) { return zel::test::exactText(value); }
+
+// A node's value as a float, or NaN.
+float floatOf(const LilvNode* node) {
+  return node && (lilv_node_is_float(node) || lilv_node_is_int(node)) ? lilv_node_as_float(node) : NAN;
+}
+
+// The ports of a bundle's plug-in as lilv reads them, a row each.
+std::vector<std::string> portRowsOf(const zel::lv2test::World& world, const std::string& uri) {
+  LilvWorld* lilv = world.get();
+  const auto uriNode = [&](const char* text) { return lilv_new_uri(lilv, text); };
+  LilvNode* unitKey = uriNode("http://lv2plug.in/ns/extensions/units#unit");
+  LilvNode* groupKey = uriNode("http://lv2plug.in/ns/ext/port-groups#group");
+  LilvNode* labelKey = uriNode(LV2_CORE__name);
+  LilvNode* designationKey = uriNode("http://lv2plug.in/ns/lv2core#designation");
+  LilvNode* supportsKey = uriNode("http://lv2plug.in/ns/ext/atom#supports");
+  const std::map<std::string, std::string> kProperties = {{"http://lv2plug.in/ns/ext/port-props#logarithmic", "log"},
+                                                          {"http://lv2plug.in/ns/lv2core#enumeration", "positions"},
+                                                          {"http://lv2plug.in/ns/lv2core#toggled", "toggle"}};
+  const std::map<std::string, std::string> kUnits = {{"hz", "Hz"},   {"khz", "kHz"},    {"ms", "ms"},
+                                                     {"s", "s"},     {"db", "dB"},      {"pc", "%"},
+                                                     {"bpm", "BPM"}, {"cent", "cents"}, {"frame", "frames"}};
+  const LilvPlugin* plugin = world.plugin(uri);
+  std::vector<std::string> rows;
+  if (plugin == nullptr) {
+    ADD_FAILURE() << "no plug-in " << uri;
+    return rows;
+  }
+  for (uint32_t index = 0; index < lilv_plugin_get_num_ports(plugin); ++index) {
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+    const auto is = [&](const char* type) {
+      LilvNode* node = uriNode(type);
+      const bool answer = lilv_port_is_a(plugin, port, node);
+      lilv_node_free(node);
+      return answer;
+    };
+    PortRow row;
+    row.port = std::to_string(index);
+    row.symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+    LilvNode* name = lilv_port_get_name(plugin, port);
+    row.name = lilv_node_as_string(name);
+    lilv_node_free(name);
+    if (LilvNodes* groups = lilv_port_get_value(plugin, port, groupKey)) {
+      LilvNodes* labels = lilv_world_find_nodes(lilv, lilv_nodes_get_first(groups), labelKey, nullptr);
+      if (labels) row.group = lilv_node_as_string(lilv_nodes_get_first(labels));
+      lilv_nodes_free(labels);
+      lilv_nodes_free(groups);
+    }
+    if (LilvNodes* units = lilv_port_get_value(plugin, port, unitKey)) {
+      std::string unit = lilv_node_as_uri(lilv_nodes_get_first(units));
+      unit = unit.substr(unit.find('#') + 1);
+      row.unit = kUnits.count(unit) ? kUnits.at(unit) : unit;
+      lilv_nodes_free(units);
+    }
+    const bool input = is(LV2_CORE__InputPort);
+    if (is(LV2_CORE__AudioPort)) {
+      row.range = input ? "audio in" : "audio out";
+    } else if (is("http://lv2plug.in/ns/ext/atom#AtomPort")) {
+      LilvNodes* supports = lilv_port_get_value(plugin, port, supportsKey);
+      std::string kind = supports ? lilv_node_as_uri(lilv_nodes_get_first(supports)) : "";
+      lilv_nodes_free(supports);
+      row.range = std::string(input ? "atom in, " : "atom out, ") + kind.substr(kind.find_last_of("#/") + 1);
+    } else {
+      LilvNode *deflt = nullptr, *minimum = nullptr, *maximum = nullptr;
+      lilv_port_get_range(plugin, port, &deflt, &minimum, &maximum);
+      row.range = shortNumber(floatOf(minimum)) + " .. " + shortNumber(floatOf(maximum));
+      if (input) row.defaultValue = shortNumber(floatOf(deflt));
+      if (!input) row.range = "control out, " + row.range;
+      lilv_node_free(deflt);
+      lilv_node_free(minimum);
+      lilv_node_free(maximum);
+      std::vector<std::string> scale;
+      LilvNodes* properties = lilv_port_get_properties(plugin, port);
+      for (const auto& [property, word] : kProperties) {
+        LilvNode* node = uriNode(property.c_str());
+        if (lilv_nodes_contains(properties, node)) scale.push_back(word);
+        lilv_node_free(node);
+      }
+      lilv_nodes_free(properties);
+      if (input && scale.empty()) scale.push_back("linear");
+      if (LilvNodes* designations = lilv_port_get_value(plugin, port, designationKey)) {
+        const std::string designation = lilv_node_as_uri(lilv_nodes_get_first(designations));
+        scale.push_back(designation.substr(designation.find('#') + 1));
+        lilv_nodes_free(designations);
+      }
+      for (const std::string& word : scale) row.scale += (row.scale.empty() ? "" : ", ") + word;
+      if (LilvScalePoints* points = lilv_port_get_scale_points(plugin, port)) {
+        std::vector<std::pair<float, std::string>> sorted;
+        LILV_FOREACH(scale_points, point, points) {
+          const LilvScalePoint* scalePoint = lilv_scale_points_get(points, point);
+          sorted.push_back({floatOf(lilv_scale_point_get_value(scalePoint)),
+                            lilv_node_as_string(lilv_scale_point_get_label(scalePoint))});
+        }
+        std::sort(sorted.begin(), sorted.end());
+        for (const auto& [value, label] : sorted)
+          row.points += (row.points.empty() ? "" : ", ") + shortNumber(value) + " " + label;
+        lilv_scale_points_free(points);
+      }
+    }
+    rows.push_back(row.text());
+  }
+  for (LilvNode* node : {unitKey, groupKey, labelKey, designationKey, supportsKey}) lilv_node_free(node);
+  return rows;
+}
+
+const char* kTableHead =
+    "| port | symbol | name | group | unit | range | default | scale | points |\n|---|---|---|---|---|---|---|---|---|";
+
+std::string portTablePath() { return std::string(ZEL_SOURCE_DIR) + "/lv2/ports.md"; }
+
+std::string releaseVersion() {
+  std::istringstream file(zel::test::readFile(std::string(ZEL_SOURCE_DIR) + "/VERSION"));
+  std::string version;
+  file >> version;
+  return version;
+}
+
+// The committed table: a "## HEADING, ports of version V" line for each plug-in, then its rows.
+std::vector<PluginPorts> readPortTable(const std::string& text) {
+  std::vector<PluginPorts> plugins;
+  const std::string marker = ", ports of version ";
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind("## ", 0) == 0 && line.find(marker) != std::string::npos) {
+      const size_t at = line.find(marker);
+      plugins.push_back({line.substr(3, at - 3), line.substr(at + marker.size()), {}});
+    } else if (!plugins.empty() && line.rfind("| ", 0) == 0 && line.rfind("| port |", 0) != 0) {
+      plugins.back().rows.push_back(line);
+    }
+  }
+  return plugins;
+}
+
+std::string writePortTable(const std::vector<PluginPorts>& plugins) {
+  std::string text =
+      "# The LV2 ports\n\n"
+      "Every port of the four plug-ins, as the generated bundles declare them: what a session that\n"
+      "saved a port by its index or its symbol relies on. `lv2_bundle_tests` compares this table with\n"
+      "the bundles, so that a change that moves or redefines a port fails unless it comes with a new\n"
+      "VERSION; `make lv2-port-table` then writes the table again (it refuses a port change under the\n"
+      "version of the table). The ports' values are in the units shown, the ranges and defaults too.\n"
+      "Scale: `log` the knob sweeps decades, `positions` a switch of the positions listed under points,\n"
+      "`toggle` off or on, `enabled` the host's own bypass button sets it (on: the effect processes).\n";
+  for (const PluginPorts& plugin : plugins) {
+    text += "\n## " + plugin.heading + ", ports of version " + plugin.version + "\n\n" + kTableHead + "\n";
+    for (const std::string& row : plugin.rows) text += row + "\n";
+  }
+  return text;
+}
+
+// The table of the bundles as they are, each plug-in under the version of the committed table
+// where its ports are the same, else under this release's.
+std::vector<PluginPorts> currentPorts(const std::vector<PluginPorts>& committed) {
+  std::vector<std::string> bundles;
+  for (const auto& effect : zel::lv2test::effects()) bundles.push_back(zel::lv2test::bundlePath(effect.name));
+  zel::lv2test::World world(bundles);
+  std::vector<PluginPorts> plugins;
+  for (const auto& effect : zel::lv2test::effects()) {
+    std::string name = effect.name;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    PluginPorts plugin{name + " (`" + effect.uri + "`)", releaseVersion(), portRowsOf(world, effect.uri)};
+    for (const PluginPorts& before : committed)
+      if (before.heading == plugin.heading && before.rows == plugin.rows) plugin.version = before.version;
+    plugins.push_back(plugin);
+  }
+  return plugins;
+}
+
+// The bundles have the ports of the committed table. A port that moved or changed fails, and
+// tells whether the release's version changed with it. With ZEL_WRITE_LV2_PORT_TABLE set (make
+// lv2-port-table) the test writes the table instead, where every change comes with a new version.
+TEST(PortTable, TheBundlesHaveThePortsOfTheCommittedTable) {
+  const std::vector<PluginPorts> committed = readPortTable(zel::test::readFile(portTablePath()));
+  const std::vector<PluginPorts> current = currentPorts(committed);
+  const bool writing = std::getenv("ZEL_WRITE_LV2_PORT_TABLE") != nullptr;
+  for (const PluginPorts& plugin : current) {
+    SCOPED_TRACE(plugin.heading);
+    const auto before = std::find_if(committed.begin(), committed.end(),
+                                     [&](const PluginPorts& entry) { return entry.heading == plugin.heading; });
+    if (before == committed.end()) {
+      EXPECT_TRUE(writing) << "the table has no ports of this plug-in: make lv2-port-table";
+      continue;
+    }
+    if (before->rows == plugin.rows) continue;
+    EXPECT_NE(before->version, releaseVersion()) << "its ports changed under the table's version " << before->version
+                                                 << ": a port that moves or changes comes with a new VERSION";
+    if (!writing) {
+      const size_t size = std::min(before->rows.size(), plugin.rows.size());
+      size_t first = 0;
+      while (first < size && before->rows[first] == plugin.rows[first]) ++first;
+      ADD_FAILURE() << "the ports differ from the table (make lv2-port-table writes it), first at\n  table:   "
+                    << (first < before->rows.size() ? before->rows[first] : "(none)")
+                    << "\n  bundles: " << (first < plugin.rows.size() ? plugin.rows[first] : "(none)");
+    }
+  }
+  if (writing && !HasFailure()) {
+    std::ofstream(portTablePath()) << writePortTable(current);
+    std::printf("wrote %s\n", portTablePath().c_str());
+  }
+}
+
 // One port as lv2info lists it.
 struct ListedPort {
-  std::string symbol, name, minimum, maximum, defaultValue;
+  std::string symbol, name, minimum, maximum, defaultValue, group, designation;
   std::vector<std::string> types, properties;
   std::map<std::string, std::string> scalePoints;  // value text -> label
 };
@@ -195,157 +418,110 @@ Listing listingOf(const std::string& uri) {
     if (key == "Minimum") port.minimum = value;
     if (key == "Maximum") port.maximum = value;
     if (key == "Default") port.defaultValue = value;
+    if (key == "Group") port.group = value;
+    if (key == "Designation") port.designation = value;
   }
   return listing;
-}
-
-std::string sixPlaces(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-  return text;
 }
 
 bool has(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// What each effect's listing must show beyond what the record reports: the switches with their
-// number of positions, the host values that are not 0..1, the names the record does not give.
-struct Expected {
-  std::string effect;
-  std::map<int32_t, size_t> switches;
-  std::map<int32_t, std::pair<std::string, std::string>> ranges;
-  std::map<int32_t, std::string> givenNames;
-  std::set<int32_t> integers;
-  std::set<int32_t> hidden;
-  bool followsTempo;
-};
-
-const std::vector<Expected>& expectations() {
-  static const std::vector<Expected> kExpected = {
-      {"filtrix",
-       {{19, 2}, {20, 5}, {21, 3}, {22, 2}, {23, 2}, {24, 3}, {25, 2}, {26, 2}},
-       {{10, {"-0.111111", "1.000000"}}, {28, {"0.000000", "1000.000000"}}},
-       {{10, "Tempo"}, {22, "RingPos"}},
-       {},
-       {27},
-       true},
-      {"ringwarp", {{1, 6}, {3, 5}, {4, 2}, {9, 2}, {10, 2}}, {}, {}, {}, {}, false},
-      {"pulsegate", {{5, 4}, {6, 5}, {7, 2}}, {{8, {"50000.000000", "250000.000000"}}}, {}, {8}, {}, true},
-      {"panswirl", {}, {}, {}, {}, {}, false},
-  };
-  return kExpected;
+std::vector<std::string> cellsOf(const std::string& row) {
+  std::vector<std::string> cells;
+  std::istringstream stream(row.substr(1));
+  for (std::string cell; std::getline(stream, cell, '|');) {
+    cell = zel::host::trimmed(cell);
+    if (cell.size() >= 2 && cell.front() == '`' && cell.back() == '`') cell = cell.substr(1, cell.size() - 2);
+    cells.push_back(cell);
+  }
+  return cells;
 }
 
-TEST(Listing, Lv2infoShowsEveryPortRangeDefaultScalePointAndPresetAsTheRecordReportsThem) {
-  const std::regex validSymbol("[a-z_][a-z0-9_]*");
-  for (const Expected& expected : expectations()) {
-    SCOPED_TRACE(expected.effect);
-    const auto& effect = zel::lv2test::effect(expected.effect);
-    const Listing listing = listingOf(effect.uri);
-    const auto table = zel::lv2test::bundleTable(zel::lv2test::bundlePath(effect.name));
-    auto instance = zel::test::openInstance(zel::test::pluginPath(effect.name));
-    ASSERT_EQ(listing.ports.size(), table.ports.size());
+bool sameNumber(const std::string& listed, const std::string& table) {
+  const double a = std::strtod(listed.c_str(), nullptr), b = std::strtod(table.c_str(), nullptr);
+  return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
 
-    std::set<std::string> symbols;
-    std::set<int32_t> parametersWithPorts;
+// lv2info, a host we did not write, lists every port as the committed table has it: names,
+// ranges and defaults in units, log scales, switches with their positions, toggles, groups and
+// the host's bypass; and no two controls of a plug-in share a name. (lv2info shows no units:
+// lilv reads those for the table.) Every value but the latency has a unit and every control a
+// group.
+TEST(Listing, Lv2infoListsThePortsOfTheTable) {
+  const std::vector<PluginPorts> table = readPortTable(zel::test::readFile(portTablePath()));
+  for (const auto& effect : zel::lv2test::effects()) {
+    SCOPED_TRACE(effect.name);
+    const Listing listing = listingOf(effect.uri);
+    const auto entry = std::find_if(table.begin(), table.end(), [&](const PluginPorts& plugin) {
+      return plugin.heading.find("`" + effect.uri + "`") != std::string::npos;
+    });
+    ASSERT_NE(entry, table.end());
+    ASSERT_EQ(listing.ports.size(), entry->rows.size());
+    std::set<std::string> names;
     for (size_t index = 0; index < listing.ports.size(); ++index) {
       const ListedPort& port = listing.ports[index];
-      SCOPED_TRACE("port " + std::to_string(index) + " " + port.symbol);
-      EXPECT_TRUE(std::regex_match(port.symbol, validSymbol));
-      EXPECT_TRUE(symbols.insert(port.symbol).second) << "a second port with this symbol";
-      EXPECT_EQ(port.symbol, table.ports[index].symbol);
-      if (table.ports[index].role != PortRole::kParameter) continue;
-
-      const int32_t parameter = table.ports[index].number;
-      parametersWithPorts.insert(parameter);
-      const auto given = expected.givenNames.find(parameter);
-      EXPECT_EQ(port.name,
-                given != expected.givenNames.end()
-                    ? given->second
-                    : zel::host::trimmed(zel::host::fromWesternCodePage(instance->parameterName(parameter))));
-      EXPECT_EQ(port.defaultValue, sixPlaces(instance->getParameter(parameter)));
-      const auto range = expected.ranges.find(parameter);
-      EXPECT_EQ(port.minimum, range != expected.ranges.end() ? range->second.first : "0.000000");
-      EXPECT_EQ(port.maximum, range != expected.ranges.end() ? range->second.second : "1.000000");
-      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#integer"), expected.integers.count(parameter) > 0);
-
-      const auto positions = expected.switches.find(parameter);
-      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#enumeration"), positions != expected.switches.end());
-      EXPECT_EQ(port.scalePoints.size(), positions != expected.switches.end() ? positions->second : 0u);
-      for (const auto& [valueText, label] : port.scalePoints) {
-        // The label is the effect's own display text at that position.
-        auto fresh = zel::test::openInstance(zel::test::pluginPath(effect.name));
-        fresh->setParameter(parameter, std::strtof(valueText.c_str(), nullptr));
-        EXPECT_EQ(label, zel::host::trimmed(zel::host::fromWesternCodePage(fresh->parameterDisplay(parameter))))
-            << "at " << valueText;
+      const std::vector<std::string> row = cellsOf(entry->rows[index]);
+      ASSERT_EQ(row.size(), 9u) << entry->rows[index];
+      SCOPED_TRACE(entry->rows[index]);
+      EXPECT_EQ(row[0], std::to_string(index));
+      EXPECT_EQ(port.symbol, row[1]);
+      EXPECT_EQ(port.name, row[2]);
+      EXPECT_TRUE(names.insert(port.name).second) << "a second port of this name";
+      EXPECT_EQ(!port.group.empty(), !row[3].empty());
+      if (!has(port.types, "http://lv2plug.in/ns/lv2core#ControlPort")) continue;
+      const size_t dots = row[5].find(" .. ");
+      ASSERT_NE(dots, std::string::npos);
+      const std::string minimum =
+          row[5].substr(row[5].rfind(' ', dots - 1) + 1, dots - row[5].rfind(' ', dots - 1) - 1);
+      EXPECT_TRUE(sameNumber(port.minimum, minimum)) << port.minimum;
+      EXPECT_TRUE(sameNumber(port.maximum, row[5].substr(dots + 4))) << port.maximum;
+      if (!row[6].empty()) {
+        EXPECT_TRUE(sameNumber(port.defaultValue, row[6])) << port.defaultValue;
+      }
+      const bool input = has(port.types, "http://lv2plug.in/ns/lv2core#InputPort");
+      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/ext/port-props#logarithmic"),
+                row[7].find("log") != std::string::npos);
+      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#enumeration"),
+                row[7].find("positions") != std::string::npos);
+      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#toggled"),
+                row[7].find("toggle") != std::string::npos);
+      EXPECT_EQ(port.designation == "http://lv2plug.in/ns/lv2core#enabled",
+                row[7].find("enabled") != std::string::npos);
+      EXPECT_EQ(port.scalePoints.size(),
+                row[8].empty() ? 0u : static_cast<size_t>(std::count(row[8].begin(), row[8].end(), ',') + 1));
+      if (input && row[7].find("positions") == std::string::npos && row[7].find("toggle") == std::string::npos) {
+        EXPECT_FALSE(row[4].empty()) << "a value without a unit";
       }
     }
-    for (int32_t parameter = 0; parameter < instance->parameterCount(); ++parameter)
-      EXPECT_EQ(parametersWithPorts.count(parameter), expected.hidden.count(parameter) ? 0u : 1u) << parameter;
-
-    // The tempo toggle, on by default, where the effect has a tempo.
-    const auto toggle = std::find_if(listing.ports.begin(), listing.ports.end(),
-                                     [](const ListedPort& port) { return port.symbol == "follow_host_tempo"; });
-    EXPECT_EQ(toggle != listing.ports.end(), expected.followsTempo);
-    if (toggle != listing.ports.end()) {
-      EXPECT_EQ(toggle->defaultValue, "1.000000");
-      EXPECT_TRUE(has(toggle->properties, "http://lv2plug.in/ns/lv2core#toggled"));
-    }
-
-    // Zero latency, reported.
     const auto latency = std::find_if(listing.ports.begin(), listing.ports.end(),
                                       [](const ListedPort& port) { return port.symbol == "latency"; });
     ASSERT_NE(latency, listing.ports.end());
     EXPECT_EQ(listing.latencyLine, "yes, reported by port " + std::to_string(latency - listing.ports.begin()));
-    EXPECT_EQ(latency->maximum, "0.000000");
-
-    // Every program, by its name.
-    std::multiset<std::string> programs;
-    for (int32_t program = 0; program < instance->programCount(); ++program) {
-      instance->setProgram(program);
-      programs.insert(zel::host::trimmed(zel::host::fromWesternCodePage(instance->programName())));
-    }
-    EXPECT_EQ(std::multiset<std::string>(listing.presets.begin(), listing.presets.end()), programs);
   }
 }
 
-TEST(Listing, RingwarpsTwoParametersNamedLfoFreqGetTwoSymbols) {
-  const auto table = zel::lv2test::bundleTable(zel::lv2test::bundlePath("ringwarp"));
-  std::map<int32_t, std::string> symbolOf;
-  for (const auto& port : table.ports)
-    if (port.role == PortRole::kParameter) symbolOf[port.number] = port.symbol;
-  EXPECT_EQ(symbolOf[2], "lfo_freq");
-  EXPECT_EQ(symbolOf[3], "lfo_freq_2");
-}
-
-// The values are the effects' own 0..1 settings, not quantities in the unit of their labels, so
-// no parameter port claims a unit (a host would print "0.50 Hz" for a cutoff of 22 kHz); the
-// latency counts frames.
-TEST(Listing, NoParameterClaimsAUnitAndTheLatencyCountsFrames) {
-  std::vector<std::string> bundles;
-  for (const auto& effect : zel::lv2test::effects()) bundles.push_back(zel::lv2test::bundlePath(effect.name));
-  zel::lv2test::World world(bundles);
-  LilvNode* unit = lilv_new_uri(world.get(), "http://lv2plug.in/ns/extensions/units#unit");
+// Every distinct program is a preset under a label of its own: programs that are the same (name
+// and values: Filtrix's sixteen "Init", Panswirl's sixteen "PANSWIRL") are listed once.
+TEST(Listing, EveryDistinctProgramIsAPresetUnderALabelOfItsOwn) {
+  const std::map<std::string, std::vector<std::string>> kPresets = {
+      {"filtrix", {"Init"}},
+      {"ringwarp",
+       {"ultra slow LFO sine", "slow sLFO sine", "fast LFO sine", "very fast LFO sine", "ultra fast LFO sine"}},
+      {"pulsegate", {"80 BPM sine", "140 BPM sine", "160 BPM sine", "80 BPM square", "120 BPM saw up"}},
+      {"panswirl", {"PANSWIRL"}}};
   for (const auto& effect : zel::lv2test::effects()) {
-    const LilvPlugin* plugin = world.plugin(effect.uri);
-    ASSERT_NE(plugin, nullptr) << effect.uri;
-    for (uint32_t index = 0; index < lilv_plugin_get_num_ports(plugin); ++index) {
-      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
-      LilvNodes* units = lilv_port_get_value(plugin, port, unit);
-      const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
-      const std::string found =
-          units && lilv_nodes_size(units) == 1 ? lilv_node_as_uri(lilv_nodes_get_first(units)) : "";
-      EXPECT_EQ(found, symbol == "latency" ? "http://lv2plug.in/ns/extensions/units#frame" : "")
-          << effect.name << " " << symbol;
-      lilv_nodes_free(units);
-    }
+    std::vector<std::string> listed = listingOf(effect.uri).presets;
+    std::vector<std::string> expected = kPresets.at(effect.name);
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected) << effect.name;
   }
-  lilv_node_free(unit);
 }
 
-// The generator refuses a description that does not fit its library in one line, and writes
-// nothing.
+// The generator refuses a description or unit mappings that do not fit the library in one line,
+// and writes nothing.
 TEST(Generator, ADescriptionThatDoesNotFitItsLibraryIsRefusedInOneLine) {
   const fs::path folder = zel::test::scratchDirectory();
   const std::string generator =
@@ -354,27 +530,45 @@ TEST(Generator, ADescriptionThatDoesNotFitItsLibraryIsRefusedInOneLine) {
   const struct {
     const char* library;
     std::string description;
+    std::string units;  // empty: no unit mappings
     const char* said;
   } kCases[] = {
-      {"filtrix", header + "hidden 27\n", "parameter 10 reports no name"},
-      {"ringwarp", header + "choices 1 0.05 0.1\n",
-       "shows '.0001...001', which is empty or shown by another choice too"},
-      {"pulsegate", header + "choices 6 0.3 0.5\n", "program 0 shows '1/1 note', which none of its choices shows"},
-      {"pulsegate", header + "range 8 0 1\n", "program 0's value 80000.0 lies outside 0.0 .. 1.0"},
-      {"panswirl", header + "hidden 3\n", "the description's hidden names parameter 3"},
-      {"panswirl", header + "choices 2 0.5 0.25\n", "line 4: the choices must rise"},
-      {"panswirl", "name Test\nclass FilterPlugin\n", "needs its uri, name and class"},
-      {"panswirl", "uri urn:zel:suite#panswirl#2\nname Test\nclass FilterPlugin\n",
+      {"filtrix", header + "hidden 27\n", "", "parameter 10 reports no name"},
+      {"filtrix", header + "hidden 27\nhidden 10\nhidden 22\n",
+       "20 Type | steps A = 0, B = 0.25, C = 0.5, D = 0.75, E = 1 | floor(5 * v)\n",
+       "at 0.2 the effect shows 'Low Pass', its rule gives 'B'"},
+      {"ringwarp", header, "1 Range | steps a = 0.05, b = 0.1 | v > 0.16f\n",
+       "its rule does not give 'b' (0.1) its place among the positions"},
+      {"ringwarp", header, "6 Input | % 0 100 | 100 - v * 100\n", "its rule falls as the host value rises"},
+      {"pulsegate", header, "8 Tempo | BPM 50 250 | trunc(v) / 1000\n",
+       "program 0's value 80000.0 is 250.0 BPM, which leads to another sound"},
+      {"pulsegate", header, "2 Intensity | furlongs 0 1 | v\n", "'furlongs' is not a unit LV2 hosts know"},
+      {"pulsegate", header, "9 More | % 0 100 | v * 100\n", "the unit mappings name parameter 9"},
+      {"pulsegate", header, "0 Tempo | BPM 10 | v\n", "units.txt: line 1: a value reads UNIT MIN MAX"},
+      {"ringwarp", header + "enabled 6\n", "6 Input | % 0 100 | v * 100\n", "must be a toggle"},
+      {"ringwarp", header + "tempo 6 bpm 50 250\n", "6 Input | % 0 100 | v * 100\n",
+       "the tempo parameter 6 needs a unit mapping in BPM"},
+      {"panswirl", header + "symbol 0 9lives\n", "", "line 4: a symbol is a letter or '_'"},
+      {"panswirl", header + "hidden 3\n", "", "the description's hidden names parameter 3"},
+      {"panswirl", "name Test\nclass FilterPlugin\n", "", "needs its uri, name and class"},
+      {"panswirl", "uri urn:zel:suite#panswirl#2\nname Test\nclass FilterPlugin\n", "",
        "line 1: 'urn:zel:suite#panswirl#2' is no plug-in URI"},
-      {"panswirl", "uri urn:zel:my plug-in\nname Test\nclass FilterPlugin\n", "'urn:zel:my plug-in' is no plug-in URI"},
-      {"panswirl", "uri # to come\nname Test\nclass FilterPlugin\n", "line 1: 'uri' needs a value"},
+      {"panswirl", "uri urn:zel:my plug-in\nname Test\nclass FilterPlugin\n", "",
+       "'urn:zel:my plug-in' is no plug-in URI"},
+      {"panswirl", "uri # to come\nname Test\nclass FilterPlugin\n", "", "line 1: 'uri' needs a value"},
   };
   for (const auto& test : kCases) {
     const fs::path description = folder / "lv2.txt";
     std::ofstream(description) << test.description;
+    const fs::path units = folder / "units.txt";
+    std::ofstream(units) << test.units;
     const fs::path bundle = folder / "test.lv2";
-    const auto result = zel::platform::runProcess(
-        {generator, description.string(), zel::test::pluginPath(test.library), bundle.string(), "zel_lv2.so"}, 60);
+    fs::remove_all(bundle);
+    std::vector<std::string> command = {generator};
+    if (!test.units.empty()) command.insert(command.end(), {"--units", units.string()});
+    command.insert(command.end(),
+                   {description.string(), zel::test::pluginPath(test.library), bundle.string(), "zel_lv2.so"});
+    const auto result = zel::platform::runProcess(command, 60);
     EXPECT_EQ(result.exitCode, 1) << test.said;
     EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
     EXPECT_NE(result.output.find(test.said), std::string::npos) << result.output;

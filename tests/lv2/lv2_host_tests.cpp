@@ -13,8 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 
+#include "host/known_effects.h"
 #include "host/test_signal.h"
 #include "tests/framework/probe_protocol.h"
 #include "tests/lv2/lv2_test_support.h"
@@ -392,10 +394,10 @@ TEST_F(TempoBridge, FiltrixsTempoAndDelayFollowTheHost) {
   ASSERT_TRUE(host);
   AEffect* record = host->record();
   host->activate();
-  // 0.52 is 0.2704 of two seconds: 25.96 ticks (96ths of a bar) at 120 BPM, taken down to 25;
-  // at 60 BPM 12.98 ticks, taken down to an eighth. Kept at 25 ticks of 120 BPM it would be
+  // 540.8 ms is 0.2704 of two seconds: 25.96 ticks (96ths of a bar) at 120 BPM, taken down to
+  // 25; at 60 BPM 12.98 ticks, taken down to an eighth. Kept at 25 ticks of 120 BPM it would be
   // 12.5 ticks at 60, no note value at all.
-  host->control("dly_time") = 0.52f;
+  host->control("dly_time") = 540.8f;
   host->sendTempo(120.0);
   host->run(64);
   EXPECT_EQ(displayOf(record, 17), " 25/96  ");
@@ -411,9 +413,278 @@ TEST_F(TempoBridge, FiltrixsTempoAndDelayFollowTheHost) {
   EXPECT_EQ(readParameter(record, 10), reference->getParameter(10));
   EXPECT_EQ(displayOf(record, 10), reference->parameterDisplay(10));
 
+  // Not following, the tempo port's own value holds, in BPM.
+  host->control("tempo") = 140.0f;
   host->control("follow_host_tempo") = 0.0f;
   host->run(64);
-  EXPECT_EQ(readParameter(record, 10), host->control("tempo")) << "the tempo port's own value";
+  EXPECT_EQ(displayOf(record, 10), "140.0000");
+}
+
+// ---- Ports in units ----
+
+std::string trimmedDisplay(AEffect* record, int32_t index) {
+  return zel::host::trimmed(zel::host::fromWesternCodePage(displayOf(record, index)));
+}
+
+// A port's value in its unit becomes the host value of the unit mapping at the instance's sample
+// rate: Filtrix's cutoff and crush show what their ports say at 44.1 and 48 kHz; the top of a
+// range that depends on the rate is the effect's top at any rate, and a value the rate cannot
+// reach goes to the nearest it reaches.
+TEST(UnitPorts, FiltrixTakesHertzAtTheInstancesRate) {
+  World world({zel::lv2test::bundlePath("filtrix")});
+  const struct {
+    double rate;
+    float cutoff, sampleRate;
+    const char *cutoffShown, *sampleRateShown;  // null: the effect's own top at the rate
+  } kCases[] = {{44100.0, 1000.0f, 8000.0f, "1000.000", "8000.000"},
+                {48000.0, 1000.0f, 8000.0f, "1000.000", "8000.000"},
+                {48000.0, 20000.0f, 192000.0f, nullptr, nullptr},
+                {22050.0, 15000.0f, 30000.0f, nullptr, nullptr}};
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(std::to_string(test.rate) + " Hz");
+    auto host = Host::open(world, "urn:zel:filtrix", {test.rate, 512, 8192});
+    ASSERT_TRUE(host);
+    AEffect* record = host->record();
+    host->activate();
+    host->control("cutoff") = test.cutoff;
+    host->control("sample_rt") = test.sampleRate;
+    host->run(64);
+    auto top = zel::test::openInstance(zel::test::pluginPath("filtrix"));
+    top->setSampleRate(static_cast<float>(test.rate));
+    top->setParameter(0, 1.0f);
+    top->setParameter(16, 1.0f);
+    EXPECT_EQ(trimmedDisplay(record, 0),
+              test.cutoffShown ? test.cutoffShown : zel::host::trimmed(top->parameterDisplay(0)));
+    EXPECT_EQ(trimmedDisplay(record, 16),
+              test.sampleRateShown ? test.sampleRateShown : zel::host::trimmed(top->parameterDisplay(16)));
+    if (!test.cutoffShown) EXPECT_EQ(readParameter(record, 0), 1.0f) << "fully open";
+  }
+}
+
+// Ringwarp's DCO frequency sets the DCO range it lies in, and the LFO depth, in Hz, stays where
+// its port says across the range's change (up to what the range reaches); the LFO frequency sets
+// the LFO's range.
+TEST(UnitPorts, RingwarpsFrequenciesSetTheirRangesAndTheDepthKeepsItsHertz) {
+  World world({zel::lv2test::bundlePath("ringwarp")});
+  auto host = Host::open(world, "urn:zel:ringwarp");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  host->activate();
+  host->control("dco_freq") = 12000.0f;
+  host->control("fm_dco") = 5000.0f;
+  host->control("lfo_freq") = 5.0f;
+  host->run(64);
+  EXPECT_EQ(trimmedDisplay(record, 10), "10...15 k");
+  EXPECT_EQ(trimmedDisplay(record, 0), "12000");
+  EXPECT_EQ(trimmedDisplay(record, 5), "5000");
+  EXPECT_EQ(trimmedDisplay(record, 1), "1.0...10.0");
+  EXPECT_EQ(trimmedDisplay(record, 2), "5.0000");
+
+  host->control("dco_freq") = 3000.0f;
+  host->run(64);
+  EXPECT_EQ(trimmedDisplay(record, 10), "100...7.5 k");
+  EXPECT_EQ(trimmedDisplay(record, 0), "3000");
+  EXPECT_EQ(trimmedDisplay(record, 5), "5000") << "the depth through the range's change";
+  host->control("fm_dco") = 9000.0f;
+  host->run(64);
+  EXPECT_EQ(trimmedDisplay(record, 5), "7500") << "the most the low range reaches";
+  host->control("lfo_freq") = 0.05f;
+  host->run(64);
+  EXPECT_EQ(trimmedDisplay(record, 1), "0.01...0.1");
+  EXPECT_EQ(trimmedDisplay(record, 2), "0.0500");
+}
+
+// What a musician types into a port is a number the effect's display shows. Set a port to it and
+// the effect shows it again: for every port whose unit is its display's, at settings across its
+// range, at two rates. Filtrix's displays show seven digits, as many as a float port holds: there
+// the number may come back one unit of its last digit away, and nowhere else.
+TEST(UnitPorts, ANumberTheDisplayShowsTypedIntoItsPortShowsAgain) {
+  enum class Shown { kNumber, kSecondShare, kOther };
+  // The ports whose display shows another number: the envelope's decay (its display the share
+  // left after 500 samples), Panswirl's depth (its display a share) and balance (a bar),
+  // Pulsegate's tempo (the digits, on its panel); and the shares of Filtrix's panning and delay
+  // mix, of which the port is the second.
+  const std::map<std::string, Shown> kShown = {{"env_decay", Shown::kOther},     {"range", Shown::kOther},
+                                               {"pan", Shown::kOther},           {"digit", Shown::kOther},
+                                               {"panning", Shown::kSecondShare}, {"delay_mix", Shown::kSecondShare}};
+  const auto numberOf = [](const std::string& text, Shown shown, double& number, double& step) {
+    std::string digits = text;
+    if (shown == Shown::kSecondShare) {
+      if (text == "Center")
+        digits = "50";
+      else if (text.find(':') != std::string::npos)
+        digits = text.substr(text.find(':') + 1);
+    }
+    while (!digits.empty() && !std::isdigit(static_cast<unsigned char>(digits.back()))) digits.pop_back();
+    char* end = nullptr;
+    number = std::strtod(digits.c_str(), &end);
+    if (end == digits.c_str() || *end != '\0') return false;
+    const size_t point = digits.find('.');
+    step = point == std::string::npos ? 1.0 : std::pow(10.0, -static_cast<double>(digits.size() - point - 1));
+    return true;
+  };
+  int compared = 0;
+  for (const auto& effect : zel::lv2test::effects()) {
+    World world({zel::lv2test::bundlePath(effect.name)});
+    const auto table = zel::lv2test::bundleTable(zel::lv2test::bundlePath(effect.name));
+    auto probe = zel::test::openInstance(zel::test::pluginPath(effect.name));
+    const zel::host::UnitMappings* units = zel::host::knownUnitMappings(probe->record().uniqueID);
+    ASSERT_NE(units, nullptr);
+    for (const auto& port : table.ports) {
+      const zel::host::UnitMapping* mapping = units->of(port.number);
+      if (port.role != zel::lv2::PortRole::kParameter || !mapping || mapping->isSwitch()) continue;
+      const auto shown = kShown.count(port.symbol) ? kShown.at(port.symbol) : Shown::kNumber;
+      if (shown == Shown::kOther) continue;
+      for (const double rate : {44100.0, 48000.0}) {
+        for (const double share : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+          const double u = mapping->logarithmic
+                               ? mapping->minimum * std::pow(mapping->maximum / mapping->minimum, share)
+                               : mapping->minimum + (mapping->maximum - mapping->minimum) * share;
+          SCOPED_TRACE(effect.name + " " + port.symbol + " at " + std::to_string(u) + ", " + std::to_string(rate));
+          auto host = Host::open(world, effect.uri, {rate, 512, 8192});
+          ASSERT_TRUE(host);
+          host->control(port.symbol) = static_cast<float>(u);
+          host->run(16);
+          const std::string first = trimmedDisplay(host->record(), port.number);
+          double typed, step;
+          if (!numberOf(first, shown, typed, step)) continue;  // a note value, an overflow text
+          host->control(port.symbol) = static_cast<float>(typed);
+          host->run(16);
+          const std::string again = trimmedDisplay(host->record(), port.number);
+          double back, ignored;
+          ASSERT_TRUE(numberOf(again, shown, back, ignored)) << again;
+          if (effect.name == "filtrix")
+            EXPECT_LE(std::fabs(back - typed), step * 1.5) << first << " typed, " << again << " shown";
+          else
+            EXPECT_EQ(again, first);
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 250) << "the ports compared";
+}
+
+// A round number typed into a port shows on the effect's display as that number, to its last digit.
+TEST(UnitPorts, ARoundNumberShowsAsItIs) {
+  const struct {
+    const char* effect;
+    const char* symbol;
+    int32_t parameter;
+    float typed;
+    const char* shown;
+  } kCases[] = {
+      {"filtrix", "cutoff", 0, 1000.0f, "1000.000"},      {"filtrix", "resnance", 1, 50.0f, "50.00000"},
+      {"filtrix", "output", 3, -6.0f, "-6.00000"},        {"filtrix", "overdrve", 2, 12.0f, "12.00000"},
+      {"filtrix", "dly_time", 17, 250.0f, "250.00ms"},    {"filtrix", "lfo_speed", 12, 5.0f, "5.0000Hz"},
+      {"filtrix", "tempo", 10, 120.0f, "120.0000"},       {"filtrix", "osc_freq", 6, 440.0f, "440.0000"},
+      {"filtrix", "sample_rt", 16, 11025.0f, "11025.00"}, {"filtrix", "env_follw", 11, -100.0f, "-100.000"},
+      {"filtrix", "dly_fdbk", 8, 40.0f, "40.00000"},      {"ringwarp", "dco_freq", 0, 440.0f, "440"},
+      {"ringwarp", "lfo_freq", 2, 0.5f, "0.5000"},        {"ringwarp", "fm_dco", 5, 1200.0f, "1200"},
+      {"ringwarp", "in_level", 6, 29.0f, "29"},           {"pulsegate", "intensity", 2, 150.0f, "150"},
+      {"pulsegate", "output_level", 4, 29.0f, "29"},      {"panswirl", "sweep_time", 0, 250.0f, "250"},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(std::string(test.effect) + " " + test.symbol);
+    World world({zel::lv2test::bundlePath(test.effect)});
+    auto host = Host::open(world, zel::lv2test::effect(test.effect).uri);
+    ASSERT_TRUE(host);
+    host->control(test.symbol) = test.typed;
+    host->run(16);
+    EXPECT_EQ(trimmedDisplay(host->record(), test.parameter), test.shown);
+  }
+}
+
+// Panswirl runs its adding entry, which applies its balance: outputs on one buffer (a host that
+// puts both in place on the input) carry the output once, not added twice.
+TEST(UnitPorts, PanswirlsBalanceActsAndOutputsOnOneBufferCarryItOnce) {
+  World world({zel::lv2test::bundlePath("panswirl")});
+  for (const bool oneBuffer : {false, true}) {
+    auto host = Host::open(world, "urn:zel:panswirl");
+    ASSERT_TRUE(host);
+    host->control("range") = 0.0f;  // no vibrato: the input as it is
+    host->control("pan") = 25.0f;   // to the left: the right at half level
+    host->activate();
+    std::vector<float> shared(64, 0.5f);
+    if (oneBuffer) {
+      host->connectAudio("in", shared.data());
+      host->connectAudio("out_left", shared.data());
+      host->connectAudio("out_right", shared.data());
+    } else {
+      std::fill(host->audio("in").begin(), host->audio("in").begin() + 64, 0.5f);
+    }
+    host->run(64);
+    for (int i = 0; i < 64; ++i) {
+      if (oneBuffer) {
+        ASSERT_EQ(shared[static_cast<size_t>(i)], 0.25f) << "frame " << i << ": the right output, the last";
+      } else {
+        ASSERT_EQ(host->audio("out_left")[static_cast<size_t>(i)], 0.5f) << "frame " << i;
+        ASSERT_EQ(host->audio("out_right")[static_cast<size_t>(i)], 0.25f) << "frame " << i;
+      }
+    }
+  }
+}
+
+// The probe with a level that sets its range and a depth within the range: the editor moving the
+// range is reported on every port whose value it changes, in their units, and a UI that passes
+// the reports on does not undo the move.
+class ProbeInUnits : public ::testing::Test {
+ protected:
+  World world{{zel::lv2test::fixtureBundlePath("probe_in_units")}};
+};
+
+TEST_F(ProbeInUnits, ALevelSetsItsRangeAndTheDepthKeepsItsShareAcrossIt) {
+  auto host = Host::open(world, "urn:zel:probe-in-units");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  EXPECT_FALSE(host->hasPort("float")) << "the range has no port: the level sets it";
+  host->activate();
+  host->control("d_b") = 150.0f;
+  host->control("samples") = 80.0f;
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 1.0f) << "wide";
+  EXPECT_EQ(readParameter(record, 1), 0.75f);
+  EXPECT_EQ(readParameter(record, 2), 0.4f);
+  host->control("d_b") = 50.0f;
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 0.0f) << "narrow: the first range that reaches 50 %";
+  EXPECT_EQ(readParameter(record, 1), 0.5f);
+  EXPECT_EQ(readParameter(record, 2), 0.8f) << "the depth stays 80 %";
+}
+
+TEST_F(ProbeInUnits, TheEditorsMoveOfTheRangeIsReportedInUnitsOnTheLevelAndTheDepth) {
+  auto host = Host::open(world, "urn:zel:probe-in-units");
+  ASSERT_TRUE(host);
+  AEffect* record = host->record();
+  const ZelLv2Access* access = host->access();
+  host->activate();
+  host->control("d_b") = 50.0f;
+  host->control("samples") = 80.0f;
+  host->run(32);
+  ASSERT_EQ(readParameter(record, 0), 0.0f);
+  EXPECT_EQ(access->portOfParameter(host->handle(), 0), host->port("d_b")) << "the range's port is the level's";
+
+  // The probe's editor switches the range to wide: the level now plays 100 %, the depth 160 %.
+  record->setParameter(record, probe::kActAutomate, 1.0f);
+  host->run(32);
+  std::map<std::string, float> reported;
+  for (const auto& notification : host->notifications()) reported[notification.property] = notification.value;
+  EXPECT_EQ(reported, (std::map<std::string, float>{{"urn:zel:probe-in-units#d_b", 100.0f},
+                                                    {"urn:zel:probe-in-units#samples", 160.0f}}));
+  ZelLv2Automation automations[8];
+  ASSERT_EQ(access->takeAutomations(host->handle(), automations, 8), 2u);
+  std::map<uint32_t, float> toUi;
+  for (int i = 0; i < 2; ++i) toUi[automations[i].port] = automations[i].value;
+  EXPECT_EQ(toUi, (std::map<uint32_t, float>{{host->port("d_b"), 100.0f}, {host->port("samples"), 160.0f}}));
+
+  // The host sets the ports to the reported values (100 % would be the narrow range's top): the
+  // editor's range stays.
+  host->control("d_b") = 100.0f;
+  host->control("samples") = 160.0f;
+  host->run(32);
+  EXPECT_EQ(readParameter(record, 0), 1.0f);
+  EXPECT_EQ(readParameter(record, 1), 0.5f);
+  EXPECT_EQ(readParameter(record, 2), 0.8f);
 }
 
 // ---- Activation ----

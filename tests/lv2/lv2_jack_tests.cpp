@@ -269,22 +269,18 @@ std::optional<float> lastDumpedValue(const std::string& dump, const std::string&
 struct JalvCase {
   const char* effect;
   const char* title;       // jalv's window
-  const char* hostSymbol;  // what jalv sets from its command line, and the parameter it is
-  int hostIndex;
-  const char* hostValue;
-  // The real-pointer cases whose gestures are made, and the ports their parameters are.
+  const char* hostSymbol;  // what jalv sets from its command line, the parameter it is and the
+  int hostIndex;           // host value (jalv gets it in the port's unit)
+  float hostValue;
+  // The real-pointer cases whose gestures are made.
   const char* dragCase;
-  const char* dragSymbol;
   const char* pressCase;
-  const char* pressSymbol;
 };
 
 const JalvCase kJalvCases[] = {
-    {"ringwarp", "Ringwarp", "dco_freq", 0, "0.9", "ringwarp_dco_knob_drag", "dco_freq", "ringwarp_lfo_range_press",
-     "lfo_range"},
-    {"filtrix", "Filtrix", "resnance", 1, "0.5", "filtrix_dial_drag", "cutoff", "filtrix_switch_press", "type"},
-    {"pulsegate", "Pulsegate", "intensity", 2, "0.5", "pulsegate_mix_drag", "output_mix", "pulsegate_waveform_press",
-     "waveform"},
+    {"ringwarp", "Ringwarp", "dco_freq", 0, 0.9f, "ringwarp_dco_knob_drag", "ringwarp_lfo_range_press"},
+    {"filtrix", "Filtrix", "resnance", 1, 0.5f, "filtrix_dial_drag", "filtrix_switch_press"},
+    {"pulsegate", "Pulsegate", "intensity", 2, 0.5f, "pulsegate_mix_drag", "pulsegate_waveform_press"},
 };
 
 class JalvEditor : public ::testing::TestWithParam<JalvCase> {};
@@ -295,7 +291,7 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   const fs::path folder = zel::test::scratchDirectory();
   const std::string headless = (folder / "headless.png").string();
   outputOf({zel::test::zelhostPath(), "editor", zel::test::pluginPath(c.effect), "--program", "0", "--set",
-            std::to_string(c.hostIndex) + "=" + c.hostValue, "--snapshot", headless});
+            std::to_string(c.hostIndex) + "=" + zel::test::exactText(c.hostValue), "--snapshot", headless});
   zel::platform::Image expected;
   std::string error;
   ASSERT_TRUE(zel::platform::readPng(headless, expected, error)) << error;
@@ -307,7 +303,9 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   Monitor monitor(server);
   ASSERT_TRUE(monitor.connected()) << "no JACK server '" << server << "':\n" << jackd.output();
   const std::string uri = zel::lv2test::effect(c.effect).uri;
-  ChildProcess jalv({"jalv.gtk3", "-d", "-c", std::string(c.hostSymbol) + "=" + c.hostValue, uri},
+  const std::string hostPortValue =
+      zel::test::exactText(zel::lv2test::portValueOf(c.effect, c.hostIndex, c.hostValue).value);
+  ChildProcess jalv({"jalv.gtk3", "-d", "-c", std::string(c.hostSymbol) + "=" + hostPortValue, uri},
                     (folder / "jalv.log").string(),
                     {"JACK_DEFAULT_SERVER=" + server, "LV2_PATH=" + zel::lv2test::bundleFolder()});
   ASSERT_TRUE(jalv.started());
@@ -342,17 +340,19 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   ASSERT_TRUE(zel::platform::readPng(shot, shown, error)) << error;
   EXPECT_EQ(zel::test::pictureDifferences(shown, expected), "") << "the editor in jalv; both pictures in " << folder;
 
-  const std::pair<zel::test::PointerCase, const char*> gestures[] = {
-      {zel::test::pointerCase(c.dragCase), c.dragSymbol}, {zel::test::pointerCase(c.pressCase), c.pressSymbol}};
-  for (const auto& [gesture, symbol] : gestures) outputOf(zel::test::xdotoolGesture(gesture, editor));
+  const zel::test::PointerCase gestures[] = {zel::test::pointerCase(c.dragCase), zel::test::pointerCase(c.pressCase)};
+  for (const auto& gesture : gestures) outputOf(zel::test::xdotoolGesture(gesture, editor));
   // A few blocks carry the moves; jalv writes its report when it ends.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(jalv.running()) << jalv.output();
   jalv.stop();
-  for (const auto& [gesture, symbol] : gestures) {
-    const std::optional<float> reported = lastDumpedValue(jalv.output(), uri + "#" + symbol);
-    ASSERT_TRUE(reported) << "jalv reported no move of the port " << symbol << ":\n" << jalv.output();
-    EXPECT_NEAR(*reported, gesture.expected[0].value, gesture.expected[0].tolerance) << symbol << "\n" << jalv.output();
+  for (const auto& gesture : gestures) {
+    // The move as the port that shows the parameter reports it, in the port's unit.
+    const zel::lv2test::ExpectedMove moved = zel::lv2test::expectedMove(
+        c.effect, gesture.expected[0].index, gesture.expected[0].value, gesture.expected[0].tolerance);
+    const std::optional<float> reported = lastDumpedValue(jalv.output(), uri + "#" + moved.symbol);
+    ASSERT_TRUE(reported) << "jalv reported no move of the port " << moved.symbol << ":\n" << jalv.output();
+    EXPECT_NEAR(*reported, moved.value, moved.tolerance) << moved.symbol << "\n" << jalv.output();
   }
   jackd.stop();
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/known_effects.h"
 #include "tests/support/test_support.h"
 
 namespace zel::lv2test {
@@ -58,6 +59,71 @@ lv2::BridgeTable bundleTable(const std::string& bundle) {
     return {};
   }
   return *table;
+}
+
+namespace {
+
+// The host values given, and the instance's own for the other parameters: what a new instance
+// holds once they are set, before it reports them back in its own rounding.
+class GivenValues : public host::HostValueReader {
+ public:
+  GivenValues(host::PluginInstance& instance, const std::vector<std::pair<int32_t, float>>& given)
+      : instance_(instance), given_(given) {}
+  float hostValue(int32_t parameter) const override {
+    for (const auto& [index, value] : given_)
+      if (index == parameter) return value;
+    return instance_.getParameter(parameter);
+  }
+
+ private:
+  host::PluginInstance& instance_;
+  const std::vector<std::pair<int32_t, float>>& given_;
+};
+
+}  // namespace
+
+std::vector<PortValue> portValuesOf(const std::string& effect, const std::vector<std::pair<int32_t, float>>& hostValues,
+                                    double rate) {
+  const lv2::BridgeTable table = bundleTable(bundlePath(effect));
+  auto instance = test::openInstance(test::pluginPath(effect));
+  instance->setSampleRate(static_cast<float>(rate));
+  for (const auto& [parameter, value] : hostValues) instance->setParameter(parameter, value);
+  const host::UnitMappings* units = host::knownUnitMappings(instance->record().uniqueID);
+  const GivenValues current(*instance, hostValues);
+  std::vector<PortValue> values;
+  for (const lv2::PortEntry& port : table.ports) {
+    if (port.role != lv2::PortRole::kParameter) continue;
+    const host::UnitMapping* mapping = units ? units->of(port.number) : nullptr;
+    const bool shown = std::any_of(hostValues.begin(), hostValues.end(), [&](const auto& given) {
+      return given.first == port.number || (mapping && mapping->spanParameter() == given.first);
+    });
+    if (!shown) continue;
+    const float hostValue = current.hostValue(port.number);
+    values.push_back({port.symbol, mapping ? units->unitValue(*mapping, hostValue, rate, current) : hostValue});
+  }
+  return values;
+}
+
+PortValue portValueOf(const std::string& effect, int32_t parameter, float hostValue, double rate) {
+  const lv2::BridgeTable table = bundleTable(bundlePath(effect));
+  auto instance = test::openInstance(test::pluginPath(effect));
+  const host::UnitMappings* units = host::knownUnitMappings(instance->record().uniqueID);
+  for (const lv2::PortEntry& port : table.ports) {
+    const host::UnitMapping* mapping = units ? units->of(port.number) : nullptr;
+    if (port.role == lv2::PortRole::kParameter && (port.number == parameter || (mapping && mapping->span == parameter)))
+      for (const PortValue& value : portValuesOf(effect, {{parameter, hostValue}}, rate))
+        if (value.symbol == port.symbol) return value;
+  }
+  ADD_FAILURE() << effect << ": no port shows parameter " << parameter;
+  return {};
+}
+
+ExpectedMove expectedMove(const std::string& effect, int32_t parameter, float hostValue, float hostTolerance) {
+  const PortValue at = portValueOf(effect, parameter, hostValue);
+  float tolerance = 0.0f;
+  for (float nearby : {hostValue - hostTolerance, hostValue + hostTolerance})
+    tolerance = std::max(tolerance, std::fabs(portValueOf(effect, parameter, nearby).value - at.value));
+  return {at.symbol, at.value, tolerance};
 }
 
 platform::ProcessResult runWithLv2Path(const std::vector<std::string>& argv, const std::string& lv2Path,

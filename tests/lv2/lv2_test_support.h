@@ -41,6 +41,27 @@ std::string fixtureBundlePath(const std::string& name);
 // The bridge table of a bundle; fails the test when it cannot be read.
 lv2::BridgeTable bundleTable(const std::string& bundle);
 
+// A port of one of our bundles and a value of it, in the port's unit.
+struct PortValue {
+  std::string symbol;
+  float value;
+};
+// What the ports of an effect's bundle show, at `rate`, for a new instance of its library (at
+// program 0) given these host values: every port whose parameter, or whose span parameter, is
+// among them, in port order.
+std::vector<PortValue> portValuesOf(const std::string& effect, const std::vector<std::pair<int32_t, float>>& hostValues,
+                                    double rate = 44100.0);
+// The one port that shows a parameter: the port that carries it, or the one that sets it as its span.
+PortValue portValueOf(const std::string& effect, int32_t parameter, float hostValue, double rate = 44100.0);
+// An editor's move of a parameter to a host value within a tolerance (a real-pointer case's), as
+// the port that shows the parameter reports it: in the port's unit, with the tolerance in it.
+struct ExpectedMove {
+  std::string symbol;
+  float value;
+  float tolerance;
+};
+ExpectedMove expectedMove(const std::string& effect, int32_t parameter, float hostValue, float hostTolerance);
+
 // Runs an LV2 tool (or any program) with LV2_PATH set to `lv2Path`.
 platform::ProcessResult runWithLv2Path(const std::vector<std::string>& argv, const std::string& lv2Path,
                                        double timeoutSeconds = 120);

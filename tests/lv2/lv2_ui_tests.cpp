@@ -363,8 +363,9 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   const LV2UI_Handle ui = open(descriptor, host, effect.uri, effect.bundle, parent, side, widget);
   ASSERT_NE(ui, nullptr);
 
-  // The host moves the DCO port: run hands it to the effect, the idle shows it.
-  host.control("dco_freq") = 0.9f;
+  // The host moves the DCO port (in Hz, what 0.9 is): run hands it to the effect, the idle shows
+  // it.
+  host.control("dco_freq") = zel::lv2test::portValueOf("ringwarp", 0, 0.9f).value;
   idle(descriptor, ui, host, 300);
   EXPECT_EQ(zel::test::pictureDifferences(server_.pixelsOf(widget, 400, 310), headless), "")
       << "the panel after the host's change";
@@ -391,9 +392,11 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   ASSERT_EQ(played.exitCode, 0) << "xdotool: " << played.output;
   idle(descriptor, ui, host);
   ASSERT_FALSE(side.writes.empty()) << "the drag reached the host";
-  for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host.port("dco_freq"));
-  EXPECT_NEAR(side.writes.back().second, drag.expected[0].value, drag.expected[0].tolerance)
-      << "the last write is where the drag ended";
+  const zel::lv2test::ExpectedMove moved = zel::lv2test::expectedMove(
+      "ringwarp", drag.expected[0].index, drag.expected[0].value, drag.expected[0].tolerance);
+  for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host.port(moved.symbol));
+  EXPECT_NEAR(side.writes.back().second, moved.value, moved.tolerance)
+      << "the last write, in Hz, is where the drag ended";
   descriptor->cleanup(ui);
   XDestroyWindow(display_, parent);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -67,6 +70,15 @@ std::string readFile(const std::string& path) {
 
 std::unique_ptr<host::PluginInstance> openInstance(const std::string& libraryPath, host::HostAnswers answers) {
   return host::PluginInstance::create(host::PluginLibrary::open(libraryPath), answers);
+}
+
+std::string exactText(float value) {
+  char text[64];
+  for (int places = 0; places <= 45; ++places) {
+    std::snprintf(text, sizeof text, "%.*f", places, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
 }
 
 platform::ProcessResult runZelhost(const std::vector<std::string>& arguments, double timeoutSeconds) {

@@ -33,6 +33,9 @@ std::string readFile(const std::string& path);
 
 std::unique_ptr<host::PluginInstance> openInstance(const std::string& libraryPath, host::HostAnswers answers = {});
 
+// The shortest decimal text without an exponent that reads back as exactly `value`.
+std::string exactText(float value);
+
 // Runs this build's zelhost with the arguments.
 platform::ProcessResult runZelhost(const std::vector<std::string>& arguments, double timeoutSeconds = 300);
 
