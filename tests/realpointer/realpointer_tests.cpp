@@ -3,7 +3,8 @@
 // would. Each case then checks that the parameters moved, that the host received an automation
 // (host opcode 0) for each of them, and that the real window looks like the headless window of
 // the native build after the same gesture made with the scripted pointer. Two suites run the
-// cases: RealPointer on zelhost.exe under Wine, NativeWindow on the native zelhost's X window.
+// cases: RealPointer on zelhost.exe under Wine, NativeWindow on the native zelhost's X window,
+// and NativeWindowAtTwo a drag in each editor on the native window at scale 2.
 //
 // The cases are the table of tests/support/pointer_cases.cpp, placed from the panels' layout
 // headers. One case at a time (the pointer is shared), under xvfb-run:
@@ -273,10 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, RealPointer, ::testing::ValuesIn(zel::test::po
 // editor in a real X window (the x11 backend), xdotool makes the gesture, the screenshot comes
 // from the X server (ImageMagick's import of the window), and Escape in the window ends the run.
 // The x11 backend draws text with the headless backend's own FreeType code: no area is excluded.
-class NativeWindow : public ::testing::TestWithParam<Case> {};
-
-TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) {
-  const Case& c = GetParam();
+void gestureInNativeWindow(const Case& c) {
   SCOPED_TRACE(c.name);
   ASSERT_NO_FATAL_FAILURE(expectXdotool());
   const fs::path so = nativeLibrary(c);
@@ -306,7 +304,34 @@ TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) 
   expectSamePicture(folder / "headless.png", shot, {}, folder);
 }
 
+class NativeWindow : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NativeWindow, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) { gestureInNativeWindow(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Editors, NativeWindow, ::testing::ValuesIn(zel::test::pointerCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A drag in each editor on the live window at scale 2 (zelhost editor --scale 2): the window
+// twice the size, the gesture's points where the window system puts them, the parameter moved
+// as at 1, and the screen showing the headless window at 2.
+std::vector<Case> dragsAtTwo() {
+  std::vector<Case> cases;
+  for (const char* name : {"filtrix_dial_drag", "ringwarp_dco_knob_drag", "pulsegate_mix_drag"}) {
+    Case c = zel::test::scaledCase(zel::test::pointerCase(name), zel::platform::kScaleTwo);
+    c.name += "_at_2";
+    c.options.insert(c.options.end(), {"--scale", "2"});
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+class NativeWindowAtTwo : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NativeWindowAtTwo, GestureMovesTheParameterAndTheScreenShowsTheHeadlessPanel) {
+  gestureInNativeWindow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, NativeWindowAtTwo, ::testing::ValuesIn(dragsAtTwo()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
