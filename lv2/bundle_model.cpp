@@ -549,15 +549,18 @@ turtle::Document manifestOf(const PluginModel& model) {
   if (model.editor) plugin.push_back(statement("ui:ui", {Object::uri(model.editor->uri)}));
   document.resources.push_back({Object::uri(model.uri), plugin});
   if (model.editor) {
-    // An X11 UI in the host's window that reaches the running instance and needs idle calls.
+    // An X11 UI in the host's window that reaches the running instance and needs idle calls; it
+    // is drawn at the host's scale factor, also one the host sets later.
     document.resources.push_back(
         {Object::uri(model.editor->uri),
          {statement("a", {Object::name("ui:X11UI")}), statement("ui:binary", {Object::uri(model.editor->binary)}),
           statement("lv2:requiredFeature", {Object::name("ui:parent"), Object::name("ui:idleInterface"),
                                             Object::uri("http://lv2plug.in/ns/ext/instance-access"),
                                             Object::uri("http://lv2plug.in/ns/ext/data-access")}),
-          statement("lv2:optionalFeature", {Object::name("ui:resize")}),
-          statement("lv2:extensionData", {Object::name("ui:idleInterface")})}});
+          statement("lv2:optionalFeature",
+                    {Object::name("ui:resize"), Object::name("urid:map"), Object::name("opts:options")}),
+          statement("opts:supportedOption", {Object::name("ui:scaleFactor")}),
+          statement("lv2:extensionData", {Object::name("ui:idleInterface"), Object::name("opts:interface")})}});
   }
   for (const PresetModel& preset : model.presets)
     document.resources.push_back(

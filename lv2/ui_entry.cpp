@@ -13,15 +13,24 @@
 //
 // The UI learns its URI from the bridge table of the bundle it was loaded from: the plug-in's URI
 // with "#editor" (editorUiUri; "/editor" after a URI's own fragment).
+//
+// The editor is drawn at the scale the host's options give (ui:scaleFactor; 1, 1.5 or 2, another
+// factor the nearest of them, said once on standard error; 1 without it) and follows a new one
+// the host sets through the options interface; its size reaches the host (ui:resize) in device
+// pixels.
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/data-access/data-access.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "framework/aeffect.h"
@@ -43,6 +52,10 @@ struct EditorUi {
   zel::platform::Window parent = nullptr;  // the host's window, adopted
   std::string plugin;                      // the URI, for messages
   bool failureTold = false;
+  int32_t width = 0, height = 0;  // the editor's rectangle
+  const LV2UI_Resize* resize = nullptr;
+  LV2_URID scaleFactorKey = 0, floatType = 0;  // 0 without the host's urid:map
+  float scaleFactor = 1.0f;                    // the last the host gave
 
   intptr_t request(int32_t opcode, void* pointer = nullptr) {
     return record->dispatcher(record, opcode, 0, 0, pointer, 0.0f);
@@ -60,12 +73,37 @@ LV2UI_Handle refuse(const std::string& why) {
   return nullptr;
 }
 
+// The host's scale factor among the options, when they hold one.
+std::optional<float> scaleFactorIn(const EditorUi& ui, const LV2_Options_Option* options) {
+  if (ui.scaleFactorKey == 0) return std::nullopt;
+  for (; options != nullptr && (options->key != 0 || options->value != nullptr); ++options)
+    if (options->key == ui.scaleFactorKey && options->type == ui.floatType && options->size == sizeof(float) &&
+        options->value != nullptr)
+      return *static_cast<const float*>(options->value);
+  return std::nullopt;
+}
+
+// Draws the editor at the scale nearest to the factor and tells the host its size.
+void applyScaleFactor(EditorUi& ui, float factor) {
+  const zel::platform::DisplayScale scale = zel::platform::nearestScale(factor);
+  if (factor != static_cast<float>(scale.factor()) && factor != ui.scaleFactor)
+    std::fprintf(stderr, "zel-lv2 ui: %s: the host's scale factor %g is not 1, 1.5 or 2: the editor is drawn at %g\n",
+                 ui.plugin.c_str(), static_cast<double>(factor), scale.factor());
+  ui.scaleFactor = factor;
+  driver::setWindowScale(ui.parent, scale);
+  if (ui.resize != nullptr && ui.resize->ui_resize != nullptr)
+    ui.resize->ui_resize(ui.resize->handle, zel::platform::toDevice(ui.width, scale),
+                         zel::platform::toDevice(ui.height, scale));
+}
+
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                          LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
   const void* parentWindow = feature(features, LV2_UI__parent);
   auto instance = static_cast<LV2_Handle>(const_cast<void*>(feature(features, LV2_INSTANCE_ACCESS_URI)));
   const auto* data = static_cast<const LV2_Extension_Data_Feature*>(feature(features, LV2_DATA_ACCESS_URI));
   const auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize));
+  const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
+  const auto* options = static_cast<const LV2_Options_Option*>(feature(features, LV2_OPTIONS__options));
   const std::string plugin = pluginUri != nullptr ? pluginUri : "?";
   if (parentWindow == nullptr) return refuse(plugin + ": the host gives no parent window (ui:parent)");
   if (instance == nullptr || data == nullptr || data->data_access == nullptr)
@@ -81,16 +119,24 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
   ui->write = write;
   ui->controller = controller;
   ui->plugin = plugin;
+  ui->resize = resize;
+  if (map != nullptr && map->map != nullptr) {
+    ui->scaleFactorKey = map->map(map->handle, LV2_UI__scaleFactor);
+    ui->floatType = map->map(map->handle, LV2_ATOM__Float);
+  }
   ERect* rect = nullptr;
   if (ui->record == nullptr || ui->request(zel::kRequestEditorRect, &rect) == 0 || rect == nullptr)
     return refuse(plugin + ": the effect has no editor");
-  const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
+  ui->width = rect->right - rect->left;
+  ui->height = rect->bottom - rect->top;
   ui->parent = driver::adoptWindow(reinterpret_cast<uintptr_t>(parentWindow));
   if (ui->parent == nullptr) {
     const std::string failure = driver::desktopFailure(nullptr);
     return refuse(plugin + (failure.empty() ? ": no X display for the editor, or the parent window is gone"
                                             : ": cannot use the parent window: " + failure));
   }
+  const std::optional<float> factor = scaleFactorIn(*ui, options);
+  driver::setWindowScale(ui->parent, zel::platform::nearestScale(factor.value_or(1.0f)));
   if (ui->request(zel::kRequestEditorOpen, ui->parent) == 0) {
     const std::string failure = driver::desktopFailure(ui->parent);
     driver::destroyHostWindow(ui->parent);
@@ -103,9 +149,9 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     driver::destroyHostWindow(ui->parent);
     return refuse(plugin + ": the editor's window failed: " + (failure.empty() ? "it made none" : failure));
   }
-  driver::paint(ui->parent);
   *widget = reinterpret_cast<LV2UI_Widget>(driver::nativeHandle(driver::childWindow(ui->parent)));
-  if (resize != nullptr && resize->ui_resize != nullptr) resize->ui_resize(resize->handle, width, height);
+  applyScaleFactor(*ui, factor.value_or(1.0f));
+  driver::paint(ui->parent);
   return ui.release();
 }
 
@@ -139,7 +185,40 @@ int idle(LV2UI_Handle handle) {
 
 const LV2UI_Idle_Interface kIdle = {idle};
 
-const void* extensionData(const char* uri) { return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdle : nullptr; }
+// The options the host reads: the scale factor the editor is drawn at.
+uint32_t getOptions(LV2_Handle handle, LV2_Options_Option* options) {
+  auto* ui = static_cast<EditorUi*>(handle);
+  uint32_t status = LV2_OPTIONS_SUCCESS;
+  for (; options != nullptr && (options->key != 0 || options->value != nullptr); ++options) {
+    if (ui->scaleFactorKey == 0 || options->key != ui->scaleFactorKey) {
+      status |= LV2_OPTIONS_ERR_BAD_KEY;
+      continue;
+    }
+    options->type = ui->floatType;
+    options->size = sizeof(float);
+    options->value = &ui->scaleFactor;
+  }
+  return status;
+}
+
+// A new scale factor from the host: the editor's windows take their places at it and are painted
+// again, and the host hears of the new size.
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) {
+  auto* ui = static_cast<EditorUi*>(handle);
+  const std::optional<float> factor = scaleFactorIn(*ui, options);
+  if (!factor) return LV2_OPTIONS_ERR_BAD_KEY;
+  applyScaleFactor(*ui, *factor);
+  driver::processMessages();
+  return LV2_OPTIONS_SUCCESS;
+}
+
+const LV2_Options_Interface kOptions = {getOptions, setOptions};
+
+const void* extensionData(const char* uri) {
+  if (std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdle;
+  if (std::strcmp(uri, LV2_OPTIONS__interface) == 0) return &kOptions;
+  return nullptr;
+}
 
 // The descriptor with its URI, which must live as long as the descriptor.
 struct Ui {

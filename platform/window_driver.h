@@ -39,10 +39,11 @@ ZEL_WINDOW_API Window createDesktopWindow(int32_t clientWidth, int32_t clientHei
 // destroyHostWindow lets it go with the windows in it, and leaves the X window itself alone.
 ZEL_WINDOW_API Window adoptWindow(uintptr_t nativeWindow);
 #endif
-// Sets the scale of the windows an editor makes in the host window from now on (1, 1.5 or 2;
-// natively only, win32 takes 1 alone): their positions and sizes are in units, the host
-// window's client area is its device size divided by the scale, and the editor's bitmaps and
-// text are drawn at the scale. False for another scale or a window that is not a host window.
+// Sets the scale of the editor's windows in the host window (1, 1.5 or 2; natively only, win32
+// takes 1 alone): their positions and sizes are in units, the host window's client area is its
+// device size divided by the scale, and the editor's bitmaps and text are drawn at the scale.
+// Windows already in it take their places at the new scale and are painted again. False for
+// another scale or a window that is not a host window.
 ZEL_WINDOW_API bool setWindowScale(Window hostWindow, DisplayScale scale);
 // The scale factor the user's desktop asks for: natively the X resources' Xft.dpi over 96 (1 where
 // they say nothing or there is no display), on win32 1.

@@ -140,6 +140,17 @@ void presentDrawing() {
   if (world().onDesktop()) world().desktop->present();
 }
 
+// A window and those in it at another scale: the same place and size in units, on the device
+// where the scale puts them, to be painted again.
+void rescale(WindowObject* window, DisplayScale scale) {
+  window->scale = scale;
+  window->frame = deviceRect(window->unitFrame, scale);
+  if (window->surface != nullptr) *window->surface = Surface(window->width(), window->height(), false);
+  if (window->nativeWindow != 0) world().desktop->place(window);
+  invalidateDeviceArea(window, Rect{0, 0, window->width(), window->height()}, true);
+  for (WindowObject* child : window->children) rescale(child, scale);
+}
+
 }  // namespace
 
 void Surface::markDrawn(const Rect& area) {
@@ -332,9 +343,9 @@ WindowObject* makeWindow(const WindowDescription& description, Placement placeme
   // A child lies in its parent's units, at the parent's scale; a top-level window's frame is on
   // the screen.
   window->scale = child ? description.parent->scale : kScaleOne;
-  window->frame = deviceRect(
-      Rect{description.x, description.y, description.x + description.width, description.y + description.height},
-      window->scale);
+  window->unitFrame =
+      Rect{description.x, description.y, description.x + description.width, description.y + description.height};
+  window->frame = deviceRect(window->unitFrame, window->scale);
   window->foreign = placement == Placement::foreign;
   window->nativeWindow = foreignWindow;
   if (child) window->parent = description.parent;
@@ -677,7 +688,9 @@ Window adoptWindow(uintptr_t nativeWindow) {
 bool setWindowScale(Window hostWindow, DisplayScale scale) {
   if (!liveWindow(hostWindow) || hostWindow->parent != nullptr) return false;
   if (scale != kScaleOne && scale != kScaleOneAndAHalf && scale != kScaleTwo) return false;
+  if (scale == hostWindow->scale) return true;
   hostWindow->scale = scale;
+  for (WindowObject* child : hostWindow->children) rescale(child, scale);
   return true;
 }
 

@@ -153,6 +153,7 @@ struct WindowObject {
   WindowObject* parent = nullptr;
   std::vector<WindowObject*> children;  // bottom to top
   Rect frame{};                         // children: in the parent's client area; top-level: on the screen
+  Rect unitFrame{};                     // the frame it was made with, in its parent's units
   uint32_t style = 0;
   std::string title;
   intptr_t userData = 0;
@@ -191,6 +192,8 @@ class Desktop {
   virtual bool show(WindowObject* window) = 0;
   // Destroys the window's desktop window (a foreign one is only let go).
   virtual void withdraw(WindowObject* window) = 0;
+  // Moves and sizes a shown child's desktop window to its frame.
+  virtual void place(WindowObject* window) = 0;
   // Whether any window is shown.
   virtual bool showsWindows() const = 0;
   // Puts what was drawn into shown windows since the last time on the screen.

@@ -115,6 +115,7 @@ class X11Desktop final : public Desktop {
 
   bool show(WindowObject* window) override;
   void withdraw(WindowObject* window) override;
+  void place(WindowObject* window) override;
   bool showsWindows() const override { return !windows_.empty(); }
   void present() override;
   void takeEvents(uint32_t waitMilliseconds) override;
@@ -300,6 +301,15 @@ void X11Desktop::withdraw(WindowObject* window) {
   } else {
     XDestroyWindow(display_, id);
   }
+  settle();
+}
+
+void X11Desktop::place(WindowObject* window) {
+  const auto id = static_cast<::Window>(window->nativeWindow);
+  if (window->foreign || window->parent == nullptr || windows_.count(id) == 0) return;
+  XMoveResizeWindow(display_, id, window->frame.left, window->frame.top,
+                    static_cast<unsigned>(std::max(1, window->width())),
+                    static_cast<unsigned>(std::max(1, window->height())));
   settle();
 }
 

@@ -9,18 +9,22 @@
 // knob drag by the X pointer (xdotool) reaches the host through the write function; a host
 // without what the UI needs, or whose window cannot hold the editor's, gets no UI and one line;
 // a host that destroys its window first is
-// told at the next idle that the UI is done.
+// told at the next idle that the UI is done; the editor is drawn at the scale factor the host's
+// options give and follows a new one the host sets.
 // Needs an X display: ctest -L display under xvfb-run.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
 #include <lv2/data-access/data-access.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,10 +60,14 @@ const void* dataAccess(const char* uri) {
   return std::string(uri) == ZEL_LV2_ACCESS_URI ? static_cast<const void*>(currentAccess) : nullptr;
 }
 
-// What the UI told the host.
+int resize(LV2UI_Feature_Handle handle, int width, int height);
+
+// What the UI told the host, and the resize feature it tells it through, which lives as long as
+// the UI.
 struct HostSide {
   std::vector<std::pair<uint32_t, float>> writes;  // port, value
   int resizedWidth = 0, resizedHeight = 0;
+  LV2UI_Resize resizer{this, resize};
 };
 
 void write(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer) {
@@ -137,17 +145,26 @@ class Lv2Ui : public ::testing::Test {
     return window;
   }
 
-  // Instantiates the UI as a host does; null when it refuses.
+  // Instantiates the UI as a host does, with the scale factor among the options when one is
+  // given; null when it refuses.
   LV2UI_Handle open(const LV2UI_Descriptor* descriptor, zel::lv2test::Host& host, const std::string& uri,
-                    const std::string& bundle, ::Window parent, HostSide& side, ::Window& widget) {
+                    const std::string& bundle, ::Window parent, HostSide& side, ::Window& widget,
+                    std::optional<float> scaleFactor = std::nullopt) {
     currentAccess = host.access();
     LV2_Extension_Data_Feature data{dataAccess};
-    LV2UI_Resize resizer{&side, resize};
+    const float factor = scaleFactor.value_or(1.0f);
+    const LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, host.map(LV2_UI__scaleFactor), sizeof(float), host.map(LV2_ATOM__Float), &factor},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
     const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
     const LV2_Feature instanceFeature{LV2_INSTANCE_ACCESS_URI, host.handle()};
     const LV2_Feature dataFeature{LV2_DATA_ACCESS_URI, &data};
-    const LV2_Feature resizeFeature{LV2_UI__resize, &resizer};
-    const LV2_Feature* features[] = {&parentFeature, &instanceFeature, &dataFeature, &resizeFeature, nullptr};
+    const LV2_Feature resizeFeature{LV2_UI__resize, &side.resizer};
+    const LV2_Feature mapFeature{LV2_URID__map, host.uridMap()};
+    const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+    const LV2_Feature* features[] = {
+        &parentFeature,  &instanceFeature, &dataFeature, &resizeFeature, scaleFactor ? &mapFeature : nullptr,
+        &optionsFeature, nullptr};
     LV2UI_Widget made = nullptr;
     const LV2UI_Handle ui =
         descriptor->instantiate(descriptor, uri.c_str(), bundle.c_str(), write, &side, &made, features);
@@ -397,6 +414,64 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host.port(moved.symbol));
   EXPECT_NEAR(side.writes.back().second, moved.value, moved.tolerance)
       << "the last write, in Hz, is where the drag ended";
+  descriptor->cleanup(ui);
+  XDestroyWindow(display_, parent);
+}
+
+// A host that gives a scale factor: the editor is drawn at it (the nearest of 1, 1.5 and 2, one
+// line for another), its size reaches the host in device pixels, and the screen shows what
+// zelhost editor --scale draws headless; a new factor through the options interface moves the
+// same window to its new size and scale.
+TEST_F(Lv2Ui, TheEditorIsDrawnAtTheHostsScaleFactorAndFollowsANewOne) {
+  const auto headlessAt = [](const char* scale) {
+    const std::string snapshot = zel::test::scratchDirectory() + "/headless-" + scale + ".png";
+    const auto run = zel::test::runZelhost(
+        {"editor", zel::test::pluginPath("ringwarp"), "--program", "0", "--scale", scale, "--snapshot", snapshot});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    Image picture;
+    std::string error;
+    EXPECT_TRUE(zel::platform::readPng(snapshot, picture, error)) << error;
+    return picture;
+  };
+  const Image atTwo = headlessAt("2"), atOneAndAHalf = headlessAt("1.5");
+  ASSERT_EQ(atTwo.width, 800);
+
+  Effect effect("ringwarp");
+  ASSERT_TRUE(effect.ready());
+  const LV2UI_Descriptor* descriptor = effect.library.descriptor();
+  const ::Window parent = makeParent(800, 620);
+  HostSide side;
+  ::Window widget = 0;
+  const LV2UI_Handle ui = open(descriptor, *effect.host, effect.uri, effect.bundle, parent, side, widget, 2.0f);
+  ASSERT_NE(ui, nullptr);
+  const auto expectShown = [&](const Image& expected, const char* scale) {
+    SCOPED_TRACE(scale);
+    idle(descriptor, ui, *effect.host, 300);
+    EXPECT_EQ(side.resizedWidth, expected.width);
+    EXPECT_EQ(side.resizedHeight, expected.height);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, widget, &attributes);
+    EXPECT_EQ(attributes.width, expected.width);
+    EXPECT_EQ(attributes.height, expected.height);
+    EXPECT_EQ(zel::test::pictureDifferences(server_.pixelsOf(widget, expected.width, expected.height), expected), "");
+  };
+  expectShown(atTwo, "2");
+
+  const auto* options = static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+  ASSERT_NE(options, nullptr);
+  const auto setFactor = [&](float factor) {
+    const LV2_Options_Option set[] = {{LV2_OPTIONS_INSTANCE, 0, effect.host->map(LV2_UI__scaleFactor), sizeof(float),
+                                       effect.host->map(LV2_ATOM__Float), &factor},
+                                      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    return options->set(ui, set);
+  };
+  EXPECT_EQ(setFactor(1.5f), uint32_t{LV2_OPTIONS_SUCCESS});
+  expectShown(atOneAndAHalf, "1.5");
+  std::string said = zel::lv2test::stderrOf([&] { setFactor(1.8f); });
+  EXPECT_NE(said.find("the host's scale factor 1.8 is not 1, 1.5 or 2: the editor is drawn at 2"), std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  expectShown(atTwo, "1.8");
   descriptor->cleanup(ui);
   XDestroyWindow(display_, parent);
 }
