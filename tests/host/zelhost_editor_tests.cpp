@@ -219,11 +219,16 @@ TEST(ZelhostEditor, ErrorsAreOneLineWithAStatusAndNoFileLeft) {
       {"wait without snapshot", {"editor", "PROBE", "--wait", "5"}, 2, "--wait needs --snapshot"},
       {"program out of range", {"editor", "PROBE", "--program", "1", "--snapshot", "OUT"}, 2, "out of range"},
       {"parameter out of range", {"editor", "PROBE", "--set", "9=1"}, 2, "out of range"},
+      {"scale of nothing", {"editor", "PROBE", "--scale", "0", "--snapshot", "OUT"}, 2, "--scale must be more than 0"},
+      {"scale not a number", {"editor", "PROBE", "--scale", "2x", "--snapshot", "OUT"}, 2, "--scale must be a number"},
       {"unwritable snapshot",
        {"editor", "PROBE", "--snapshot", "/nonexistent/folder/panel.png"},
        1,
        "/nonexistent/folder/panel.png"},
-#ifndef _WIN32
+#ifdef _WIN32
+      // The DLLs' editors have their own size only.
+      {"scale on Windows", {"editor", "PROBE", "--scale", "2", "--snapshot", "OUT"}, 1, "own size only"},
+#else
       // Natively a window without a snapshot is a live X window, where the gestures are the
       // user's, and which needs a display.
       {"gesture in a live window", {"editor", "PROBE", "--press", "1,1"}, 2, "needs --snapshot"},

@@ -14,6 +14,7 @@
 #include "filtrix/filtrix_layout.h"
 #include "platform/display_scale.h"
 #include "platform/image.h"
+#include "pulsegate/pulsegate_layout.h"
 #include "ringwarp/ringwarp_layout.h"
 #include "tests/support/pointer_cases.h"
 #include "tests/support/test_support.h"
@@ -126,6 +127,20 @@ TEST(ScaledEditors, AtTwoThePanelFilteredDownByTwoIsThePanelAtOneOutsideText) {
     EXPECT_LE(far, compared / 200) << far << " of " << compared << " pixels differ by more than 16";
     EXPECT_LT(double(total) / compared, 1.5);
   }
+}
+
+// A factor that is not 1, 1.5 or 2 gets the nearest of them, and one line says so.
+TEST(ScaledEditors, AnotherFactorGetsTheNearestScaleAndOneLineSaysSo) {
+  const std::string file = zel::test::scratchDirectory() + "/nearest.png";
+  const zel::platform::ProcessResult run =
+      zel::test::runZelhost({"editor", zel::test::pluginPath("pulsegate"), "--scale", "1.3", "--snapshot", file});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string notice = "--scale asks for scale 1.3, not 1, 1.5 or 2: the editor is drawn at 1.5";
+  EXPECT_NE(run.output.find(notice), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(notice), run.output.rfind(notice)) << "said once: " << run.output;
+  const Image picture = readPicture(file);
+  EXPECT_EQ(picture.width, zel::platform::toDevice(pulsegate::layout::kWidth, zel::platform::kScaleOneAndAHalf));
+  EXPECT_EQ(picture.height, zel::platform::toDevice(pulsegate::layout::kHeight, zel::platform::kScaleOneAndAHalf));
 }
 
 // ---- Gestures at a scale ---------------------------------------------------------------------

@@ -6,7 +6,7 @@
 // pointer grab, and the physical mouse is the server's; a window or picture the server refuses
 // reaches the editor and the host; merged moves keep their place around a release; zelhost
 // editor's live window ends on a line and at the end of its input, and with one line and status
-// 1 when another program destroys it.
+// 1 when another program destroys it, and takes the scale the server's Xft.dpi asks for.
 // Needs an X display with the X-Resource extension (Xvfb has it): ctest -L display under xvfb-run.
 #include <gtest/gtest.h>
 
@@ -20,12 +20,14 @@
 #include "framework/aeffect.h"
 #include "platform/image.h"
 #include "platform/window_driver.h"
+#include "pulsegate/pulsegate_layout.h"
 #include "tests/support/artwork_pictures.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 #include "tests/support/x_server.h"
 
 // Last: Xlib's macros would rewrite the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -387,6 +389,42 @@ TEST_F(X11Windows, TheLiveEditorWhoseWindowAnotherProgramDestroysFailsInOneLine)
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(said.rfind("zelhost editor: ", 0), 0u) << said;
   EXPECT_NE(said.find("another program destroyed"), std::string::npos) << said;
+}
+
+// The live editor takes the scale the server's resources ask for (Xft.dpi over 96, as a desktop
+// sets it for a HiDPI screen): its window is that much larger. The resources are put back after.
+TEST_F(X11Windows, TheLiveEditorTakesTheScaleTheServersXftDpiAsksFor) {
+  Display* display = observer.display();
+  const ::Window root = observer.root();
+  struct Resources {
+    Display* display;
+    ::Window root;
+    ~Resources() {
+      XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+      XSync(display, False);
+    }
+  } restore{display, root};
+  for (const auto& [dpi, scale] :
+       {std::pair{"144", zel::platform::kScaleOneAndAHalf}, {"192", zel::platform::kScaleTwo}}) {
+    SCOPED_TRACE(dpi);
+    const std::string resources = std::string("Xft.dpi:\t") + dpi + "\n";
+    XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(display, False);
+    const std::string log = zel::test::scratchDirectory() + "/dpi-" + dpi + ".txt";
+    zel::test::ChildProcess zelhost({zel::test::zelhostPath(), "editor", zel::test::pluginPath("pulsegate")}, log);
+    ASSERT_TRUE(zelhost.started());
+    ASSERT_TRUE(waitForLiveWindow(zelhost)) << "the window did not open: " << zelhost.output();
+    const auto window = zel::platform::runProcess(
+        {"xdotool", "search", "--sync", "--limit", "1", "--name", "^zelhost editor - pulsegate.so$"}, 30);
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(display, std::stoul(window.output), &attributes), 0) << window.output;
+    EXPECT_EQ(attributes.width, zel::platform::toDevice(pulsegate::layout::kWidth, scale));
+    EXPECT_EQ(attributes.height, zel::platform::toDevice(pulsegate::layout::kHeight, scale));
+    zelhost.sendLine();
+    ASSERT_TRUE(zelhost.waitForEnd(20)) << "zelhost editor still open: " << zelhost.output();
+    EXPECT_EQ(zelhost.exitCode(), 0) << zelhost.output();
+  }
 }
 
 }  // namespace
