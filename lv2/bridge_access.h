@@ -1,7 +1,6 @@
-// The bridge's own interface for code in the same process as an instance: an LV2 UI that reaches
-// the instance through instance-access (the handle) and data-access (this interface, from the
-// plug-in's extension_data), and tests. It opens the Zel effect's record to its editor and hands
-// on the control moves the editor reports, so that the UI can tell the host (write_function).
+// The bridge's interface for code in an instance's process (the editor's UI, through data-access,
+// and tests): the effect's record, and the control moves its editor reported. lv2/README.md ("The
+// editor's UI") says why the UI reaches the instance this way.
 #pragma once
 
 #include <stdint.h>
@@ -14,7 +13,7 @@
 extern "C" {
 #endif
 
-// The URI under which extension_data answers a ZelLv2Access.
+// The URI under which extension_data returns a ZelLv2Access.
 #define ZEL_LV2_ACCESS_URI "urn:zel:lv2#access"
 
 // One move of a control that the effect's editor reported (host opcode 0).
@@ -29,7 +28,7 @@ typedef struct ZelLv2Access {
   AEffect* (*record)(LV2_Handle instance);
 
   // The automations reported since the last call, the latest value of each parameter once, at
-  // most `capacity` of them (the rest stay for the next call); answers how many it wrote.
+  // most `capacity` of them (the rest stay for the next call); returns how many it wrote.
   // [ui thread]
   uint32_t (*takeAutomations)(LV2_Handle instance, ZelLv2Automation* automations, uint32_t capacity);
 

@@ -53,7 +53,7 @@ enum class AudioEntry {
 };
 
 // A tempo encoding as the words after the key "tempo" of a line (the bridge table and the
-// effects' descriptions write it alike): PARAMETER bpm MIN MAX [reapply P...]. Reading answers
+// effects' descriptions write it alike): PARAMETER bpm MIN MAX [reapply P...]. Reading returns
 // nothing and sets `error` on a fault.
 std::string writeTempoEncoding(const TempoEncoding& tempo);
 std::optional<TempoEncoding> readTempoEncoding(const std::string& text, std::string& error);
@@ -81,7 +81,7 @@ inline constexpr uint32_t kSequenceHeaderBytes = sizeof(LV2_Atom_Sequence);
 // The two text files the bundles are made with, the bridge table and an effect's description,
 // are statements, one a line: a key and its values. A '#' at the start of a line or after white
 // space starts a comment; elsewhere (a URI's fragment, a name) it is part of the text. Calls
-// `statement` with the key and the words after it of each, in order; it answers a fault, or an
+// `statement` with the key and the words after it of each, in order; it returns a fault, or an
 // empty text. Answers the first fault as "line N: fault", or an empty text.
 using StatementReader = std::function<std::string(const std::string& key, std::istringstream& words)>;
 std::string readStatements(const std::string& text, const StatementReader& statement);
@@ -91,7 +91,7 @@ inline constexpr const char* kBridgeTableFile = "zel-bridge.txt";
 
 // The table as the file holds it.
 std::string writeBridgeTable(const BridgeTable& table);
-// Reads the text of a table; on a fault answers nothing and says what is wrong in `error`.
+// Reads the text of a table; on a fault returns nothing and says what is wrong in `error`.
 std::optional<BridgeTable> readBridgeTable(const std::string& text, std::string& error);
 // Reads the table of the bundle at `bundlePath` (a folder, with or without the final '/').
 std::optional<BridgeTable> readBundleTable(const std::string& bundlePath, std::string& error);

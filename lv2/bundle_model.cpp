@@ -31,8 +31,6 @@ PortModel portOf(PortRole role, int32_t number, std::string symbol, std::string 
 
 std::string texted(const std::string& bytes) { return host::trimmed(host::fromWesternCodePage(bytes)); }
 
-std::string numberText(float value) { return turtle::decimalText(value); }
-
 // Symbols are unique in a plug-in: a name that came before gets _2, _3, ...
 class SymbolSet {
  public:
@@ -116,7 +114,7 @@ void checkMapping(const host::UnitMappings& units, const host::UnitMapping& mapp
         const long double value = units.ruleValue(mapping, v, kBundleRate, current);
         const bool inside = value > mapping.minimum && value < mapping.maximum;
         if (i > 0 && inside && previous > mapping.minimum && value < previous)
-          throw HostError(what + ": its rule falls as the host value rises, at " + numberText(v));
+          throw HostError(what + ": its rule falls as the host value rises, at " + turtle::decimalText(v));
         previous = value;
       }
     }
@@ -126,7 +124,7 @@ void checkMapping(const host::UnitMappings& units, const host::UnitMapping& mapp
   for (size_t position = 0; position < mapping.positions.size(); ++position) {
     const host::UnitPosition& at = mapping.positions[position];
     if (units.positionOf(mapping, at.value) != static_cast<int32_t>(position))
-      throw HostError(what + ": its rule does not give '" + at.label + "' (" + numberText(at.value) +
+      throw HostError(what + ": its rule does not give '" + at.label + "' (" + turtle::decimalText(at.value) +
                       ") its place among the positions");
     instance->setParameter(mapping.parameter, at.value);
     const std::string text = texted(instance->parameterDisplay(mapping.parameter));
@@ -141,7 +139,7 @@ void checkMapping(const host::UnitMappings& units, const host::UnitMapping& mapp
     const host::UnitPosition& position = mapping.positions[static_cast<size_t>(units.positionOf(mapping, v))];
     instance->setParameter(mapping.parameter, position.value);
     if (texted(instance->parameterDisplay(mapping.parameter)) != text)
-      throw HostError(what + ": at " + numberText(v) + " the effect shows '" + text + "', its rule gives '" +
+      throw HostError(what + ": at " + turtle::decimalText(v) + " the effect shows '" + text + "', its rule gives '" +
                       position.label + "'");
   }
 }
@@ -187,8 +185,9 @@ void addParameterPorts(const EffectDescription& description, const host::UnitMap
       port.maximum = mapping->maximum;
       port.defaultValue = units->unitValue(*mapping, hostDefault, kBundleRate, current);
       if (!units->leadsBack(*mapping, hostDefault, kBundleRate, current))
-        throw HostError(what + ": program 0's value " + numberText(hostDefault) + " is " +
-                        numberText(port.defaultValue) + " " + mapping->unit + ", which leads to another sound");
+        throw HostError(what + ": program 0's value " + turtle::decimalText(hostDefault) + " is " +
+                        turtle::decimalText(port.defaultValue) + " " + mapping->unit +
+                        ", which leads to another sound");
       switch (mapping->kind) {
         case host::UnitMapping::Kind::kValue:
           port.unit = lv2UnitOf(*mapping, what);
@@ -209,8 +208,8 @@ void addParameterPorts(const EffectDescription& description, const host::UnitMap
     } else {
       port.defaultValue = hostDefault;
       if (!(hostDefault >= port.minimum && hostDefault <= port.maximum))
-        throw HostError(what + ": program 0's value " + numberText(hostDefault) + " lies outside " +
-                        numberText(port.minimum) + " .. " + numberText(port.maximum));
+        throw HostError(what + ": program 0's value " + turtle::decimalText(hostDefault) + " lies outside " +
+                        turtle::decimalText(port.minimum) + " .. " + turtle::decimalText(port.maximum));
     }
     if (description.enabled == parameter) {
       if (!mapping || mapping->kind != host::UnitMapping::Kind::kToggle)
@@ -244,8 +243,8 @@ void addTempoPorts(const EffectDescription& description, const host::UnitMapping
     throw HostError("the tempo parameter " + std::to_string(tempo.parameter) + " needs a unit mapping in BPM");
   const host::UnitMapping& mapping = *units->of(tempo.parameter);
   if (!(tempo.minBpm >= mapping.minimum && tempo.maxBpm <= mapping.maximum))
-    throw HostError("the tempo's bpm range lies outside its parameter's " + numberText(mapping.minimum) + " .. " +
-                    numberText(mapping.maximum));
+    throw HostError("the tempo's bpm range lies outside its parameter's " + turtle::decimalText(mapping.minimum) +
+                    " .. " + turtle::decimalText(mapping.maximum));
   for (int32_t parameter : tempo.reapply) checkParameter(parameter, model.parameters, "tempo's reapply list");
   model.tempo = tempo;
 
@@ -301,11 +300,11 @@ void addPresets(const std::shared_ptr<host::PluginLibrary>& library, const host:
       if (mapping) {
         value = units->unitValue(*mapping, hostValue, kBundleRate, current);
         if (!units->leadsBack(*mapping, hostValue, kBundleRate, current))
-          throw HostError(what + " is " + numberText(hostValue) + ", " + numberText(value) + " " + mapping->unit +
-                          ", which leads to another sound");
+          throw HostError(what + " is " + turtle::decimalText(hostValue) + ", " + turtle::decimalText(value) + " " +
+                          mapping->unit + ", which leads to another sound");
       } else if (!(hostValue >= port.minimum && hostValue <= port.maximum)) {
-        throw HostError(what + " is " + numberText(hostValue) + ", outside " + numberText(port.minimum) + " .. " +
-                        numberText(port.maximum));
+        throw HostError(what + " is " + turtle::decimalText(hostValue) + ", outside " +
+                        turtle::decimalText(port.minimum) + " .. " + turtle::decimalText(port.maximum));
       }
       preset.values.push_back({port.symbol, value});
     }

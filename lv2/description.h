@@ -53,7 +53,7 @@ struct EffectDescription {
   bool hardRealTime = false;
 };
 
-// Reads a description; on a fault answers nothing and says where and what in `error`.
+// Reads a description; on a fault returns nothing and says where and what in `error`.
 std::optional<EffectDescription> readEffectDescription(const std::string& text, std::string& error);
 
 }  // namespace zel::lv2

@@ -1,23 +1,6 @@
 // The LV2 UI of a bundle whose effect has an editor (zel_lv2_ui.so, the same binary in every such
-// bundle): the effect's own editor, opened inside the host's window (ui:parent) as an X11 UI.
-//
-// The UI reaches the running effect itself: instance-access hands it the bridge instance and
-// data-access the bridge's ZelLv2Access, whose record the UI sends the editor requests (rect,
-// open, idle, close) exactly as zelhost does. The editor's window is then a child of the host's X
-// window through the x11 window backend (platform/x11: the parent is adopted, the editor's
-// window becomes a real X window in it). A move of a control reaches the effect at once, the
-// bridge's callback posts it, and at the next idle the UI hands it to the host with its write
-// function, so that the host sets the port and records the move as automation. A port the host
-// changes reaches the effect in the bridge's run, and the effect's own update cycle (postUpdate,
-// then the idle request) shows it on the panel: the UI needs no port events.
-//
-// The UI learns its URI from the bridge table of the bundle it was loaded from: the plug-in's URI
-// with "#editor" (editorUiUri; "/editor" after a URI's own fragment).
-//
-// The editor is drawn at the scale the host's options give (ui:scaleFactor; 1, 1.5 or 2, another
-// factor the nearest of them, said once on standard error; 1 without it) and follows a new one
-// the host sets through the options interface; its size reaches the host (ui:resize) in device
-// pixels.
+// bundle): the effect's own editor in the host's X window, driven through the running instance's
+// record, at the host's scale factor. lv2/README.md ("The editor's UI") says how and why.
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/data-access/data-access.h>

@@ -611,9 +611,10 @@ TEST(Install, TheInstalledBundlesWorkWithoutTheBuild) {
   // An installed bundle sounds as the build's plug-in.
   const std::string signal = (folder / "in.wav").string();
   ASSERT_EQ(zel::test::runZelhost({"signal", signal, "--seconds", "1"}).exitCode, 0);
-  const auto rendered = zel::lv2test::runWithLv2Path({"lv2file", "-i", signal, "-o", (folder / "lv2.wav").string(),
-                                                      "-b", "512", "--ignore-clipping", "urn:zel:ringwarp"},
-                                                     installed.string());
+  const auto rendered =
+      zel::lv2test::runWithLv2Path({"lv2file", "-i", signal, "-o", (folder / "lv2.wav").string(), "-b", "512",
+                                    "--ignore-clipping", zel::lv2test::effect("ringwarp").uri},
+                                   installed.string());
   ASSERT_EQ(rendered.exitCode, 0) << rendered.output;
   ASSERT_EQ(zel::test::runZelhost({"render", zel::test::pluginPath("ringwarp"), signal, (folder / "zel.wav").string()})
                 .exitCode,

@@ -267,7 +267,7 @@ TEST_F(TempoBridge, PulsegateGatesAtTheHostsTempoWhileItFollowsIt) {
   ASSERT_FALSE(zel::lv2test::sameSamples(own.samples, at140.samples)) << "the two tempos sound alike";
 
   for (const bool following : {true, false}) {
-    auto host = Host::open(world, "urn:zel:pulsegate");
+    auto host = Host::open(world, zel::lv2test::effect("pulsegate").uri);
     ASSERT_TRUE(host);
     host->control("follow_host_tempo") = following ? 1.0f : 0.0f;
     host->activate();
@@ -279,7 +279,7 @@ TEST_F(TempoBridge, PulsegateGatesAtTheHostsTempoWhileItFollowsIt) {
 }
 
 TEST_F(TempoBridge, PulsegateLandsOnTheHostsTempoToAThousandthWithinItsRange) {
-  auto host = Host::open(world, "urn:zel:pulsegate");
+  auto host = Host::open(world, zel::lv2test::effect("pulsegate").uri);
   ASSERT_TRUE(host);
   AEffect* record = host->record();
   host->activate();
@@ -343,7 +343,7 @@ class TimeEvents {
 // (whose tempo lies in the buffer beyond the sequence's end). The bridge reads nothing past the
 // sequence and passes over what is no good tempo: Pulsegate keeps the last good one.
 TEST_F(TempoBridge, ACarelessHostsTimeEventsLeaveTheLastGoodTempo) {
-  auto host = Host::open(world, "urn:zel:pulsegate");
+  auto host = Host::open(world, zel::lv2test::effect("pulsegate").uri);
   ASSERT_TRUE(host);
   AEffect* record = host->record();
   host->activate();
@@ -390,7 +390,7 @@ TEST_F(TempoBridge, ACarelessHostsTimeEventsLeaveTheLastGoodTempo) {
 // Filtrix's tempo takes the host's to 0.1 BPM, and the delay's note value takes the new tempo
 // although its own port did not change.
 TEST_F(TempoBridge, FiltrixsTempoAndDelayFollowTheHost) {
-  auto host = Host::open(world, "urn:zel:filtrix");
+  auto host = Host::open(world, zel::lv2test::effect("filtrix").uri);
   ASSERT_TRUE(host);
   AEffect* record = host->record();
   host->activate();
@@ -442,7 +442,7 @@ TEST(UnitPorts, FiltrixTakesHertzAtTheInstancesRate) {
                 {22050.0, 15000.0f, 30000.0f, nullptr, nullptr}};
   for (const auto& test : kCases) {
     SCOPED_TRACE(std::to_string(test.rate) + " Hz");
-    auto host = Host::open(world, "urn:zel:filtrix", {test.rate, 512, 8192});
+    auto host = Host::open(world, zel::lv2test::effect("filtrix").uri, {test.rate, 512, 8192});
     ASSERT_TRUE(host);
     AEffect* record = host->record();
     host->activate();
@@ -457,7 +457,9 @@ TEST(UnitPorts, FiltrixTakesHertzAtTheInstancesRate) {
               test.cutoffShown ? test.cutoffShown : zel::host::trimmed(top->parameterDisplay(0)));
     EXPECT_EQ(trimmedDisplay(record, 16),
               test.sampleRateShown ? test.sampleRateShown : zel::host::trimmed(top->parameterDisplay(16)));
-    if (!test.cutoffShown) EXPECT_EQ(readParameter(record, 0), 1.0f) << "fully open";
+    if (!test.cutoffShown) {
+      EXPECT_EQ(readParameter(record, 0), 1.0f) << "fully open";
+    }
   }
 }
 
@@ -466,7 +468,7 @@ TEST(UnitPorts, FiltrixTakesHertzAtTheInstancesRate) {
 // the LFO's range.
 TEST(UnitPorts, RingwarpsFrequenciesSetTheirRangesAndTheDepthKeepsItsHertz) {
   World world({zel::lv2test::bundlePath("ringwarp")});
-  auto host = Host::open(world, "urn:zel:ringwarp");
+  auto host = Host::open(world, zel::lv2test::effect("ringwarp").uri);
   ASSERT_TRUE(host);
   AEffect* record = host->record();
   host->activate();
@@ -600,7 +602,7 @@ TEST(UnitPorts, ARoundNumberShowsAsItIs) {
 TEST(UnitPorts, PanswirlsBalanceActsAndOutputsOnOneBufferCarryItOnce) {
   World world({zel::lv2test::bundlePath("panswirl")});
   for (const bool oneBuffer : {false, true}) {
-    auto host = Host::open(world, "urn:zel:panswirl");
+    auto host = Host::open(world, zel::lv2test::effect("panswirl").uri);
     ASSERT_TRUE(host);
     host->control("range") = 0.0f;  // no vibrato: the input as it is
     host->control("pan") = 25.0f;   // to the left: the right at half level
@@ -697,7 +699,7 @@ TEST(Activation, AnActivationAfterADeactivationStartsTheEffectAfresh) {
   const zel::host::AudioData signal = zel::host::makeTestSignal(0.5, 44100);
   const std::vector<std::string> inputs = {"in_left", "in_right"}, outputs = {"out_left", "out_right"};
   const auto open = [&] {
-    auto host = Host::open(world, "urn:zel:ringwarp");
+    auto host = Host::open(world, zel::lv2test::effect("ringwarp").uri);
     EXPECT_TRUE(host);
     // A setting away from the default, which the new effect must be handed too.
     for (const auto& control : host->controlInputs())
@@ -729,7 +731,7 @@ TEST(Activation, AnActivationAfterADeactivationStartsTheEffectAfresh) {
 // ---- The entry points ----
 
 // A host that knows only lv2_descriptor gets the plug-in of the bundle the binary was loaded
-// from; lv2_lib_descriptor answers the bundle it is given.
+// from; lv2_lib_descriptor returns the bundle it is given.
 TEST(Entry, BothDescriptorsNameThePluginOfTheBundle) {
   for (const auto& effect : zel::lv2test::effects()) {
     const std::string bundle = zel::lv2test::bundlePath(effect.name);
@@ -772,7 +774,7 @@ TEST(BadBundles, ABundleWhoseLibraryIsMissingOrRefusesGivesNoInstanceAndOneLine)
 
     World world({bundle.string()});
     std::unique_ptr<Host> host;
-    const std::string said = stderrOf([&] { host = Host::open(world, "urn:zel:panswirl"); });
+    const std::string said = stderrOf([&] { host = Host::open(world, zel::lv2test::effect("panswirl").uri); });
     EXPECT_FALSE(host) << test.name;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << test.name << ": " << said;
     EXPECT_EQ(said.rfind("zel-lv2: ", 0), 0u) << said;
@@ -781,7 +783,7 @@ TEST(BadBundles, ABundleWhoseLibraryIsMissingOrRefusesGivesNoInstanceAndOneLine)
   }
   // The host carries on with a bundle that works.
   World world({zel::lv2test::bundlePath("panswirl")});
-  auto host = Host::open(world, "urn:zel:panswirl");
+  auto host = Host::open(world, zel::lv2test::effect("panswirl").uri);
   ASSERT_TRUE(host);
   host->activate();
   host->audio("in")[0] = 1.0f;

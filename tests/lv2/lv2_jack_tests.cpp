@@ -217,7 +217,7 @@ TEST_P(Jack, JalvRunsEveryEffectTenSecondsWithAudio) {
 INSTANTIATE_TEST_SUITE_P(Periods, Jack, ::testing::Values(64, 256),
                          [](const auto& info) { return "period_" + std::to_string(info.param); });
 
-// Runs a program to its end and answers what it printed; a failure of the test when it fails.
+// Runs a program to its end and returns what it printed; a failure of the test when it fails.
 std::string outputOf(const std::vector<std::string>& argv) {
   const auto run = zel::platform::runProcess(argv, 60);
   EXPECT_EQ(run.exitCode, 0) << argv[0] << ": " << run.output;

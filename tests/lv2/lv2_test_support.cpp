@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "host/known_effects.h"
 #include "tests/support/test_support.h"
@@ -30,11 +32,28 @@ constexpr uint32_t kTimeBufferBytes = 4096;
 
 }  // namespace
 
+namespace {
+
+// Each effect's URI as its lv2.txt gives it, on the line "uri URI".
+std::string uriOf(const std::string& name) {
+  std::istringstream lines(zel::test::readFile(std::string(ZEL_SOURCE_DIR) + "/" + name + "/lv2.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string key, uri;
+    if (words >> key >> uri && key == "uri") return uri;
+  }
+  ADD_FAILURE() << name << "/lv2.txt names no uri";
+  return {};
+}
+
+}  // namespace
+
 const std::vector<Effect>& effects() {
-  static const std::vector<Effect> kEffects = {{"filtrix", "urn:zel:filtrix"},
-                                               {"ringwarp", "urn:zel:ringwarp"},
-                                               {"pulsegate", "urn:zel:pulsegate"},
-                                               {"panswirl", "urn:zel:panswirl"}};
+  static const std::vector<Effect> kEffects = [] {
+    std::vector<Effect> all;
+    for (const char* name : {"filtrix", "ringwarp", "pulsegate", "panswirl"}) all.push_back({name, uriOf(name)});
+    return all;
+  }();
   return kEffects;
 }
 
