@@ -144,19 +144,31 @@ void checkMapping(const host::UnitMappings& units, const host::UnitMapping& mapp
   }
 }
 
-// A port for each parameter that has one, in units where the effect's unit mapping gives them:
-// the mapped parameters in the order of the mappings, section by section as the editor shows
-// them, then the others in parameter order.
+// The groups of the ports: the editor's sections, in the order of the unit mappings.
+void addGroups(const EffectDescription& description, const host::UnitMappings* units, PluginModel& model) {
+  if (!units) return;
+  for (const host::UnitMapping& mapping : units->all()) {
+    if (mapping.section.empty() || description.hidden.count(mapping.parameter) || !units->hasControl(mapping.parameter))
+      continue;
+    const std::string symbol = symbolOf(mapping.section);
+    const bool known = std::any_of(model.groups.begin(), model.groups.end(),
+                                   [&](const GroupModel& group) { return group.symbol == symbol; });
+    if (known) continue;
+    char number[16];
+    std::snprintf(number, sizeof number, "%02zu", model.groups.size() + 1);
+    model.groups.push_back(
+        {symbol, mapping.section, derivedUri(model.uri, "group-" + std::string(number) + "-" + symbol)});
+  }
+}
+
+// A port for each parameter that has one, in parameter order, in units where the effect's unit
+// mapping gives them.
 void addParameterPorts(const EffectDescription& description, const host::UnitMappings* units,
                        const std::shared_ptr<host::PluginLibrary>& library, host::PluginInstance& fresh,
                        SymbolSet& symbols, PluginModel& model) {
   std::vector<int32_t> order;
-  if (units)
-    for (const host::UnitMapping& mapping : units->all())
-      if (!description.hidden.count(mapping.parameter) && units->hasControl(mapping.parameter))
-        order.push_back(mapping.parameter);
   for (int32_t parameter = 0; parameter < model.parameters; ++parameter)
-    if (!description.hidden.count(parameter) && !(units && units->of(parameter))) order.push_back(parameter);
+    if (!description.hidden.count(parameter) && (!units || units->hasControl(parameter))) order.push_back(parameter);
 
   const InstanceValues current(fresh);
   for (int32_t parameter : order) {
@@ -175,12 +187,7 @@ void addParameterPorts(const EffectDescription& description, const host::UnitMap
 
     if (mapping) {
       checkMapping(*units, *mapping, library, what);
-      if (!mapping->section.empty()) {
-        port.group = symbolOf(mapping->section);
-        const bool known = std::any_of(model.groups.begin(), model.groups.end(),
-                                       [&](const GroupModel& group) { return group.symbol == port.group; });
-        if (!known) model.groups.push_back({port.group, mapping->section});
-      }
+      if (!mapping->section.empty()) port.group = symbolOf(mapping->section);
       port.minimum = mapping->minimum;
       port.maximum = mapping->maximum;
       port.defaultValue = units->unitValue(*mapping, hostDefault, kBundleRate, current);
@@ -229,8 +236,34 @@ void addParameterPorts(const EffectDescription& description, const host::UnitMap
     throw HostError("the description's enabled parameter " + std::to_string(*description.enabled) + " has no port");
 }
 
-void addTempoPorts(const EffectDescription& description, const host::UnitMappings* units, SymbolSet& symbols,
-                   PluginModel& model) {
+// The ports every bundle has, ahead of the parameters' so that a parameter added to the record
+// adds a port at the end and moves none: the audio ports, the atom ports, the latency, and for an
+// effect with a tempo the follow toggle (completed by completeTempo). Their symbols are claimed
+// first, so that no parameter's name takes one.
+void addFixedPorts(const EffectDescription& description, SymbolSet& symbols, PluginModel& model) {
+  for (int32_t channel = 0; channel < model.inputs; ++channel) {
+    const auto [symbol, name] = channelOf("in", "In", model.inputs, channel);
+    model.ports.push_back(portOf(PortRole::kAudioInput, channel, symbols.claim(symbol), name));
+  }
+  for (int32_t channel = 0; channel < model.outputs; ++channel) {
+    const auto [symbol, name] = channelOf("out", "Out", model.outputs, channel);
+    model.ports.push_back(portOf(PortRole::kAudioOutput, channel, symbols.claim(symbol), name));
+  }
+  if (description.tempo) model.ports.push_back(portOf(PortRole::kTime, 0, symbols.claim("time"), "Host time"));
+  model.ports.push_back(portOf(PortRole::kNotify, 0, symbols.claim("notify"), "Automation"));
+  model.ports.back().comment = "The effect's editor moved a control: a patch:Set of <plug-in URI>#<port symbol>.";
+  model.ports.push_back(portOf(PortRole::kLatency, 0, symbols.claim("latency"), "Latency"));
+  if (description.tempo) {
+    PortModel toggle = portOf(PortRole::kFollowTempo, 0, symbols.claim("follow_host_tempo"), "Follow host tempo");
+    toggle.defaultValue = 1.0f;
+    toggle.integer = true;
+    toggle.toggled = true;
+    model.ports.push_back(toggle);
+  }
+}
+
+// The tempo's checks against its parameter's port, and the follow toggle's words and group from it.
+void completeTempo(const EffectDescription& description, const host::UnitMappings* units, PluginModel& model) {
   if (!description.tempo) return;
   const TempoEncoding& tempo = *description.tempo;
   checkParameter(tempo.parameter, model.parameters, "tempo");
@@ -248,33 +281,12 @@ void addTempoPorts(const EffectDescription& description, const host::UnitMapping
   for (int32_t parameter : tempo.reapply) checkParameter(parameter, model.parameters, "tempo's reapply list");
   model.tempo = tempo;
 
+  PortModel& toggle = *std::find_if(model.ports.begin(), model.ports.end(),
+                                    [](const PortModel& port) { return port.role == PortRole::kFollowTempo; });
   const std::string tempoName = tempoPort->name;
-  PortModel toggle = portOf(PortRole::kFollowTempo, 0, symbols.claim("follow_host_tempo"), "Follow host tempo");
   toggle.comment = "On: " + tempoName + " takes the host's tempo whenever the host sends one; off: " + tempoName +
                    " keeps its own setting.";
   toggle.group = tempoPort->group;
-  toggle.defaultValue = 1.0f;
-  toggle.integer = true;
-  toggle.toggled = true;
-  model.ports.push_back(toggle);
-}
-
-void addAudioPorts(SymbolSet& symbols, PluginModel& model) {
-  for (int32_t channel = 0; channel < model.inputs; ++channel) {
-    const auto [symbol, name] = channelOf("in", "In", model.inputs, channel);
-    model.ports.push_back(portOf(PortRole::kAudioInput, channel, symbols.claim(symbol), name));
-  }
-  for (int32_t channel = 0; channel < model.outputs; ++channel) {
-    const auto [symbol, name] = channelOf("out", "Out", model.outputs, channel);
-    model.ports.push_back(portOf(PortRole::kAudioOutput, channel, symbols.claim(symbol), name));
-  }
-}
-
-void addAtomAndLatencyPorts(SymbolSet& symbols, PluginModel& model) {
-  if (model.tempo) model.ports.push_back(portOf(PortRole::kTime, 0, symbols.claim("time"), "Host time"));
-  model.ports.push_back(portOf(PortRole::kNotify, 0, symbols.claim("notify"), "Automation"));
-  model.ports.back().comment = "The effect's editor moved a control: a patch:Set of <plug-in URI>#<port symbol>.";
-  model.ports.push_back(portOf(PortRole::kLatency, 0, symbols.claim("latency"), "Latency"));
 }
 
 // Every program as a preset, by its values as the effect reports them after selecting it, in the
@@ -352,10 +364,10 @@ Statement statement(std::string predicate, std::vector<Object> objects) {
   return {std::move(predicate), std::move(objects)};
 }
 
-// A group's URI: derived from the plug-in's as "group-" and the group's symbol, apart from the
-// URIs of the automations' properties, derived from the port symbols.
 std::string groupUri(const PluginModel& model, const std::string& symbol) {
-  return derivedUri(model.uri, "group-" + symbol);
+  return std::find_if(model.groups.begin(), model.groups.end(),
+                      [&](const GroupModel& group) { return group.symbol == symbol; })
+      ->uri;
 }
 
 std::vector<Statement> portStatements(const PortModel& port, uint32_t index, const PluginModel& model) {
@@ -499,13 +511,13 @@ PluginModel buildPluginModel(const EffectDescription& description, const host::U
                         "; the plug-in has parameters 0 to " + std::to_string(model.parameters - 1));
 
   SymbolSet symbols;
+  addFixedPorts(description, symbols, model);
+  addGroups(description, units, model);
   addParameterPorts(description, units, library, *fresh, symbols, model);
-  addTempoPorts(description, units, symbols, model);
-  addAudioPorts(symbols, model);
+  completeTempo(description, units, model);
   int32_t controls = 0;
   for (const PortModel& port : model.ports) controls += port.role == PortRole::kParameter;
   model.notifyBytes = kSequenceHeaderBytes + kNotificationBytes * static_cast<uint32_t>(controls);
-  addAtomAndLatencyPorts(symbols, model);
   addPresets(library, units, model);
   addUnits(units, model);
   return model;
@@ -590,7 +602,7 @@ turtle::Document pluginDocumentOf(const PluginModel& model) {
   turtle::Document document{prefixes(), {{Object::uri(model.uri), statements}}};
   for (const GroupModel& group : model.groups)
     document.resources.push_back(
-        {Object::uri(groupUri(model, group.symbol)),
+        {Object::uri(group.uri),
          {statement("a", {Object::name("pg:Group")}), statement("lv2:symbol", {Object::text(group.symbol)}),
           statement("lv2:name", {Object::text(group.label)})}});
   return document;

@@ -45,6 +45,9 @@ struct PortModel {
 struct GroupModel {
   std::string symbol;
   std::string label;  // the editor's section
+  // "<plug-in URI>#group-01-filter": numbered in the editor's order of sections, which is the
+  // order of the URIs' text
+  std::string uri;
 };
 
 struct PresetModel {

@@ -1,6 +1,6 @@
 // The generated bundles as hosts read them: sord_validate against the installed LV2 schema
-// bundles (lv2_validate), lilv and lilv's listing (lv2info) against the committed port table
-// (lv2/ports.md), the generator's refusals, and the bundles installed elsewhere.
+// bundles (lv2_validate), lilv against the committed port table (lv2/ports.md), lilv's lv2info,
+// the generator's refusals, and the bundles installed elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +138,12 @@ TEST(Validation, APluginUriWithAFragmentStaysWholeAndTheUrisDerivedFromItStayIri
 }
 
 // ---- The port table ----
+
+std::vector<std::string> ourBundles() {
+  std::vector<std::string> bundles;
+  for (const auto& effect : zel::lv2test::effects()) bundles.push_back(zel::lv2test::bundlePath(effect.name));
+  return bundles;
+}
 
 // One port as a row of the committed table, lv2/ports.md: what a session that saved the port by
 // its index or symbol relies on.
@@ -295,8 +301,9 @@ std::string writePortTable(const std::vector<PluginPorts>& plugins) {
       "Every port of the four plug-ins, as the generated bundles declare them: what a session that\n"
       "saved a port by its index or its symbol relies on. `lv2_bundle_tests` compares this table with\n"
       "the bundles, so that a change that moves or redefines a port fails unless it comes with a new\n"
-      "VERSION; `make lv2-port-table` then writes the table again (it refuses a port change under the\n"
-      "version of the table). The ports' values are in the units shown, the ranges and defaults too.\n"
+      "VERSION (ports added at the end move nothing and need none); `make lv2-port-table` then writes\n"
+      "the table again (it refuses a port that moved or changed under the version of the table). The\n"
+      "ports' values are in the units shown, the ranges and defaults too.\n"
       "Scale: `log` the knob sweeps decades, `positions` a switch of the positions listed under points,\n"
       "`toggle` off or on, `enabled` the host's own bypass button sets it (on: the effect processes).\n";
   for (const PluginPorts& plugin : plugins) {
@@ -306,27 +313,32 @@ std::string writePortTable(const std::vector<PluginPorts>& plugins) {
   return text;
 }
 
+// The rows of `before` come first in `rows`, unchanged: at most ports were added at the end,
+// which moves no port a session saved.
+bool onlyAppends(const std::vector<std::string>& rows, const std::vector<std::string>& before) {
+  return rows.size() >= before.size() && std::equal(before.begin(), before.end(), rows.begin());
+}
+
 // The table of the bundles as they are, each plug-in under the version of the committed table
-// where its ports are the same, else under this release's.
+// where its ports are the same or only added to, else under this release's.
 std::vector<PluginPorts> currentPorts(const std::vector<PluginPorts>& committed) {
-  std::vector<std::string> bundles;
-  for (const auto& effect : zel::lv2test::effects()) bundles.push_back(zel::lv2test::bundlePath(effect.name));
-  zel::lv2test::World world(bundles);
+  zel::lv2test::World world(ourBundles());
   std::vector<PluginPorts> plugins;
   for (const auto& effect : zel::lv2test::effects()) {
     std::string name = effect.name;
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     PluginPorts plugin{name + " (`" + effect.uri + "`)", releaseVersion(), portRowsOf(world, effect.uri)};
     for (const PluginPorts& before : committed)
-      if (before.heading == plugin.heading && before.rows == plugin.rows) plugin.version = before.version;
+      if (before.heading == plugin.heading && onlyAppends(plugin.rows, before.rows)) plugin.version = before.version;
     plugins.push_back(plugin);
   }
   return plugins;
 }
 
 // The bundles have the ports of the committed table. A port that moved or changed fails, and
-// tells whether the release's version changed with it. With ZEL_WRITE_LV2_PORT_TABLE set (make
-// lv2-port-table) the test writes the table instead, where every change comes with a new version.
+// tells whether the release's version changed with it; ports added at the end need the table
+// written again, not a new version. With ZEL_WRITE_LV2_PORT_TABLE set (make lv2-port-table) the
+// test writes the table instead, where every port that moved or changed comes with a new version.
 TEST(PortTable, TheBundlesHaveThePortsOfTheCommittedTable) {
   const std::vector<PluginPorts> committed = readPortTable(zel::test::readFile(portTablePath()));
   const std::vector<PluginPorts> current = currentPorts(committed);
@@ -340,8 +352,11 @@ TEST(PortTable, TheBundlesHaveThePortsOfTheCommittedTable) {
       continue;
     }
     if (before->rows == plugin.rows) continue;
-    EXPECT_NE(before->version, releaseVersion()) << "its ports changed under the table's version " << before->version
-                                                 << ": a port that moves or changes comes with a new VERSION";
+    if (!onlyAppends(plugin.rows, before->rows)) {
+      EXPECT_NE(before->version, releaseVersion())
+          << "its ports changed under the table's version " << before->version
+          << ": a port that moves or changes comes with a new VERSION (one added at the end needs none)";
+    }
     if (!writing) {
       const size_t size = std::min(before->rows.size(), plugin.rows.size());
       size_t first = 0;
@@ -357,167 +372,93 @@ TEST(PortTable, TheBundlesHaveThePortsOfTheCommittedTable) {
   }
 }
 
-// One port as lv2info lists it.
-struct ListedPort {
-  std::string symbol, name, minimum, maximum, defaultValue, group, designation;
-  std::vector<std::string> types, properties;
-  std::map<std::string, std::string> scalePoints;  // value text -> label
-};
-
-struct Listing {
-  std::string name;
-  std::string latencyLine;
-  std::vector<std::string> presets;
-  std::vector<ListedPort> ports;
-};
-
-// lv2info's listing: a header of "\tKey: value" lines and the presets, then per port
-// "\tPort N:" and "\t\tKey:   value" lines, a value going on in lines of blanks after the tabs,
-// and scale points as "\t\t\tVALUE = "LABEL"".
-Listing listingOf(const std::string& uri) {
-  const auto result = zel::lv2test::runWithLv2Path({"lv2info", uri}, zel::lv2test::bundleFolder());
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  Listing listing;
-  const std::regex keyed("^\\t\\t?([A-Za-z ]+):\\s*(.*)$");
-  const std::regex going("^\\t\\t? +(\\S.*)$");
-  const std::regex scalePoint("^\\t\\t\\t(\\S+) = \"(.*)\"$");
-  std::string key;
-  for (const std::string& line : linesOf(result.output)) {
-    std::smatch match;
-    std::string value;
-    if (std::regex_match(line, match, scalePoint)) {
-      if (!listing.ports.empty()) listing.ports.back().scalePoints[match[1]] = match[2];
-      continue;
-    }
-    if (line.rfind("\tPort ", 0) == 0) {
-      listing.ports.emplace_back();
-      key.clear();
-      continue;
-    }
-    // A line that goes on the key before it is indented with blanks; otherwise a URI in it
-    // ("             http://...") would read as a key of its own.
-    if (std::regex_match(line, match, going)) {
-      value = match[1];
-    } else if (std::regex_match(line, match, keyed)) {
-      key = match[1];
-      value = match[2];
-    } else {
-      continue;
-    }
-    if (listing.ports.empty()) {
-      if (key == "Name") listing.name = value;
-      if (key == "Has latency") listing.latencyLine = value;
-      if (key == "Presets" && !value.empty()) listing.presets.push_back(value);
-      continue;
-    }
-    ListedPort& port = listing.ports.back();
-    if (key == "Type") port.types.push_back(value);
-    if (key == "Properties") port.properties.push_back(value);
-    if (key == "Symbol") port.symbol = value;
-    if (key == "Name") port.name = value;
-    if (key == "Minimum") port.minimum = value;
-    if (key == "Maximum") port.maximum = value;
-    if (key == "Default") port.defaultValue = value;
-    if (key == "Group") port.group = value;
-    if (key == "Designation") port.designation = value;
-  }
-  return listing;
-}
-
-bool has(const std::vector<std::string>& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-std::vector<std::string> cellsOf(const std::string& row) {
-  std::vector<std::string> cells;
-  std::istringstream stream(row.substr(1));
-  for (std::string cell; std::getline(stream, cell, '|');) {
-    cell = zel::host::trimmed(cell);
-    if (cell.size() >= 2 && cell.front() == '`' && cell.back() == '`') cell = cell.substr(1, cell.size() - 2);
-    cells.push_back(cell);
-  }
-  return cells;
-}
-
-bool sameNumber(const std::string& listed, const std::string& table) {
-  const double a = std::strtod(listed.c_str(), nullptr), b = std::strtod(table.c_str(), nullptr);
-  return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
-}
-
-// lv2info, a host we did not write, lists every port as the committed table has it: names,
-// ranges and defaults in units, log scales, switches with their positions, toggles, groups and
-// the host's bypass; and no two controls of a plug-in share a name. (lv2info shows no units:
-// lilv reads those for the table.) Every value but the latency has a unit and every control a
-// group.
-TEST(Listing, Lv2infoListsThePortsOfTheTable) {
-  const std::vector<PluginPorts> table = readPortTable(zel::test::readFile(portTablePath()));
+// What the port table does not show: no two ports of a plug-in share a name, every value a host
+// sets has a unit and every control a group, and the latency output is the one lilv finds as the
+// plug-in's latency.
+TEST(Ports, NamesAreDistinctValuesHaveUnitsAndTheLatencyIsFound) {
+  zel::lv2test::World world(ourBundles());
+  LilvWorld* lilv = world.get();
+  LilvNode* unitKey = lilv_new_uri(lilv, "http://lv2plug.in/ns/extensions/units#unit");
+  LilvNode* groupKey = lilv_new_uri(lilv, "http://lv2plug.in/ns/ext/port-groups#group");
+  LilvNode* control = lilv_new_uri(lilv, LV2_CORE__ControlPort);
+  LilvNode* input = lilv_new_uri(lilv, LV2_CORE__InputPort);
+  LilvNode* enumeration = lilv_new_uri(lilv, LV2_CORE__enumeration);
+  LilvNode* toggled = lilv_new_uri(lilv, LV2_CORE__toggled);
   for (const auto& effect : zel::lv2test::effects()) {
     SCOPED_TRACE(effect.name);
-    const Listing listing = listingOf(effect.uri);
-    const auto entry = std::find_if(table.begin(), table.end(), [&](const PluginPorts& plugin) {
-      return plugin.heading.find("`" + effect.uri + "`") != std::string::npos;
-    });
-    ASSERT_NE(entry, table.end());
-    ASSERT_EQ(listing.ports.size(), entry->rows.size());
+    const LilvPlugin* plugin = world.plugin(effect.uri);
+    ASSERT_NE(plugin, nullptr);
     std::set<std::string> names;
-    for (size_t index = 0; index < listing.ports.size(); ++index) {
-      const ListedPort& port = listing.ports[index];
-      const std::vector<std::string> row = cellsOf(entry->rows[index]);
-      ASSERT_EQ(row.size(), 9u) << entry->rows[index];
-      SCOPED_TRACE(entry->rows[index]);
-      EXPECT_EQ(row[0], std::to_string(index));
-      EXPECT_EQ(port.symbol, row[1]);
-      EXPECT_EQ(port.name, row[2]);
-      EXPECT_TRUE(names.insert(port.name).second) << "a second port of this name";
-      EXPECT_EQ(!port.group.empty(), !row[3].empty());
-      if (!has(port.types, "http://lv2plug.in/ns/lv2core#ControlPort")) continue;
-      const size_t dots = row[5].find(" .. ");
-      ASSERT_NE(dots, std::string::npos);
-      const std::string minimum =
-          row[5].substr(row[5].rfind(' ', dots - 1) + 1, dots - row[5].rfind(' ', dots - 1) - 1);
-      EXPECT_TRUE(sameNumber(port.minimum, minimum)) << port.minimum;
-      EXPECT_TRUE(sameNumber(port.maximum, row[5].substr(dots + 4))) << port.maximum;
-      if (!row[6].empty()) {
-        EXPECT_TRUE(sameNumber(port.defaultValue, row[6])) << port.defaultValue;
-      }
-      const bool input = has(port.types, "http://lv2plug.in/ns/lv2core#InputPort");
-      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/ext/port-props#logarithmic"),
-                row[7].find("log") != std::string::npos);
-      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#enumeration"),
-                row[7].find("positions") != std::string::npos);
-      EXPECT_EQ(has(port.properties, "http://lv2plug.in/ns/lv2core#toggled"),
-                row[7].find("toggle") != std::string::npos);
-      EXPECT_EQ(port.designation == "http://lv2plug.in/ns/lv2core#enabled",
-                row[7].find("enabled") != std::string::npos);
-      EXPECT_EQ(port.scalePoints.size(),
-                row[8].empty() ? 0u : static_cast<size_t>(std::count(row[8].begin(), row[8].end(), ',') + 1));
-      if (input && row[7].find("positions") == std::string::npos && row[7].find("toggle") == std::string::npos) {
-        EXPECT_FALSE(row[4].empty()) << "a value without a unit";
-      }
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports(plugin); ++index) {
+      const LilvPort* port = lilv_plugin_get_port_by_index(plugin, index);
+      LilvNode* name = lilv_port_get_name(plugin, port);
+      const std::string text = lilv_node_as_string(name);
+      lilv_node_free(name);
+      SCOPED_TRACE(text);
+      EXPECT_TRUE(names.insert(text).second) << "a second port of this name";
+      if (!lilv_port_is_a(plugin, port, control) || !lilv_port_is_a(plugin, port, input)) continue;
+      LilvNodes* groups = lilv_port_get_value(plugin, port, groupKey);
+      EXPECT_NE(groups, nullptr) << "a control without a group";
+      lilv_nodes_free(groups);
+      if (lilv_port_has_property(plugin, port, enumeration) || lilv_port_has_property(plugin, port, toggled)) continue;
+      LilvNodes* units = lilv_port_get_value(plugin, port, unitKey);
+      EXPECT_NE(units, nullptr) << "a value without a unit";
+      lilv_nodes_free(units);
     }
-    const auto latency = std::find_if(listing.ports.begin(), listing.ports.end(),
-                                      [](const ListedPort& port) { return port.symbol == "latency"; });
-    ASSERT_NE(latency, listing.ports.end());
-    EXPECT_EQ(listing.latencyLine, "yes, reported by port " + std::to_string(latency - listing.ports.begin()));
+    ASSERT_TRUE(lilv_plugin_has_latency(plugin));
+    const LilvPort* latency = lilv_plugin_get_port_by_index(plugin, lilv_plugin_get_latency_port_index(plugin));
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, latency)), "latency");
+  }
+  for (LilvNode* node : {unitKey, groupKey, control, input, enumeration, toggled}) lilv_node_free(node);
+}
+
+// lv2info, a host we did not write, reads each bundle to its last port.
+TEST(Listing, Lv2infoListsEveryPluginToItsLastPort) {
+  zel::lv2test::World world(ourBundles());
+  for (const auto& effect : zel::lv2test::effects()) {
+    SCOPED_TRACE(effect.name);
+    const LilvPlugin* plugin = world.plugin(effect.uri);
+    ASSERT_NE(plugin, nullptr);
+    const auto result = zel::lv2test::runWithLv2Path({"lv2info", effect.uri}, zel::lv2test::bundleFolder());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string last = "\tPort " + std::to_string(lilv_plugin_get_num_ports(plugin) - 1) + ":";
+    EXPECT_NE(result.output.find(last), std::string::npos) << result.output;
   }
 }
 
 // Every distinct program is a preset under a label of its own: programs that are the same (name
 // and values: Filtrix's sixteen "Init", Panswirl's sixteen "PANSWIRL") are listed once.
-TEST(Listing, EveryDistinctProgramIsAPresetUnderALabelOfItsOwn) {
+TEST(Presets, EveryDistinctProgramIsAPresetUnderALabelOfItsOwn) {
   const std::map<std::string, std::vector<std::string>> kPresets = {
       {"filtrix", {"Init"}},
       {"ringwarp",
        {"ultra slow LFO sine", "slow sLFO sine", "fast LFO sine", "very fast LFO sine", "ultra fast LFO sine"}},
       {"pulsegate", {"80 BPM sine", "140 BPM sine", "160 BPM sine", "80 BPM square", "120 BPM saw up"}},
       {"panswirl", {"PANSWIRL"}}};
+  zel::lv2test::World world(ourBundles());
+  LilvWorld* lilv = world.get();
+  LilvNode* presetClass = lilv_new_uri(lilv, "http://lv2plug.in/ns/ext/presets#Preset");
+  LilvNode* labelKey = lilv_new_uri(lilv, "http://www.w3.org/2000/01/rdf-schema#label");
   for (const auto& effect : zel::lv2test::effects()) {
-    std::vector<std::string> listed = listingOf(effect.uri).presets;
+    const LilvPlugin* plugin = world.plugin(effect.uri);
+    ASSERT_NE(plugin, nullptr) << effect.name;
+    std::vector<std::string> listed;
+    LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass);
+    LILV_FOREACH(nodes, at, presets) {
+      const LilvNode* preset = lilv_nodes_get(presets, at);
+      lilv_world_load_resource(lilv, preset);
+      LilvNode* label = lilv_world_get(lilv, preset, labelKey, nullptr);
+      listed.push_back(label ? lilv_node_as_string(label) : "(no label)");
+      lilv_node_free(label);
+    }
+    lilv_nodes_free(presets);
     std::vector<std::string> expected = kPresets.at(effect.name);
     std::sort(listed.begin(), listed.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listed, expected) << effect.name;
   }
+  lilv_node_free(labelKey);
+  lilv_node_free(presetClass);
 }
 
 // The generator refuses a description or unit mappings that do not fit the library in one line,
