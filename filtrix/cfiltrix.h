@@ -81,8 +81,7 @@ class CFiltrix : public AudioEffect {
   // Every display text has eight characters at most, like the names and labels.
   static constexpr int32_t kDisplayTextLength = 8;
 
-  // The parameter indices (filtrix_parameter_index.h) as members: CFiltrix::kCutoff. The tests
-  // keep their own copy (tests/filtrix/filtrix_fixture.h), as hosts know them.
+  // The parameter indices (filtrix_parameter_index.h) as members: CFiltrix::kCutoff.
   using ParameterIndex = filtrix::ParameterIndex;
   using enum filtrix::ParameterIndex;
 

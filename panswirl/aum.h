@@ -13,6 +13,7 @@
 
 #include "framework/audioeffect.h"
 #include "panswirl/delay_ring.h"
+#include "panswirl/panswirl_parameter_index.h"
 #include "panswirl/sweep_oscillator.h"
 
 namespace panswirl {
@@ -33,7 +34,7 @@ struct AUMProgram {
 class AUM : public AudioEffect {
  public:
   static constexpr int32_t kProgramCount = 16;
-  static constexpr int32_t kParameterCount = 3;
+  static constexpr int32_t kParameterCount = panswirl::kParameterCount;
   static constexpr int32_t kUniqueID = zel::fourCharacters('D', 'A', 'C', '1');
 
   explicit AUM(HostCallback hostCallback);

@@ -124,7 +124,7 @@ void Pulsegate::setParameter(int32_t index, float value) {
   const int32_t program = currentProgram;
   if (index >= 0 && index < kFloatParameters)
     values[index][program] = value;
-  else if (index == kTempoParameter)
+  else if (index == kTempo)
     tempo[program] = zel::truncateToInt(value);
   editorOutOfDate();
 }
@@ -134,7 +134,7 @@ float Pulsegate::getParameter(int32_t index) {
   float value = 0.0f;
   if (index >= 0 && index < kFloatParameters)
     value = values[index][program];
-  else if (index == kTempoParameter)
+  else if (index == kTempo)
     value = static_cast<float>(tempo[program].load());
   editorOutOfDate();
   return value;
@@ -159,7 +159,7 @@ void Pulsegate::getParameterLabel(int32_t index, char* label) {
 void Pulsegate::getParameterDisplay(int32_t index, char* text) {
   if (index >= 0 && index < kFloatParameters)
     kParameters[index].display(values[index][currentProgram], text);
-  else if (index == kTempoParameter)
+  else if (index == kTempo)
     kParameters[index].display(static_cast<float>(tempo[currentProgram].load()), text);
   else
     unknownParameter(text);

@@ -26,25 +26,15 @@
 #include "framework/shared_value.h"
 #include "pulsegate/gate_cycle.h"
 #include "pulsegate/gate_tables.h"
+#include "pulsegate/pulsegate_parameter_index.h"
 
 class Pulsegate : public AudioEffect {
  public:
   static constexpr int32_t kProgramCount = 5;
-  static constexpr int32_t kParameterCount = 9;
-  // Parameters 0 to 7 by index; parameter 8 is kTempoParameter.
-  // The tests keep their own copy of these indices (tests/<effect>/<effect>_fixture.h), as hosts
-  // know them: the two only look alike.
-  enum ParameterIndex : int32_t {
-    kBpm,
-    kInputLevel,
-    kIntensity,
-    kOutputMix,
-    kOutputLevel,
-    kWaveform,
-    kResolution,
-    kStereo,
-  };
-  static constexpr int32_t kTempoParameter = 8;
+  // The parameter indices (pulsegate_parameter_index.h) as members: Pulsegate::kTempo, and
+  // kParameterCount.
+  using ParameterIndex = pulsegate::ParameterIndex;
+  using enum pulsegate::ParameterIndex;
   static constexpr int32_t kProgramNameLength = 64;
   // The longest display text, "1/16 note".
   static constexpr int32_t kDisplayTextLength = 9;

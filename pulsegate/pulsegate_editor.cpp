@@ -80,12 +80,12 @@ void PulsegateEditor::buildPanel() {
   // The display takes no presses (its rectangle is empty). Its value only decides when it
   // repaints; it starts from parameter 0 and paints its number at the first refresh.
   tempo = addWidget(new (std::nothrow)
-                        DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempoParameter, kFactoryTempo, kDigits,
+                        DigitDisplay(PixelRect(0, 0, 0, 0), this, Pulsegate::kTempo, kFactoryTempo, kDigits,
                                      layout::kDigitX, kDigitY, layout::kDigitWidth, layout::kDigitHeight, digitStrip),
                     effect->getParameter(Pulsegate::kBpm));
   if (tempo != nullptr) {
     tempo->setLastPainted(kRepaint);
-    tempo->setNumber(zel::truncateToInt(effect->getParameter(Pulsegate::kTempoParameter)));
+    tempo->setNumber(zel::truncateToInt(effect->getParameter(Pulsegate::kTempo)));
   }
   for (int32_t i = 0; i < kDigits; ++i)
     upButtons[i] = addWidget(new (std::nothrow) PulseButton(pixelRect(layout::upButton(i)), this, kFirstUpButton + i,
@@ -129,12 +129,12 @@ void PulsegateEditor::stepOrFollowTempo() {
     const float shown = tempo->normalisedValue();
     tempo->setLastPainted(kRepaint);
     // Directly, not automated: the host does not hear of tempo steps.
-    effect->setParameter(Pulsegate::kTempoParameter, static_cast<float>(number));
+    effect->setParameter(Pulsegate::kTempo, static_cast<float>(number));
     tempo->storeValue(shown);
     ++steps;
   }
   if (steps != 0) return;
-  const int32_t current = zel::truncateToInt(effect->getParameter(Pulsegate::kTempoParameter));
+  const int32_t current = zel::truncateToInt(effect->getParameter(Pulsegate::kTempo));
   if (current != tempo->getLastNumber()) {
     tempo->setLastPainted(kRepaint);
     tempo->setNumber(current);

@@ -23,6 +23,7 @@
 #include "framework/audioeffect.h"
 #include "framework/shared_value.h"
 #include "ringwarp/degree_phase.h"
+#include "ringwarp/ringwarp_parameter_index.h"
 #include "ringwarp/wave_tables.h"
 
 namespace ringwarp {
@@ -49,28 +50,16 @@ int32_t waveformNumber(float value);
 class Ringwarp : public AudioEffect {
  public:
   static constexpr int32_t kProgramCount = 5;
-  static constexpr int32_t kParameterCount = 11;
   static constexpr int32_t kUniqueID = zel::fourCharacters('R', 'w', 'r', 'p');
   // The longest program name kept; the buffers have room for more.
   static constexpr int32_t kProgramNameLength = 64;
   // The longest display text: the widest LFO ranges, "0.001...0.01" and "10.0...100.0".
   static constexpr int32_t kDisplayTextLength = 12;
 
-  // The tests keep their own copy of these indices (tests/<effect>/<effect>_fixture.h), as hosts
-  // know them: the two only look alike.
-  enum ParameterIndex : int32_t {
-    kDcoFreq = 0,
-    kLfoRange,
-    kLfoFreq,
-    kLfoWaveform,
-    kEnableLfo,
-    kFmToDco,
-    kInLevel,
-    kEffect,
-    kOutLevel,
-    kMode,
-    kDcoRange,
-  };
+  // The parameter indices (ringwarp_parameter_index.h) as members: Ringwarp::kDcoFreq, and
+  // kParameterCount.
+  using ParameterIndex = ringwarp::ParameterIndex;
+  using enum ringwarp::ParameterIndex;
 
   explicit Ringwarp(HostCallback hostCallback);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "filtrix/filtrix_parameter_index.h"
 #include "tests/support/audio_support.h"
 #include "tests/support/test_support.h"
 
@@ -24,41 +25,10 @@ using zel::test::render;
 using zel::test::sine;
 using zel::test::Stereo;
 
-// The parameter indices as a host knows them, written down here on their own rather than taken
-// from the engine's enum (which reads the same), so that a change of what hosts see fails the
-// tests instead of moving with them.
-enum Parameter : int32_t {
-  kCutoff = 0,
-  kResonance,
-  kOverdrive,
-  kOutput,
-  kPanning,
-  kDelayMix,
-  kOscFreq,
-  kRingMod,
-  kDelayFeedback,
-  kDelayDamping,
-  kTempo,
-  kEnvFollow,
-  kLfoSpeed,
-  kLfoDepth,
-  kLfoPan,
-  kLfoOsc,
-  kSampleRate,
-  kDelayTime,
-  kEnvDecay,
-  kSlope,
-  kType,
-  kOscShape,
-  kRingPosition,
-  kDelayCross,
-  kLfoShape,
-  kLfoReset,
-  kBypass,
-  kReserved,
-  kVersion,
-  kParameterCount,  // one past the last: the number of parameters the record declares
-};
+// The parameter indices as hosts number them, the engine's own; the declared names and labels of
+// every index (filtrix_parameter_tests.cpp) fail when one moves.
+using filtrix::ParameterIndex;
+using enum filtrix::ParameterIndex;
 
 // Host values of the choices.
 constexpr float kSlope12 = 0.0f, kSlope24 = 1.0f;

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "filtrix/filtrix_parameter_index.h"
+#include "panswirl/panswirl_parameter_index.h"
+#include "pulsegate/pulsegate_parameter_index.h"
+#include "ringwarp/ringwarp_parameter_index.h"
 #include "tests/fuzz/host_script.h"
 #include "tests/fuzz/lv2_script.h"
 
@@ -26,10 +29,10 @@ struct Plugin {
   uint8_t parameters;
 };
 
-// Filtrix's count from its parameter indices; the other three have no header of indices of their
-// own that a program outside the framework can read.
-constexpr Plugin kPlugins[] = {
-    {"panswirl", 3}, {"filtrix", filtrix::kParameterCount}, {"ringwarp", 11}, {"pulsegate", 9}};
+constexpr Plugin kPlugins[] = {{"panswirl", panswirl::kParameterCount},
+                               {"filtrix", filtrix::kParameterCount},
+                               {"ringwarp", ringwarp::kParameterCount},
+                               {"pulsegate", pulsegate::kParameterCount}};
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();

@@ -15,7 +15,7 @@ using namespace panswirl_test;
 
 TEST(PanswirlDeclarations, RecordParametersAndNoEditor) {
   auto instance = openPanswirl();
-  zel::test::expectRecord(instance->record(), {0x44414331, 24, 1, 2, 16, 3});
+  zel::test::expectRecord(instance->record(), {0x44414331, 24, 1, 2, 16, kParameterCount});
   zel::test::expectNoEditor(*instance);
   EXPECT_EQ(instance->record().capabilityFlags & zel::kHasEditor, 0);
 }
@@ -24,7 +24,8 @@ TEST(PanswirlDeclarations, NamesAndLabels) {
   auto instance = openPanswirl();
   const char* const names[] = {"SweepTime", "Range    ", "      PAN   "};
   const std::string labels[] = {"ms" + std::string(20, ' '), " ms" + std::string(16, ' '), "l<------------>r"};
-  for (int index = 0; index < 3; ++index) {
+  ASSERT_EQ(std::size(names), static_cast<size_t>(kParameterCount));
+  for (int index = 0; index < kParameterCount; ++index) {
     EXPECT_EQ(instance->parameterName(index), names[index]);
     EXPECT_EQ(instance->parameterLabel(index), labels[index]);
   }
@@ -32,7 +33,7 @@ TEST(PanswirlDeclarations, NamesAndLabels) {
 
 TEST(PanswirlDeclarations, IndicesOutsideTheSetAnswerZeroAndWriteNothing) {
   auto instance = openPanswirl();
-  for (int32_t index : {-1, -1000, 3, 1001, 1523, 2001, 3100}) {
+  for (int32_t index : {-1, -1000, static_cast<int32_t>(kParameterCount), 1001, 1523, 2001, 3100}) {
     instance->setParameter(index, 0.9f);
     EXPECT_EQ(instance->getParameter(index), 0.0f) << index;
     for (int32_t opcode : {zel::kRequestParameterName, zel::kRequestParameterLabel, zel::kRequestParameterDisplay}) {
@@ -42,9 +43,9 @@ TEST(PanswirlDeclarations, IndicesOutsideTheSetAnswerZeroAndWriteNothing) {
       EXPECT_EQ(text[0], '#') << "request " << opcode << " index " << index;
     }
   }
-  EXPECT_EQ(instance->getParameter(0), 0.2f);
-  EXPECT_EQ(instance->getParameter(1), 0.2f);
-  EXPECT_EQ(instance->getParameter(2), 0.5f);
+  EXPECT_EQ(instance->getParameter(kSweep), 0.2f);
+  EXPECT_EQ(instance->getParameter(kRange), 0.2f);
+  EXPECT_EQ(instance->getParameter(kPan), 0.5f);
 }
 
 struct DisplayCase {

@@ -64,8 +64,8 @@ TEST(PulsegateEditorLink, EveryParameterReadAndWriteMarksTheEditor) {
 TEST(PulsegateEditorLink, TheEditorSeesTheTempoItSets) {
   Pulsegate effect(nullptr);
   auto* editor = new CountingEditor(&effect);
-  effect.setParameter(Pulsegate::kTempoParameter, 90000.0f);
-  EXPECT_EQ(effect.getParameter(Pulsegate::kTempoParameter), 90000.0f);
+  effect.setParameter(Pulsegate::kTempo, 90000.0f);
+  EXPECT_EQ(effect.getParameter(Pulsegate::kTempo), 90000.0f);
   EXPECT_EQ(updatesAtIdle(*editor), 1);
 }
 
@@ -81,8 +81,8 @@ TEST(PulsegateEditorLink, WithoutMemoryForTheEditorTheEffectHasNone) {
   EXPECT_EQ(rect, nullptr);
   EXPECT_EQ(record->dispatcher(record, zel::kRequestEditorIdle, 0, 0, nullptr, 0.0f), 0);
   // Parameter changes, which tell an editor when there is one, and the gate go on.
-  effect.setParameter(Pulsegate::kTempoParameter, 120000.0f);
-  EXPECT_EQ(effect.getParameter(Pulsegate::kTempoParameter), 120000.0f);
+  effect.setParameter(Pulsegate::kTempo, 120000.0f);
+  EXPECT_EQ(effect.getParameter(Pulsegate::kTempo), 120000.0f);
   float left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};
   float outLeft[4] = {}, outRight[4] = {};
   float* inputs[2] = {left, right};

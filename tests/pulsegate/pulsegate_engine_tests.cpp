@@ -24,7 +24,7 @@ class PlainPulsegate {
  public:
   void run(Pulsegate& effect, float** inputs, float** outputs, int32_t frames, bool adding) {
     const float sampleRate = effect.getSampleRate();
-    float bpm = effect.getParameter(Pulsegate::kTempoParameter) / 1000.0f;
+    float bpm = effect.getParameter(Pulsegate::kTempo) / 1000.0f;
     if (bpm < 50.0f) bpm = 50.0f;
     if (bpm > 250.0f) bpm = 250.0f;
     const float inputLevel = effect.getParameter(Pulsegate::kInputLevel);
@@ -77,7 +77,7 @@ TEST(PulsegateBlocks, EverySampleIsThePlainAlgorithms) {
        48000.0f,
        {{Pulsegate::kStereo, 1.0f},
         {Pulsegate::kResolution, 1.0f},
-        {Pulsegate::kTempoParameter, 250000.0f},
+        {Pulsegate::kTempo, 250000.0f},
         {Pulsegate::kOutputMix, 0.5f}}},
       {"mono, then stereo, then mono again",
        44100.0f,
@@ -85,7 +85,7 @@ TEST(PulsegateBlocks, EverySampleIsThePlainAlgorithms) {
        3},
       {"steps of a cycle and more",
        100.0f,
-       {{Pulsegate::kResolution, 1.0f}, {Pulsegate::kTempoParameter, 250000.0f}, {Pulsegate::kStereo, 1.0f}}},
+       {{Pulsegate::kResolution, 1.0f}, {Pulsegate::kTempo, 250000.0f}, {Pulsegate::kStereo, 1.0f}}},
       {"a falling saw with every level out of range",
        22050.0f,
        {{Pulsegate::kWaveform, 0.6f},

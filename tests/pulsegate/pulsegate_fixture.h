@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "pulsegate/pulsegate_parameter_index.h"
 #include "tests/support/audio_support.h"
 #include "tests/support/test_support.h"
 
@@ -18,22 +19,10 @@ using zel::test::noise;
 using zel::test::render;
 using zel::test::Stereo;
 
-// The parameter indices as a host knows them, written down here on their own rather than taken
-// from the engine's enum (which reads the same), so that a change of what hosts see fails the
-// tests instead of moving with them.
-// Parameter 8, the tempo in thousandths of a BPM, is kTempo.
-enum Parameter : int32_t {
-  kBpm,
-  kInputLevel,
-  kIntensity,
-  kOutputMix,
-  kOutputLevel,
-  kWaveform,
-  kResolution,
-  kStereo,
-  kTempo,
-  kParameterCount,  // one past the last: the number of parameters the record declares
-};
+// The parameter indices as hosts number them, the engine's own; the declared names of every
+// index (pulsegate_tests.cpp) fail when one moves.
+using pulsegate::ParameterIndex;
+using enum pulsegate::ParameterIndex;
 
 constexpr float kSquare = 0.0f, kSine = 0.5f, kFallingSaw = 0.75f, kRisingSaw = 1.0f;
 

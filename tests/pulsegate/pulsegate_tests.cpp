@@ -31,6 +31,8 @@ TEST(PulsegateTexts, NamesAndLabels) {
   const std::string percent = "     %   ";
   const std::string labels[] = {"   BPM   ", percent,     percent,     percent,    percent,
                                 kNineBlanks, kNineBlanks, kNineBlanks, kNineBlanks};
+  ASSERT_EQ(std::size(names), static_cast<size_t>(kParameterCount));
+  ASSERT_EQ(std::size(labels), static_cast<size_t>(kParameterCount));
   for (int index = 0; index < kParameterCount; ++index) {
     EXPECT_EQ(instance->parameterName(index), names[index]);
     EXPECT_EQ(instance->parameterLabel(index), labels[index]) << index;

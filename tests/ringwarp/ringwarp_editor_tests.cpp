@@ -318,7 +318,7 @@ TEST_F(RingwarpEditorTest, ControlsMoveTheirParametersAndTheReadoutsFollowAtOnce
        inGroup(kWaveformGroup, 50),
        kButtonLeft,
        {},
-       kWaveform,
+       kLfoWaveform,
        {0.6f},
        "POS SAW",
        [](Shown& s) { s.waveform = 2; }},
@@ -326,7 +326,7 @@ TEST_F(RingwarpEditorTest, ControlsMoveTheirParametersAndTheReadoutsFollowAtOnce
        inGroup(kWaveformGroup, 104),
        kButtonLeft,
        {},
-       kWaveform,
+       kLfoWaveform,
        {1.0f},
        "TRIANGLE",
        [](Shown& s) { s.waveform = 4; }},
@@ -469,8 +469,8 @@ TEST_F(RingwarpEditorTest, HostChangesReachTheWidgetsAtTheNextIdle) {
          i.setParameter(kDcoFreq, 0.25f);
          i.setParameter(kLfoRange, 0.7f);
          i.setParameter(kLfoFreq, 0.5f);
-         i.setParameter(kWaveform, 0.45f);  // between two buttons: the third
-         i.setParameter(kEnableLfo, 0.5f);  // not above 0.5: off
+         i.setParameter(kLfoWaveform, 0.45f);  // between two buttons: the third
+         i.setParameter(kEnableLfo, 0.5f);     // not above 0.5: off
          i.setParameter(kFmToDco, 0.35f);
          i.setParameter(kInLevel, 0.0f);
          i.setParameter(kEffect, 0.5f);
@@ -519,9 +519,9 @@ TEST_F(RingwarpEditorTest, HostChangesReachTheWidgetsAtTheNextIdle) {
     reopenInstance();
   }
   openEditor();
-  instance->setParameter(kWaveform, 0.45f);
+  instance->setParameter(kLfoWaveform, 0.45f);
   idleAndRefresh();
-  EXPECT_EQ(instance->getParameter(kWaveform), 0.45f) << "a shown value is not stored back";
+  EXPECT_EQ(instance->getParameter(kLfoWaveform), 0.45f) << "a shown value is not stored back";
 }
 
 // The panel, its widgets and its bitmaps go with each close (or with the window, at the next
@@ -555,7 +555,7 @@ TEST_F(RingwarpEditorTest, OpenAndCloseCyclesLeaveNothingBehind) {
   // A host that takes its window away without closing the editor, and idles on.
   openEditor();
   editor.dropWindow();
-  instance->setParameter(kWaveform, 1.0f);
+  instance->setParameter(kLfoWaveform, 1.0f);
   instance->dispatch(zel::kRequestEditorIdle);
   openEditor();
   idleAndRefresh();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ringwarp/ringwarp_parameter_index.h"
 #include "tests/support/audio_support.h"
 #include "tests/support/test_support.h"
 
@@ -20,23 +21,10 @@ using zel::test::noiseChannel;
 using zel::test::runBlock;
 using zel::test::Stereo;
 
-// The parameter indices as a host knows them, written down here on their own rather than taken
-// from the engine's enum (which reads the same), so that a change of what hosts see fails the
-// tests instead of moving with them.
-enum Parameter : int32_t {
-  kDcoFreq = 0,
-  kLfoRange,
-  kLfoFreq,
-  kWaveform,
-  kEnableLfo,
-  kFmToDco,
-  kInLevel,
-  kEffect,
-  kOutLevel,
-  kMode,
-  kDcoRange,
-  kParameterCount,  // one past the last: the number of parameters the record declares
-};
+// The parameter indices as hosts number them, the engine's own; the declared names of every
+// index (ringwarp_tests.cpp) fail when one moves.
+using ringwarp::ParameterIndex;
+using enum ringwarp::ParameterIndex;
 
 // Waveform values inside each waveform's span.
 constexpr float kSineWave = 0.0f;

@@ -126,7 +126,7 @@ TEST(RingwarpSound, TheCarrierTakesANewDcoAtOnceAndTheLfoOneBlockLate) {
       {{}, 1.0, "the offset of block 0, a rising saw at 0 degrees: none"},
       {{}, 10.375, "100 Hz + 3750 x 0.25, sampled at the start of block 1"},
       {{{kDcoFreq, 0.25f}}, 38.25, "the new 1950 Hz carrier at once, + 3750 x 0.5 from block 2"},
-      {{{kDcoFreq, 0.0f}, {kWaveform, kFallingSawWave}, {kFmToDco, 0.25f}},
+      {{{kDcoFreq, 0.0f}, {kLfoWaveform, kFallingSawWave}, {kFmToDco, 0.25f}},
        29.125,
        "100 Hz + 3750 x 0.75 from block 3: the new waveform and depth wait a block"},
       {{}, 19.75, "100 Hz + 1875 x 1, a falling saw at 0 degrees"},
@@ -139,7 +139,7 @@ TEST(RingwarpSound, TheCarrierTakesANewDcoAtOnceAndTheLfoOneBlockLate) {
   auto instance = openRingwarp(kRate, {{kDcoFreq, 0.0f},
                                        {kLfoRange, 1.0f},
                                        {kLfoFreq, 1.0f},
-                                       {kWaveform, kRisingSawWave},
+                                       {kLfoWaveform, kRisingSawWave},
                                        {kFmToDco, 0.5f},
                                        {kEnableLfo, 1.0f}});
   CarrierModel left, right;
@@ -193,7 +193,7 @@ TEST(RingwarpSound, EveryStepLandsOnATablePosition) {
       {kRate, {{kEnableLfo, 0.0f}, {kDcoFreq, 10.0f}}, 741.0, 741.0, "74100 Hz: over two periods per sample"},
       {kRate, {{kEnableLfo, 0.0f}, {kDcoFreq, -1.0f}}, -73.0, -73.0, "a negative carrier, -7300 Hz"},
       {kRate,
-       {{kDcoFreq, 0.0f}, {kLfoRange, 0.0f}, {kLfoFreq, 0.0f}, {kWaveform, kSineWave}, {kFmToDco, -0.5f}},
+       {{kDcoFreq, 0.0f}, {kLfoRange, 0.0f}, {kLfoFreq, 0.0f}, {kLfoWaveform, kSineWave}, {kFmToDco, -0.5f}},
        1.0,
        -36.5,
        "a negative depth: 100 Hz - 3750 Hz"},

@@ -36,6 +36,7 @@ TEST(RingwarpDeclarations, NamesAndLabels) {
       {"Enable LFO", "      "}, {"FM -> DCO", "    Hz"}, {"IN level", "    % "},  {"Effect", "    % "},
       {"OUT level", "    % "},  {"Mode", "      "},      {"DCO range", "    Hz"},
   };
+  ASSERT_EQ(std::size(expected), static_cast<size_t>(kParameterCount));
   for (int index = 0; index < kParameterCount; ++index) {
     EXPECT_EQ(instance->parameterName(index), expected[index].first) << index;
     EXPECT_EQ(instance->parameterLabel(index), expected[index].second) << index;

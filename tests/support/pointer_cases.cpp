@@ -132,7 +132,7 @@ std::vector<PointerCase> ringwarpCases() {
       named(press({(lfoRange.left + lfoRange.right) / 2, lfoRange.top + 72}), "ringwarp_lfo_range_press", "ringwarp",
             {{ringwarp_test::kLfoRange, 0.66f, kExact}}, text, initial),
       named(press({(waveform.left + waveform.right) / 2, waveform.top + 52}), "ringwarp_waveform_press", "ringwarp",
-            {{ringwarp_test::kWaveform, 0.6f, kExact}}, text, initial),
+            {{ringwarp_test::kLfoWaveform, 0.6f, kExact}}, text, initial),
   };
 }
 
