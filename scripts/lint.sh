@@ -22,8 +22,8 @@ print("\n".join(sorted(files & tracked)))
 PY
 )
 mapfile -t generator < <(git ls-files 'tools/art/*.cpp' '*/art/*_art.cpp')
-fontDir=$(sed -n 's/^ZEL_ART_FONT_DIR:[A-Z]*=//p' build/native/CMakeCache.txt)
-generatorFlags=(-std=c++20 -I"$top" -DZEL_ART_FONT_DIR=\"$fontDir\" $(pkg-config --cflags cairo freetype2))
+fontDir=$(sed -n 's/^ZEL_FONT_DIR:[A-Z]*=//p' build/native/CMakeCache.txt)
+generatorFlags=(-std=c++20 -I"$top" -DZEL_FONT_DIR=\"$fontDir\" $(pkg-config --cflags cairo freetype2))
 
 echo "lint: ${#compiled[@]} sources of the native build and ${#generator[@]} of the artwork generator, $jobs at a time"
 out=$(mktemp)

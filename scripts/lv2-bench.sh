@@ -11,7 +11,9 @@ frames=${LV2BENCH_FRAMES:-480000}
 rounds=${LV2BENCH_ROUNDS:-7}
 block=512
 if [ ! -d "$bundles/filtrix.lv2" ]; then echo "lv2-bench: no bundles in $bundles (make native builds them)" >&2; exit 1; fi
-export LV2_PATH=$bundles:/usr/lib/lv2
+# The system's LV2 folder, as the native build found it, for the peers.
+system=$(sed -n 's/^ZEL_SYSTEM_LV2_DIR:[A-Z]*=//p' "$top/build/native/CMakeCache.txt")
+export LV2_PATH=$bundles:$system
 
 # Each line: our effect, then its peers, as URI=name.
 comparisons=(

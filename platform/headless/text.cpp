@@ -68,9 +68,10 @@ FontLibrary& fontLibrary() {
   return *library;
 }
 
+// The folder of the Liberation faces: the environment's ZEL_FONT_DIR, else the one the build found.
 std::string fontFolder() {
   if (const char* folder = std::getenv("ZEL_FONT_DIR"); folder != nullptr && *folder != '\0') return folder;
-  return "/usr/share/fonts/truetype/liberation";
+  return ZEL_FONT_DIR;
 }
 
 bool containsIgnoringCase(const char* text, const char* part) {

@@ -157,7 +157,7 @@ class ArdourHome {
             "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
             "XDG_CACHE_HOME=" + (folder_ / "cache").string(),
             "XDG_DATA_HOME=" + (folder_ / "data").string(),
-            "LV2_PATH=" + zel::lv2test::bundleFolder() + ":/usr/lib/lv2",
+            "LV2_PATH=" + zel::lv2test::bundlesAndSystemLv2Path(),
             "LXVST_PATH=" + empty().string(),
             "VST_PATH=" + empty().string(),
             "VST3_PATH=" + empty().string(),

@@ -140,7 +140,7 @@ PluginsRun runPlugins(const std::string& server, const std::vector<std::string>&
     return run;
   }
   const std::vector<std::string> environment = {"JACK_DEFAULT_SERVER=" + server,
-                                                "LV2_PATH=" + zel::lv2test::bundleFolder() + ":/usr/lib/lv2"};
+                                                "LV2_PATH=" + zel::lv2test::bundlesAndSystemLv2Path()};
   std::vector<std::unique_ptr<ChildProcess>> jalvs;
   std::vector<std::string> names;
   for (size_t i = 0; i < uris.size(); ++i) {

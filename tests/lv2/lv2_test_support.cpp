@@ -70,6 +70,8 @@ std::string fixtureBundlePath(const std::string& name) {
   return (testFolder() / "fixtures" / "lv2" / (name + ".lv2")).string();
 }
 
+std::string bundlesAndSystemLv2Path() { return bundleFolder() + ":" + ZEL_SYSTEM_LV2_DIR; }
+
 lv2::BridgeTable bundleTable(const std::string& bundle) {
   std::string error;
   auto table = lv2::readBundleTable(bundle, error);

@@ -62,6 +62,9 @@ struct ExpectedMove {
 };
 ExpectedMove expectedMove(const std::string& effect, int32_t parameter, float hostValue, float hostTolerance);
 
+// An LV2_PATH of our bundles and the system's LV2 folder (the LV2 vocabularies, Debian's plug-ins).
+std::string bundlesAndSystemLv2Path();
+
 // Runs an LV2 tool (or any program) with LV2_PATH set to `lv2Path`.
 platform::ProcessResult runWithLv2Path(const std::vector<std::string>& argv, const std::string& lv2Path,
                                        double timeoutSeconds = 120);

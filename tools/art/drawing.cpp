@@ -11,8 +11,8 @@
 #include <numbers>
 #include <sstream>
 
-#ifndef ZEL_ART_FONT_DIR
-#error "ZEL_ART_FONT_DIR names the folder of the Liberation fonts"
+#ifndef ZEL_FONT_DIR
+#error "ZEL_FONT_DIR names the folder of the Liberation fonts"
 #endif
 
 namespace art {
@@ -149,7 +149,7 @@ cairo_font_face_t* fontFace(Face face) {
                                        "LiberationSansNarrow-Regular.ttf", "LiberationSansNarrow-Bold.ttf"};
   int i = int(face);
   if (!faces[i]) {
-    std::string path = std::string(ZEL_ART_FONT_DIR) + "/" + files[i];
+    std::string path = std::string(ZEL_FONT_DIR) + "/" + files[i];
     FT_Face ftFace = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &ftFace) != 0) {
       std::fprintf(stderr, "cannot open the font %s\n", path.c_str());
