@@ -1,5 +1,8 @@
 # Bitmap resources of the plug-in libraries, and programs the build runs on the building machine.
 
+include(${CMAKE_CURRENT_LIST_DIR}/ZelBitmapSources.cmake)
+set(ZEL_BITMAP_SOURCES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZelBitmapSources.cmake)
+
 # zel_add_bitmap_resources(<target> <number> <file> [<number> <file>]... [DEPENDS <target>...])
 # Puts bitmap files (.bmp) into a library or program as resources of the given numbers, where
 # platform::loadBitmap(hInstance, number) finds them:
@@ -35,52 +38,10 @@ function(zel_add_bitmap_resources target)
   endforeach()
 
   if(WIN32)
-    set(script "// Made by zel_add_bitmap_resources: the bitmap resources of ${target}.\n")
-    foreach(number file IN ZIP_LISTS numbers files)
-      string(APPEND script "${number} BITMAP \"${file}\"\n")
-    endforeach()
+    zel_bitmap_source(script rc ${symbolStem} numbers files)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.rc)
   else()
-    set(assembly "")
-    set(declarations "")
-    set(table "")
-    foreach(number file IN ZIP_LISTS numbers files)
-      set(symbol "zel_bitmap_${symbolStem}_${number}")
-      string(APPEND assembly
-        "    .balign 4\n"
-        "    .globl ${symbol}\n    .hidden ${symbol}\n${symbol}:\n"
-        "    .incbin \"${file}\"\n"
-        "    .globl ${symbol}_end\n    .hidden ${symbol}_end\n${symbol}_end:\n")
-      string(APPEND declarations
-        "extern const unsigned char ${symbol}[] __attribute__((visibility(\"hidden\")));\n"
-        "extern const unsigned char ${symbol}_end[] __attribute__((visibility(\"hidden\")));\n")
-      string(APPEND table "    {${number}, ${symbol}, ${symbol}_end},\n")
-    endforeach()
-    list(LENGTH numbers count)
-    set(script
-"// Made by zel_add_bitmap_resources: the bitmap resources of ${target}, embedded.
-#include \"platform/headless/embedded_bitmaps.h\"
-
-asm(R\"(
-    .section .rodata.zel_bitmaps,\"a\"
-${assembly}    .previous
-)\");
-
-extern \"C\" {
-${declarations}}
-
-namespace {
-
-const zel::platform::EmbeddedBitmap kBitmaps[] = {
-${table}};
-
-// Registered before the library's load notification runs, which may load bitmaps, and withdrawn
-// after its unload notification.
-__attribute__((constructor(101))) void registerBitmaps() { zel::platform::registerEmbeddedBitmaps(kBitmaps, ${count}); }
-__attribute__((destructor(101))) void unregisterBitmaps() { zel::platform::unregisterEmbeddedBitmaps(kBitmaps); }
-
-}  // namespace
-")
+    zel_bitmap_source(script embedded ${symbolStem} numbers files)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.cpp)
   endif()
 
@@ -100,93 +61,42 @@ __attribute__((destructor(101))) void unregisterBitmaps() { zel::platform::unreg
   endif()
 endfunction()
 
-# zel_add_scaled_bitmap_resources(<target> CELLS <cells file> <halves> <number> <file> [...]
-#                                 [DEPENDS <target>...])
-# Native libraries only: bitmap files drawn at a scale (halves: 3 for 1.5, 4 for 2) beside the
-# resources of zel_add_bitmap_resources, which loadBitmap's bitmaps are drawn from at that scale
-# (platform/headless/embedded_bitmaps.h). The cells file holds the rows {number, cell width, cell
-# height} of a C++ table: the size in units of the pictures in each bitmap.
-function(zel_add_scaled_bitmap_resources target)
-  cmake_parse_arguments(RESOURCE "" "CELLS" "DEPENDS" ${ARGN})
-  set(triples ${RESOURCE_UNPARSED_ARGUMENTS})
-  list(LENGTH triples length)
-  math(EXPR rest "${length} % 3")
-  if(length EQUAL 0 OR rest OR NOT RESOURCE_CELLS)
-    message(FATAL_ERROR "zel_add_scaled_bitmap_resources(${target}): give CELLS and triples of halves, number and file")
+# zel_add_listed_bitmap_resources(<target> LIST <list> [SCALED] DEPENDS <target>...)
+# The same for bitmaps that a build-time program draws, made by the custom target after DEPENDS:
+# the program writes the list, one resource number a line, beside <number>.bmp, so that the
+# numbers come from the program (which takes them from the layout it is compiled with) and from
+# nowhere else. The source is written from the list at build time. Natively, SCALED embeds also
+# <number>@1.5x.bmp and <number>@2x.bmp with the cells file cells.inc beside the list, which
+# loadBitmap's bitmaps are drawn from at those scales (platform/headless/embedded_bitmaps.h).
+function(zel_add_listed_bitmap_resources target)
+  cmake_parse_arguments(RESOURCE "SCALED" "LIST" "DEPENDS" ${ARGN})
+  if(NOT RESOURCE_LIST OR NOT RESOURCE_DEPENDS)
+    message(FATAL_ERROR "zel_add_listed_bitmap_resources(${target}): give LIST and DEPENDS")
   endif()
   string(MAKE_C_IDENTIFIER "${target}" symbolStem)
-  set(assembly "")
-  set(declarations "")
-  set(table "")
-  set(files "")
-  math(EXPR last "${length} - 1")
-  foreach(at RANGE 0 ${last} 3)
-    math(EXPR numberAt "${at} + 1")
-    math(EXPR fileAt "${at} + 2")
-    list(GET triples ${at} halves)
-    list(GET triples ${numberAt} number)
-    list(GET triples ${fileAt} file)
-    get_filename_component(file "${file}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
-    list(APPEND files "${file}")
-    set(symbol "zel_scaled_bitmap_${symbolStem}_${number}_${halves}")
-    string(APPEND assembly
-      "    .balign 4\n"
-      "    .globl ${symbol}\n    .hidden ${symbol}\n${symbol}:\n"
-      "    .incbin \"${file}\"\n"
-      "    .globl ${symbol}_end\n    .hidden ${symbol}_end\n${symbol}_end:\n")
-    string(APPEND declarations
-      "extern const unsigned char ${symbol}[] __attribute__((visibility(\"hidden\")));\n"
-      "extern const unsigned char ${symbol}_end[] __attribute__((visibility(\"hidden\")));\n")
-    string(APPEND table "    {${number}, ${halves}, ${symbol}, ${symbol}_end},\n")
-  endforeach()
-  math(EXPR count "${length} / 3")
-  get_filename_component(cells "${RESOURCE_CELLS}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
-  set(script
-"// Made by zel_add_scaled_bitmap_resources: the bitmaps of ${target} drawn at other scales, embedded.
-#include \"platform/headless/embedded_bitmaps.h\"
-
-#include <iterator>
-
-asm(R\"(
-    .section .rodata.zel_bitmaps,\"a\"
-${assembly}    .previous
-)\");
-
-extern \"C\" {
-${declarations}}
-
-namespace {
-
-const zel::platform::ScaledBitmap kScaledBitmaps[] = {
-${table}};
-
-const zel::platform::BitmapCells kCells[] = {
-#include \"${cells}\"
-};
-
-// Registered with the library's own bitmaps, and withdrawn with them.
-__attribute__((constructor(101))) void registerScaledBitmaps() {
-  zel::platform::registerScaledBitmaps(kScaledBitmaps, ${count}, kCells, static_cast<int32_t>(std::size(kCells)));
-}
-__attribute__((destructor(101))) void unregisterScaledBitmaps() {
-  zel::platform::unregisterScaledBitmaps(kScaledBitmaps);
-}
-
-}  // namespace
-")
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_scaled_bitmaps.cpp)
-  file(CONFIGURE OUTPUT ${output} CONTENT "${script}" @ONLY)
-  target_sources(${target} PRIVATE ${output})
-  foreach(file ${files} ${cells})
-    if(NOT EXISTS ${file})
-      set_source_files_properties(${file} PROPERTIES GENERATED ON)
-    endif()
-  endforeach()
-  set_source_files_properties(${output} PROPERTIES OBJECT_DEPENDS "${files};${cells}")
-  target_link_libraries(${target} PRIVATE zel_platform_window)
-  if(RESOURCE_DEPENDS)
-    add_dependencies(${target} ${RESOURCE_DEPENDS})
+  set(kinds embedded)
+  set(outputs ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.cpp)
+  if(WIN32)
+    set(kinds rc)
+    set(outputs ${CMAKE_CURRENT_BINARY_DIR}/${target}_bitmaps.rc)
+  elseif(RESOURCE_SCALED)
+    list(APPEND kinds scaled)
+    list(APPEND outputs ${CMAKE_CURRENT_BINARY_DIR}/${target}_scaled_bitmaps.cpp)
   endif()
+  foreach(kind output IN ZIP_LISTS kinds outputs)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DKIND=${kind} -DSTEM=${symbolStem} -DLIST=${RESOURCE_LIST} -DOUTPUT=${output}
+        -P ${ZEL_BITMAP_SOURCES_SCRIPT}
+      DEPENDS ${RESOURCE_LIST} ${ZEL_BITMAP_SOURCES_SCRIPT}
+      COMMENT "Listing the bitmap resources of ${target}"
+      VERBATIM)
+  endforeach()
+  set_source_files_properties(${RESOURCE_LIST} PROPERTIES GENERATED ON)
+  target_sources(${target} PRIVATE ${outputs})
+  if(NOT WIN32)
+    target_link_libraries(${target} PRIVATE zel_platform_window)
+  endif()
+  add_dependencies(${target} ${RESOURCE_DEPENDS})
 endfunction()
 
 # zel_add_host_tool(<name> SOURCES <file>... [DEPENDS <file>...] [OPTIONS <option>...])

@@ -1,9 +1,9 @@
 // Filtrix's panel layout, the one place it is written down: the panel's size, the bitmap
 // resources, the placement table (each control's parameter, kind and area; a switch's state
 // rectangles), the help area behind the logo and the sizes of the pieces the controls draw. The
-// editor, the engine (which parameters have a control), the art recipe and the build (the
-// resource numbers of the Bitmap enum) read it; the checks at the end stop the build when the
-// pieces disagree.
+// editor, the engine (which parameters have a control) and the art recipe (which lists the
+// resource numbers of the Bitmap enum for the build) read it; the checks at the end stop the
+// build when the pieces disagree.
 #pragma once
 
 #include "filtrix/filtrix_parameter_index.h"

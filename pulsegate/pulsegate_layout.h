@@ -1,10 +1,9 @@
 // Pulsegate's panel layout, the one place it is written down: the panel's size, the bitmap
 // resources, where every widget sits and the sizes and counts of the strips drawn for it. The
-// editor (pulsegate_editor.cpp) places its widgets from it, the art recipe
-// (art/pulsegate_art.cpp) draws the bitmaps to it, and the build (tools/CMakeLists.txt) takes the
-// resource numbers from the Bitmap enum. It includes only toolkit/panel_layout.h, which includes
-// nothing, so that all three can read it; the checks at the end stop the build when a change would
-// make the pieces disagree.
+// editor (pulsegate_editor.cpp) places its widgets from it, the art recipe (art/pulsegate_art.cpp)
+// draws the bitmaps to it and lists their numbers, those of the Bitmap enum, for the build's
+// resources. It includes only toolkit/panel_layout.h, which includes nothing, so that both can read
+// it; the checks at the end stop the build when a change would make the pieces disagree.
 #pragma once
 
 #include "toolkit/panel_layout.h"

@@ -4,7 +4,8 @@
 //
 // PRODUCT is filtrix, ringwarp or pulsegate. OUTDIR receives, for every bitmap, <number>.bmp (the
 // editor's own size, the library's resource) and <number>@1.5x.bmp and <number>@2x.bmp (the same
-// recipe drawn at the scale), the 8-bit ones in the product's fixed colour table, and cells.inc,
+// recipe drawn at the scale), the 8-bit ones in the product's fixed colour table, bitmaps.txt,
+// their resource numbers one a line (the build makes the library's resources from it), cells.inc,
 // the size in units of the pictures in each bitmap, from which the native library maps positions
 // in its scaled bitmaps (platform/display_scale.h), and text.png, white where the panel as the
 // editor shows it has text (the art's, and the editor's own in the art's font), for the tests
@@ -178,6 +179,9 @@ int main(int argc, char** argv) {
   }
   const std::string cells = cellsText(scales.front());
   if (!write(outDir / "cells.inc", std::vector<std::uint8_t>(cells.begin(), cells.end()))) return 1;
+  std::string numbers;
+  for (const art::Picture& picture : scales.front().pictures) numbers += std::to_string(picture.number) + "\n";
+  if (!write(outDir / "bitmaps.txt", std::vector<std::uint8_t>(numbers.begin(), numbers.end()))) return 1;
   art::setTextDrawn(false);
   const art::ProductArt withoutText = drawProduct(product, zel::platform::kScaleOne);
   art::setTextDrawn(true);
