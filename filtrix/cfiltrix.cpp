@@ -185,6 +185,38 @@ void CFiltrix::takeRequests() {
   if (quadraturePending.exchange(0) != 0) chain.lfo.rederiveQuadrature();
 }
 
+// What the block reads once, before its first sample: every current value the chain uses
+// and what is made from them. A change from another thread during a block takes effect at
+// the next one.
+struct CFiltrix::BlockParameters {
+  float drive;
+  int32_t ringPosition;
+  float ringAmount;
+  float damping;       // the feedback filters' coefficient
+  float feedbackGain;  // (1 - |damping|) x feedback, from the same damping
+  float cutoff;
+  float resonance;
+  float outputLevel;
+  float pan;
+  float delayMix;
+  float sampleRateStep;
+  float oscFrequency;
+  int32_t oscShape;
+  float envDecay;
+  float envAmount;
+  float lfoSpeed;
+  float lfoRiseStep;
+  float lfoFallStep;
+  float lfoDepthScaled;
+  float lfoPan;
+  float lfoOsc;
+  int32_t lfoShape;
+  int32_t lfoReset;
+  int32_t delayCross;
+  float sampleRate;
+  filtrix::DelayTaps delayTaps;
+};
+
 // The damping is read once, with the feedback gain made from it. Read per sample, a change from
 // another thread in the middle of a block would pair the old gain with the new damping:
 // undamped feedback's gain of 0.9999999 with the pole 0.9999999 of full damping has a gain of

@@ -11,42 +11,10 @@
 // panning modulation hear only the input, so they run a few dozen samples ahead of the rest.
 //
 // Parameters: the host value v (0..1) maps to the internal value that the program slot keeps
-// and the chain reads; the display shows that value in its own unit. getParameter reports the
-// inverse of the mapping. The rows are in cfiltrix_parameters.cpp, named as the enum below.
-//   #  name      v -> internal value                                  -> display
-//   0  Cutoff    1.9 v^2: the coefficient 2 sin(pi f / sr), 0 .. 1.9  -> f in Hz
-//   1  Resnance  (1 - v)^2: the damping, 1 (none) .. 0 (self-osc.)    -> (1 - sqrt d) x 100 %
-//   2  Overdrve  400 v + 1: the drive gain, 1 (off) .. 401            -> dB
-//   3  Output    v: the linear gain                                    -> dB
-//   4  Panning   v: 0 left .. 1 right                                  -> "Center" or "L:R" in %
-//   5  DelayMix  v: 0 dry .. 1 delay only                              -> "dry:delay" in %
-//   6  Osc Freq  v^2: radians per sample, 0 .. 1                       -> Hz
-//   7  Ring Mod  v: the ring modulation's share                        -> %
-//   8  Dly Fdbk  2 v - 1, the ends at +-0.9999999                      -> %
-//   9  Dly Damp  2 v - 1, the top at 0.9999999                         -> %
-//  10  (tempo)   0: off; else 30.0 .. 300.0 BPM in steps of 0.1       -> BPM (reports -1/9 off)
-//  11  EnvFollw  t |t|, t = 4 v - 2: -4 .. 4                           -> %
-//  12  LFOSpeed  v^4: radians per sample, then to a note value's speed
-//                when the tempo is on (the slot keeps the unsynced)    -> Hz or a note value
-//  13  LFODepth  t |t|, t = 2 v - 1: -1 .. 1, on the cutoff            -> %
-//  14  LFO Pan   likewise, on the panning                              -> %
-//  15  LFO Osc   likewise, on the oscillator frequency                 -> %
-//  16  SampleRt  v^2: samples taken per sample (0: one per second)     -> samples per second
-//  17  Dly Time  v^2: units of two seconds, at least four samples;
-//                to a note value's length when the tempo is on        -> ms or a note value
-//  18  EnvDecay  v^(0.002): the envelope's factor d per sample         -> d^500 x 100
-//  19  Slope     floor(v): 1 is 24 dB, anything else 12 dB             -> 12dB, 24dB
-//  20  Type      floor(4 v): 0 low pass .. 4 resonator                 -> the response's name
-//  21  OscShape  floor(2 v): sine, triangle, sawtooth                  -> the shape's name
-//  22  (ring)    floor(v): 0 before the filter, 1 after it             -> Pre Fltr, PostFltr
-//  23  DlyCross  floor(v), held as an integer: 0 normal, 1 ping-pong   -> Normal, PingPong
-//  24  LFOShape  floor(2 v): sine, triangle, sawtooth                  -> the shape's name
-//  25  LFOReset  floor(v): restart on onset when non-zero              -> Off, On
-//  26  Bypass    floor(v): non-zero bypassed; 0 resets the state       -> Active, Bypass
-//  27  reserved: ignored by every operation
-//  28  Version   v as it comes (110)                                   -> v / 100
-// (tempo) and (ring) have no name; (ring) has a label. Each program keeps the internal values;
-// setProgram applies them without the tempo's note values.
+// and the chain reads; the display shows that value in its own unit, and getParameter reports the
+// inverse of the mapping. Each parameter is a row of cfiltrix_parameters.cpp, named as its index
+// (filtrix_parameter_index.h), which says its mapping and display. Each program keeps the internal
+// values; setProgram applies them without the tempo's note values.
 //
 // Values: every current value is a 32-bit atomic written by parameter changes on any thread and
 // read by the audio thread once per block, before its first sample. The signal state
@@ -140,37 +108,8 @@ class CFiltrix : public AudioEffect {
   struct Parameter;
   struct ParameterRows;
 
-  // What the block reads once, before its first sample: every current value the chain uses
-  // and what is made from them. A change from another thread during a block takes effect at
-  // the next one.
-  struct BlockParameters {
-    float drive;
-    int32_t ringPosition;
-    float ringAmount;
-    float damping;       // the feedback filters' coefficient
-    float feedbackGain;  // (1 - |damping|) x feedback, from the same damping
-    float cutoff;
-    float resonance;
-    float outputLevel;
-    float pan;
-    float delayMix;
-    float sampleRateStep;
-    float oscFrequency;
-    int32_t oscShape;
-    float envDecay;
-    float envAmount;
-    float lfoSpeed;
-    float lfoRiseStep;
-    float lfoFallStep;
-    float lfoDepthScaled;
-    float lfoPan;
-    float lfoOsc;
-    int32_t lfoShape;
-    int32_t lfoReset;
-    int32_t delayCross;
-    float sampleRate;
-    filtrix::DelayTaps delayTaps;
-  };
+  // What the block reads once, before its first sample (cfiltrix.cpp).
+  struct BlockParameters;
 
   // The signal state, the audio thread's own. A block copies it into locals and stores it back.
   struct ChainState {

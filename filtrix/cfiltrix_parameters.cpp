@@ -110,11 +110,12 @@ float signedSquared(const CFiltrix&, float v) { return signedSquare(v); }
 
 }  // namespace
 
-// One row per parameter, named as its ParameterIndex without the k. Each row holds the fields of
-// a Parameter: name, label, slot, map, current, apply, normalise and display, and where the
-// parameter needs them synchronise (to the tempo's note values) and whenSet. The units of each
-// row are in cfiltrix.h.
+// One row per parameter, named as its ParameterIndex without the k, under a line on its mapping
+// from the host value v to the internal value and on its display. Each row holds the fields of a
+// Parameter: name, label, slot, map, current, apply, normalise and display, and where the
+// parameter needs them synchronise (to the tempo's note values) and whenSet.
 struct CFiltrix::ParameterRows {
+  // 1.9 v^2: the coefficient 2 sin(pi f / sr), 0 .. 1.9; shown as f in Hz.
   struct Cutoff {
     static constexpr ParameterIndex index = kCutoff;
     static constexpr const char* name = " Cutoff ";
@@ -131,6 +132,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // (1 - v)^2: the damping, 1 (none) .. 0 (self-oscillating); shown as (1 - sqrt d) x 100 %.
   struct Resonance {
     static constexpr ParameterIndex index = kResonance;
     static constexpr const char* name = "Resnance";
@@ -147,6 +149,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // 400 v + 1: the drive gain, 1 (off) .. 401; shown in dB.
   struct Overdrive {
     static constexpr ParameterIndex index = kOverdrive;
     static constexpr const char* name = "Overdrve";
@@ -159,6 +162,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.dB2string(e.drive, text); }
   };
 
+  // v: the linear gain; shown in dB.
   struct Output {
     static constexpr ParameterIndex index = kOutput;
     static constexpr const char* name = " Output ";
@@ -171,6 +175,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.dB2string(e.outputLevel, text); }
   };
 
+  // v: 0 left .. 1 right; shown as "Center" or "L:R" in %.
   struct Panning {
     static constexpr ParameterIndex index = kPanning;
     static constexpr const char* name = "Panning ";
@@ -189,6 +194,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // v: 0 dry .. 1 delay only; shown as "dry:delay" in %.
   struct DelayMix {
     static constexpr ParameterIndex index = kDelayMix;
     static constexpr const char* name = "DelayMix";
@@ -204,6 +210,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // v^2: radians per sample, 0 .. 1; shown in Hz.
   struct OscFreq {
     static constexpr ParameterIndex index = kOscFreq;
     static constexpr const char* name = "Osc Freq";
@@ -219,6 +226,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // v: the ring modulation's share; shown in %.
   struct RingMod {
     static constexpr ParameterIndex index = kRingMod;
     static constexpr const char* name = "Ring Mod";
@@ -231,6 +239,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.ringAmount * 100.0f, text); }
   };
 
+  // 2 v - 1, the ends at +-0.9999999; shown in %.
   struct DelayFeedback {
     static constexpr ParameterIndex index = kDelayFeedback;
     static constexpr const char* name = "Dly Fdbk";
@@ -248,6 +257,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.delayFeedback * 100.0f, text); }
   };
 
+  // 2 v - 1, the top at 0.9999999; shown in %.
   struct DelayDamping {
     static constexpr ParameterIndex index = kDelayDamping;
     static constexpr const char* name = "Dly Damp";
@@ -261,6 +271,7 @@ struct CFiltrix::ParameterRows {
   };
 
   // No name and no label: hosts see an empty name for it.
+  // 0: off; else 30.0 .. 300.0 BPM in steps of 0.1; shown in BPM, reported as -1/9 when off. No name.
   struct Tempo {
     static constexpr ParameterIndex index = kTempo;
     static constexpr const char* name = nullptr;
@@ -278,6 +289,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.tempo, text); }
   };
 
+  // t |t|, t = 4 v - 2: -4 .. 4; shown in %.
   struct EnvFollow {
     static constexpr ParameterIndex index = kEnvFollow;
     static constexpr const char* name = "EnvFollw";
@@ -293,6 +305,8 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.envAmount * 100.0f, text); }
   };
 
+  // v^4: radians per sample, then a note value's speed while the tempo is on (the slot keeps the
+  // unsynchronised one); shown in Hz or as the note value.
   struct LfoSpeed {
     static constexpr ParameterIndex index = kLfoSpeed;
     static constexpr const char* name = "LFOSpeed";
@@ -310,6 +324,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.lfoSpeedDisplay(text); }
   };
 
+  // t |t|, t = 2 v - 1: -1 .. 1, on the cutoff; shown in %.
   struct LfoDepth {
     static constexpr ParameterIndex index = kLfoDepth;
     static constexpr const char* name = "LFODepth";
@@ -322,6 +337,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.lfoDepth * 100.0f, text); }
   };
 
+  // t |t|, t = 2 v - 1: -1 .. 1, on the panning; shown in %.
   struct LfoPan {
     static constexpr ParameterIndex index = kLfoPan;
     static constexpr const char* name = "LFO Pan ";
@@ -334,6 +350,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.lfoPan * 100.0f, text); }
   };
 
+  // t |t|, t = 2 v - 1: -1 .. 1, on the oscillator frequency; shown in %.
   struct LfoOsc {
     static constexpr ParameterIndex index = kLfoOsc;
     static constexpr const char* name = "LFO Osc ";
@@ -346,6 +363,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.lfoOsc * 100.0f, text); }
   };
 
+  // v^2: samples taken per sample (0: one per second); shown in samples per second.
   struct SampleRate {
     static constexpr ParameterIndex index = kSampleRate;
     static constexpr const char* name = "SampleRt";
@@ -361,6 +379,8 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // v^2: units of two seconds, at least four samples; a note value's length while the tempo is on; shown in
+  // ms or as the note value.
   struct DelayTime {
     static constexpr ParameterIndex index = kDelayTime;
     static constexpr const char* name = "Dly Time";
@@ -382,6 +402,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.delayTimeDisplay(text); }
   };
 
+  // v^(0.002): the envelope's factor d per sample; shown as d^500 x 100.
   struct EnvDecay {
     static constexpr ParameterIndex index = kEnvDecay;
     static constexpr const char* name = "EnvDecay";
@@ -402,6 +423,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // floor(v): 1 is 24 dB, anything else 12 dB; shown as 12dB, 24dB.
   struct Slope {
     static constexpr ParameterIndex index = kSlope;
     static constexpr const char* name = " Slope  ";
@@ -416,6 +438,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // floor(4 v): 0 low pass .. 4 resonator; shown as the response's name.
   struct Type {
     static constexpr ParameterIndex index = kType;
     static constexpr const char* name = "  Type  ";
@@ -430,6 +453,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // floor(2 v): sine, triangle, sawtooth; shown as the shape's name.
   struct OscShape {
     static constexpr ParameterIndex index = kOscShape;
     static constexpr const char* name = "OscShape";
@@ -445,6 +469,7 @@ struct CFiltrix::ParameterRows {
   };
 
   // A label but no name.
+  // floor(v): 0 before the filter, 1 after it; shown as Pre Fltr, PostFltr. No name, a label.
   struct RingPosition {
     static constexpr ParameterIndex index = kRingPosition;
     static constexpr const char* name = nullptr;
@@ -458,6 +483,7 @@ struct CFiltrix::ParameterRows {
   };
 
   // Held only as an integer.
+  // floor(v), held as an integer: 0 normal, 1 ping-pong; shown as Normal, PingPong.
   struct DelayCross {
     static constexpr ParameterIndex index = kDelayCross;
     static constexpr const char* name = "DlyCross";
@@ -470,6 +496,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { choiceText(text, e.delayCross, {" Normal ", "PingPong"}); }
   };
 
+  // floor(2 v): sine, triangle, sawtooth; shown as the shape's name.
   struct LfoShape {
     static constexpr ParameterIndex index = kLfoShape;
     static constexpr const char* name = "LFOShape";
@@ -487,6 +514,7 @@ struct CFiltrix::ParameterRows {
     }
   };
 
+  // floor(v): restart on onset when non-zero; shown as Off, On.
   struct LfoReset {
     static constexpr ParameterIndex index = kLfoReset;
     static constexpr const char* name = "LFOReset";
@@ -499,6 +527,7 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { choiceText(text, e.lfoResetIndex, {"  Off   ", "   On   "}); }
   };
 
+  // floor(v): non-zero bypassed, 0 starts the chain afresh; shown as Active, Bypass.
   struct Bypass {
     static constexpr ParameterIndex index = kBypass;
     static constexpr const char* name = " Bypass ";
@@ -518,6 +547,7 @@ struct CFiltrix::ParameterRows {
 
   // Parameter 27 is reserved: its row stays empty and every operation ignores it.
 
+  // v as it comes (110); shown as v / 100.
   struct Version {
     static constexpr ParameterIndex index = kVersion;
     static constexpr const char* name = "Version ";
