@@ -121,6 +121,9 @@ TEST(FiltrixPrograms, EveryProgramStartsAsInit) {
       {kReserved, 0.0, 0.0},
       {kVersion, 110.0, 0.0},
   };
+  // The table names every parameter in index order.
+  ASSERT_EQ(std::size(expected), static_cast<size_t>(kParameterCount));
+  for (int32_t index = 0; index < kParameterCount; ++index) ASSERT_EQ(expected[index].index, index);
   auto instance = openFiltrix();
   for (int32_t program = 15; program >= 0; --program) {
     instance->setProgram(program);

@@ -369,6 +369,9 @@ TEST(PortTable, TheBundlesHaveThePortsOfTheCommittedTable) {
   if (writing && !HasFailure()) {
     std::ofstream(portTablePath()) << writePortTable(current);
     std::printf("wrote %s\n", portTablePath().c_str());
+  } else if (!writing && !HasFailure()) {
+    EXPECT_EQ(zel::test::readFile(portTablePath()), writePortTable(current))
+        << "the table's text is not what make lv2-port-table writes";
   }
 }
 
