@@ -67,18 +67,22 @@ function(zel_add_plugin target)
   endif()
 endfunction()
 
-# zel_add_test(<target> SOURCES ... [LIBRARIES ...] [LABELS ...] [DEPENDS ...] [ARGS ...])
-# A GoogleTest program registered with CTest (ARGS: its command line there); in the win32
-# configuration CTest runs it under Wine.
+# zel_add_test(<target> SOURCES ... [LIBRARIES ...] [LABELS ...] [DEPENDS ...] [ARGS ...] [RUNNER ...])
+# A GoogleTest program registered with CTest (ARGS: its command line there; RUNNER: a command that
+# runs it, such as scripts/with-own-shm); in the win32 configuration CTest runs it under Wine.
 function(zel_add_test target)
-  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES;LABELS;DEPENDS;ARGS" ${ARGN})
+  cmake_parse_arguments(TEST "" "" "SOURCES;LIBRARIES;LABELS;DEPENDS;ARGS;RUNNER" ${ARGN})
   add_executable(${target} ${TEST_SOURCES})
   target_link_libraries(${target} PRIVATE zel_test_support GTest::gtest GTest::gtest_main ${TEST_LIBRARIES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZEL_TEST_DIR})
   if(TEST_DEPENDS)
     add_dependencies(${target} ${TEST_DEPENDS})
   endif()
-  add_test(NAME ${target} COMMAND ${target} ${TEST_ARGS})
+  if(TEST_RUNNER)
+    add_test(NAME ${target} COMMAND ${TEST_RUNNER} $<TARGET_FILE:${target}> ${TEST_ARGS})
+  else()
+    add_test(NAME ${target} COMMAND ${target} ${TEST_ARGS})
+  endif()
   if(TEST_LABELS)
     set_tests_properties(${target} PROPERTIES LABELS "${TEST_LABELS}")
   endif()

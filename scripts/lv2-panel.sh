@@ -6,7 +6,10 @@
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: scripts/lv2-panel.sh BUNDLE-FOLDER URI OUT.png" >&2; exit 2; }
 folder=$(cd "$1" && pwd) uri=$2 out=$3
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"; fi
+# A virtual display when there is none (-noreset: the server stays as it is between its clients),
+# and a /dev/shm of its own, where the JACK server keeps its registry.
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"; fi
+if [ -z "${ZEL_OWN_SHM:-}" ]; then exec "$(dirname "$0")/with-own-shm" "$0" "$@"; fi
 
 work=$(mktemp -d)
 server="zel-panel-$$"

@@ -1,5 +1,5 @@
-// Real time in a host we did not write: a JACK server of the test's own (the dummy backend,
-// under a private name, so that tests side by side do not meet), jalv running each of the four
+// Real time in a host we did not write: a JACK server of the test's own (the dummy backend, in a
+// /dev/shm of the test's own: scripts/with-own-shm runs the program), jalv running each of the four
 // effects in it, and a client of the test that sends a tone through every effect and takes what
 // comes back. For ten seconds at a period of 64 and of 256 frames the graph must run and every
 // effect must give audio; the xruns JACK counts are printed, not judged, since they measure the
@@ -198,6 +198,8 @@ TEST_P(Jack, JalvRunsEveryEffectTenSecondsWithAudio) {
   const int period = GetParam();
   const fs::path folder = zel::test::scratchDirectory();
   const std::string server = "zel-lv2-test-" + std::to_string(getpid()) + "-" + std::to_string(period);
+  // Made before its clients, so that it ends after them: a server that ends with a client still on
+  // it leaves the client's semaphore behind.
   ChildProcess jackd({"jackd", "-n", server, "-R", "-d", "dummy", "-r", std::to_string(kRate), "-p",
                       std::to_string(period), "-w", std::to_string(period * 1000000 / kRate)},
                      (folder / "jackd.log").string());
@@ -211,7 +213,6 @@ TEST_P(Jack, JalvRunsEveryEffectTenSecondsWithAudio) {
   EXPECT_GE(run.frames, static_cast<int64_t>(kRate)) << "the graph did not run:\n" << jackd.output();
   for (const auto& [output, peak] : run.peaks) EXPECT_GT(peak, 0.01f) << output << " gave no audio";
   std::printf("period %d: %d xruns in %g s\n", period, run.xruns, kSeconds);
-  jackd.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, Jack, ::testing::Values(64, 256),
@@ -270,6 +271,7 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   ASSERT_TRUE(zel::platform::readPng(headless, expected, error)) << error;
 
   const std::string server = "zel-lv2-editor-" + std::to_string(getpid());
+  // Made before its clients (the test's and jalv), so that it ends after them.
   ChildProcess jackd({"jackd", "-n", server, "-d", "dummy", "-r", "44100", "-p", "512"},
                      (folder / "jackd.log").string());
   ASSERT_TRUE(jackd.started());
@@ -327,7 +329,6 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
     ASSERT_TRUE(reported) << "jalv reported no move of the port " << moved.symbol << ":\n" << jalv.output();
     EXPECT_NEAR(*reported, moved.value, moved.tolerance) << moved.symbol << "\n" << jalv.output();
   }
-  jackd.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, JalvEditor, ::testing::ValuesIn(kJalvCases),
