@@ -24,7 +24,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +36,13 @@
 
 #include "host/known_effects.h"
 #include "host/plugin_host.h"
+#include "tests/fuzz/fuzz_report.h"
 #include "tests/fuzz/host_script.h"
 
 namespace {
+
+using zel::fuzz::finding;
+using zel::fuzz::trace;
 
 using zel::fuzz::ScriptReader;
 using zel::fuzz::Step;
@@ -65,24 +68,7 @@ struct Checks {
 };
 
 Checks checks;
-bool tracing = false;
 std::shared_ptr<PluginLibrary> library;
-
-void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void trace(const char* format, ...) {
-  if (!tracing) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(stderr, format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stderr);
-}
-
-[[noreturn]] void finding(const std::string& what) {
-  std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
 
 std::string describe(float value) {
   char text[48];
@@ -626,7 +612,7 @@ class Session {
 };
 
 void chooseChecks() {
-  tracing = std::getenv("ZEL_FUZZ_TRACE") != nullptr && std::string(std::getenv("ZEL_FUZZ_TRACE")) == "1";
+  zel::fuzz::startTracing();
   const char* chosen = std::getenv("ZEL_FUZZ_CHECKS");
   if (chosen == nullptr) return;
   const std::string list = std::string(",") + chosen + ",";

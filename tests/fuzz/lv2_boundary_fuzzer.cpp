@@ -40,7 +40,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +56,13 @@
 #include "host/plugin_host.h"
 #include "lv2/bridge_table.h"
 #include "platform/system.h"
+#include "tests/fuzz/fuzz_report.h"
 #include "tests/fuzz/lv2_script.h"
 
 namespace {
+
+using zel::fuzz::finding;
+using zel::fuzz::trace;
 
 namespace fuzz = zel::fuzz::lv2;
 using zel::fuzz::ScriptReader;
@@ -74,24 +77,6 @@ constexpr int64_t kFramesPerScript = 1 << 17;
 constexpr int64_t kUsualFrames = 4096;
 constexpr double kLowestOrdinaryRate = 1000.0;
 constexpr double kHighestOrdinaryRate = 1.0e6;
-
-bool tracing = false;
-
-void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void trace(const char* format, ...) {
-  if (!tracing) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(stderr, format, arguments);
-  va_end(arguments);
-  std::fputc('\n', stderr);
-}
-
-[[noreturn]] void finding(const std::string& what) {
-  std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
 
 std::string describe(double value) {
   char text[48];
@@ -919,7 +904,7 @@ class Session {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tracing = std::getenv("ZEL_FUZZ_TRACE") != nullptr && std::string(std::getenv("ZEL_FUZZ_TRACE")) == "1";
+  zel::fuzz::startTracing();
   // The UI gets no display: it must refuse the same way wherever the target runs.
   unsetenv("DISPLAY");
   urids = new UridMap();
