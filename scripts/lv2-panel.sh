@@ -40,13 +40,27 @@ if ! timeout 20 xdotool search --sync --onlyvisible --pid "$jalv" >/dev/null 2>&
   cat "$work/jalv.log" >&2
   exit 1
 fi
-# jalv's largest window is its panel; a moment for it to draw.
-sleep 1
-window=$(for id in $(xdotool search --onlyvisible --pid "$jalv"); do
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  echo "$((WIDTH * HEIGHT)) $id"
-done | sort -n | tail -1 | cut -d' ' -f2)
-import -window "$window" "$out.part.png"
+# jalv's largest window is its panel.
+panel() {
+  for id in $(xdotool search --onlyvisible --pid "$jalv"); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    echo "$((WIDTH * HEIGHT)) $id"
+  done | sort -n | tail -1 | cut -d' ' -f2
+}
+# Photographed until it is drawn: more than one colour, and the same picture twice in a row.
+drawn=false giveUp=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$giveUp" ]; do
+  [ -f "$work/shot.png" ] && mv "$work/shot.png" "$work/before.png"
+  import -window "$(panel)" "$work/shot.png"
+  if [ "$(identify -format %k "$work/shot.png")" -gt 1 ] && [ -f "$work/before.png" ] &&
+    compare -metric AE "$work/shot.png" "$work/before.png" null: 2>/dev/null; then
+    drawn=true
+    break
+  fi
+  sleep 0.2
+done
+$drawn || { echo "lv2-panel: jalv.gtk3's panel of $uri did not settle in 20 seconds" >&2; exit 1; }
+cp "$work/shot.png" "$out.part.png"
 mv "$out.part.png" "$out"
 
 bundle=$(grep -l "<$uri>" "$folder"/*.lv2/manifest.ttl | head -1)

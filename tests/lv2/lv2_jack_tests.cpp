@@ -9,6 +9,7 @@
 #include <jack/jack.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/pointer_cases.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_capture.h"
 
 namespace {
 
@@ -239,7 +241,8 @@ std::optional<float> lastDumpedValue(const std::string& dump, const std::string&
 // editor's size; a value jalv sets from its command line (-c) shows on the panel, pixel for pixel
 // as the headless snapshot with that value; a knob drag and a button press by the X pointer (the
 // gestures of the real-pointer cases) move their ports, whose new values jalv reports from the
-// plug-in (-d).
+// plug-in (-d). Each wait is for what it waits for, with a deadline: the screen until it shows
+// the picture, jalv's report until it has the moves.
 struct JalvCase {
   const char* effect;
   const char* title;       // jalv's window
@@ -280,7 +283,9 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
   const std::string uri = zel::lv2test::effect(c.effect).uri;
   const std::string hostPortValue =
       zel::test::exactText(zel::lv2test::portValueOf(c.effect, c.hostIndex, c.hostValue).value);
-  ChildProcess jalv({"jalv.gtk3", "-d", "-c", std::string(c.hostSymbol) + "=" + hostPortValue, uri},
+  // Its report line by line as it writes it (stdbuf), not at its end as a program writing to a
+  // file does.
+  ChildProcess jalv({"stdbuf", "-oL", "jalv.gtk3", "-d", "-c", std::string(c.hostSymbol) + "=" + hostPortValue, uri},
                     (folder / "jalv.log").string(),
                     {"JACK_DEFAULT_SERVER=" + server, "LV2_PATH=" + zel::lv2test::bundleFolder()});
   ASSERT_TRUE(jalv.started());
@@ -307,24 +312,36 @@ TEST_P(JalvEditor, TheEditorIsInJalvsWindowShowsTheHostsValueAndItsGesturesMoveT
     tree = zel::platform::runProcess({"xwininfo", "-root", "-tree"}, 60).output;
   EXPECT_NE(tree.find(holder), std::string::npos) << "jalv's window holds the editor:\n" << tree;
 
-  // jalv's idle calls and the panel's timer show the value before the screen is read.
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  const std::string shot = (folder / "jalv.png").string();
-  outputOf({"import", "-window", editor, "png24:" + shot});
-  zel::platform::Image shown;
-  ASSERT_TRUE(zel::platform::readPng(shot, shown, error)) << error;
+  // jalv's idle calls and the panel's timer bring the value to the screen.
+  std::string failure;
+  const zel::platform::Image shown = zel::test::photographUntil(
+      editor, (folder / "jalv.png").string(), 10,
+      [&](const zel::platform::Image& picture) { return zel::test::pictureDifferences(picture, expected).empty(); },
+      failure);
+  ASSERT_TRUE(failure.empty()) << failure;
   EXPECT_EQ(zel::test::pictureDifferences(shown, expected), "") << "the editor in jalv; both pictures in " << folder;
 
   const zel::test::PointerCase gestures[] = {zel::test::pointerCase(c.dragCase), zel::test::pointerCase(c.pressCase)};
+  // Each move as the port that shows the parameter reports it, in the port's unit.
+  std::vector<zel::lv2test::ExpectedMove> moves;
+  for (const auto& gesture : gestures)
+    moves.push_back(zel::lv2test::expectedMove(c.effect, gesture.expected[0].index, gesture.expected[0].value,
+                                               gesture.expected[0].tolerance));
   for (const auto& gesture : gestures) outputOf(zel::test::xdotoolGesture(gesture, editor));
-  // A few blocks carry the moves; jalv writes its report when it ends.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // A few blocks carry the moves to the plug-in, whose reports reach jalv's at its next updates.
+  const auto reportedAll = [&] {
+    const std::string report = jalv.output();
+    return std::all_of(moves.begin(), moves.end(), [&](const zel::lv2test::ExpectedMove& moved) {
+      const std::optional<float> reported = lastDumpedValue(report, uri + "#" + moved.symbol);
+      return reported && std::fabs(*reported - moved.value) <= moved.tolerance;
+    });
+  };
+  for (const auto until = Clock::now() + std::chrono::seconds(10);
+       !reportedAll() && jalv.running() && Clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_TRUE(jalv.running()) << jalv.output();
   jalv.stop();
-  for (const auto& gesture : gestures) {
-    // The move as the port that shows the parameter reports it, in the port's unit.
-    const zel::lv2test::ExpectedMove moved = zel::lv2test::expectedMove(
-        c.effect, gesture.expected[0].index, gesture.expected[0].value, gesture.expected[0].tolerance);
+  for (const zel::lv2test::ExpectedMove& moved : moves) {
     const std::optional<float> reported = lastDumpedValue(jalv.output(), uri + "#" + moved.symbol);
     ASSERT_TRUE(reported) << "jalv reported no move of the port " << moved.symbol << ":\n" << jalv.output();
     EXPECT_NEAR(*reported, moved.value, moved.tolerance) << moved.symbol << "\n" << jalv.output();

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -172,15 +173,33 @@ class Lv2Ui : public ::testing::Test {
     return ui;
   }
 
-  // The UI's idle calls with the host's blocks between them, for about so long.
-  void idle(const LV2UI_Descriptor* descriptor, LV2UI_Handle ui, zel::lv2test::Host& host, int milliseconds = 200) {
+  // Ten of the UI's idle calls with the host's blocks between them, 20 ms apart.
+  void idle(const LV2UI_Descriptor* descriptor, LV2UI_Handle ui, zel::lv2test::Host& host) {
     const auto* interface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_NE(interface, nullptr);
-    for (int waited = 0; waited < milliseconds; waited += 20) {
+    for (int call = 0; call < 10; ++call) {
       host.run(512);
       EXPECT_EQ(interface->idle(ui), 0);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+  }
+
+  // The UI's idle calls with the host's blocks between them until `arrived` says that what the
+  // test waits for has come (a picture on the screen, a write), or for ten seconds.
+  void idleUntil(const LV2UI_Descriptor* descriptor, LV2UI_Handle ui, zel::lv2test::Host& host,
+                 const std::function<bool()>& arrived) {
+    const auto* interface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    ASSERT_NE(interface, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      host.run(512);
+      EXPECT_EQ(interface->idle(ui), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (!arrived() && std::chrono::steady_clock::now() < deadline);
+  }
+  // Whether the window's area of the picture's size shows the picture.
+  bool shows(::Window window, const Image& picture) const {
+    return zel::test::pictureDifferences(server_.pixelsOf(window, picture.width, picture.height), picture).empty();
   }
 
   zel::test::XServerView server_;
@@ -383,7 +402,7 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   // The host moves the DCO port (in Hz, what 0.9 is): run hands it to the effect, the idle shows
   // it.
   host.control("dco_freq") = zel::lv2test::portValueOf("ringwarp", 0, 0.9f).value;
-  idle(descriptor, ui, host, 300);
+  idleUntil(descriptor, ui, host, [&] { return shows(widget, headless); });
   EXPECT_EQ(zel::test::pictureDifferences(server_.pixelsOf(widget, 400, 310), headless), "")
       << "the panel after the host's change";
   EXPECT_TRUE(side.writes.empty()) << "a host's own change is no automation";
@@ -407,10 +426,13 @@ TEST_F(Lv2Ui, HostPortsShowOnThePanelAndADragReachesTheHostsWriteFunction) {
   }
   player.join();
   ASSERT_EQ(played.exitCode, 0) << "xdotool: " << played.output;
-  idle(descriptor, ui, host);
-  ASSERT_FALSE(side.writes.empty()) << "the drag reached the host";
   const zel::lv2test::ExpectedMove moved = zel::lv2test::expectedMove(
       "ringwarp", drag.expected[0].index, drag.expected[0].value, drag.expected[0].tolerance);
+  // The drag's last events may still be on their way to the editor.
+  idleUntil(descriptor, ui, host, [&] {
+    return !side.writes.empty() && std::fabs(side.writes.back().second - moved.value) <= moved.tolerance;
+  });
+  ASSERT_FALSE(side.writes.empty()) << "the drag reached the host";
   for (const auto& [port, value] : side.writes) EXPECT_EQ(port, host.port(moved.symbol));
   EXPECT_NEAR(side.writes.back().second, moved.value, moved.tolerance)
       << "the last write, in Hz, is where the drag ended";
@@ -446,7 +468,7 @@ TEST_F(Lv2Ui, TheEditorIsDrawnAtTheHostsScaleFactorAndFollowsANewOne) {
   ASSERT_NE(ui, nullptr);
   const auto expectShown = [&](const Image& expected, const char* scale) {
     SCOPED_TRACE(scale);
-    idle(descriptor, ui, *effect.host, 300);
+    idleUntil(descriptor, ui, *effect.host, [&] { return shows(widget, expected); });
     EXPECT_EQ(side.resizedWidth, expected.width);
     EXPECT_EQ(side.resizedHeight, expected.height);
     XWindowAttributes attributes{};

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/pointer_cases.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_capture.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ using zel::test::gestureCommands;
 constexpr double kWindowSeconds = 90;   // from starting zelhost to its window on the screen
 constexpr double kEndSeconds = 60;      // from its line or Escape to zelhost's end
 constexpr double kToolSeconds = 60;     // one xdotool run
+constexpr double kShownSeconds = 10;    // from the gesture's end to its last move reaching the host and the screen
 constexpr int kWaitLimitSeconds = 300;  // zelhost.exe's own limit: it never outlives a lost test
 
 // The Windows build the cases run: build/win32 beside the sources, or where ZEL_WIN32_BUILD says.
@@ -183,6 +186,23 @@ void findOpenWindow(ChildProcess& zelhost, const fs::path& log, const std::strin
   found.offsetY = opened.originY - windowY;
 }
 
+// Waits until the running zelhost has printed, for every parameter the case moves, an automation
+// at its value (it prints them as they come): the gesture's last events have reached the editor.
+// At the deadline the case goes on, and its checks tell what did not come.
+void waitForAutomations(const Case& c, ChildProcess& zelhost, const fs::path& log) {
+  const auto arrived = [&] {
+    const Report report = readReport(readFile(log.string()));
+    return std::all_of(c.expected.begin(), c.expected.end(), [&](const Expected& e) {
+      const auto last = std::find_if(report.automations.rbegin(), report.automations.rend(),
+                                     [&](const auto& p) { return p.first == e.index; });
+      return last != report.automations.rend() && std::fabs(last->second - e.value) <= e.tolerance;
+    });
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kShownSeconds);
+  while (!arrived() && zelhost.running() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 // Waits for the started zelhost's window and makes the case's gesture in it with xdotool.
 void gestureInOpenWindow(const Case& c, ChildProcess& zelhost, const fs::path& log, const std::string& title,
                          OpenWindow& window) {
@@ -256,6 +276,7 @@ TEST_P(RealPointer, GestureMovesTheParameterAndThePanelMatchesTheHeadlessOne) {
   ChildProcess zelhost(windows, log.string());
   OpenWindow window;
   ASSERT_NO_FATAL_FAILURE(gestureInOpenWindow(c, zelhost, log, title, window));
+  waitForAutomations(c, zelhost, log);
   // A line on its standard input ends the wait. (Escape in the window would too, but Wine drops
   // a key now and then when its window has not become the active one.)
   zelhost.sendLine();
@@ -289,13 +310,18 @@ void gestureInNativeWindow(const Case& c) {
   ChildProcess zelhost(live, log.string());
   OpenWindow window;
   ASSERT_NO_FATAL_FAILURE(gestureInOpenWindow(c, zelhost, log, title, window));
-  // Idles and the panel's timer show the last of the gesture before the screen is read.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // Idles and the panel's timer bring the last of the gesture to the screen.
+  const Image headless = readSnapshot(folder / "headless.png");
   const fs::path shot = folder / "real.png";
-  const auto import =
-      zel::platform::runProcess({"import", "-window", window.id, "png24:" + shot.string()}, kToolSeconds);
-  ASSERT_EQ(import.exitCode, 0) << "ImageMagick's import of the window: " << import.output;
   std::string failure;
+  zel::test::photographUntil(
+      window.id, shot.string(), kShownSeconds,
+      [&](const Image& picture) {
+        return picture.width == headless.width && picture.height == headless.height &&
+               picture.pixels == headless.pixels;
+      },
+      failure);
+  ASSERT_TRUE(failure.empty()) << failure;
   ASSERT_TRUE(xdotool({"key", "--window", window.id, "Escape"}, failure)) << failure;
   ASSERT_TRUE(zelhost.waitForEnd(kEndSeconds)) << "zelhost did not end on Escape: " << readFile(log);
   const std::string output = readFile(log);
