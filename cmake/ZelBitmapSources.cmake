@@ -8,6 +8,34 @@
 # The list holds one resource number a line; the bitmaps are <number>.bmp beside it (scaled:
 # <number>@1.5x.bmp and <number>@2x.bmp, with their cells in cells.inc beside it).
 
+# The assembly that puts each file of the list `files_var` between the symbols <symbol> and
+# <symbol>_end of the list `symbols_var`, and the C++ declarations of those symbols, into the
+# variable `out`: the part every embedding source shares.
+function(zel_embedded_files out symbols_var files_var)
+  set(symbols ${${symbols_var}})
+  set(files ${${files_var}})
+  set(assembly "")
+  set(declarations "")
+  foreach(symbol file IN ZIP_LISTS symbols files)
+    string(APPEND assembly
+      "    .balign 4\n"
+      "    .globl ${symbol}\n    .hidden ${symbol}\n${symbol}:\n"
+      "    .incbin \"${file}\"\n"
+      "    .globl ${symbol}_end\n    .hidden ${symbol}_end\n${symbol}_end:\n")
+    string(APPEND declarations
+      "extern const unsigned char ${symbol}[] __attribute__((visibility(\"hidden\")));\n"
+      "extern const unsigned char ${symbol}_end[] __attribute__((visibility(\"hidden\")));\n")
+  endforeach()
+  set(${out}
+"asm(R\"(
+    .section .rodata.zel_bitmaps,\"a\"
+${assembly}    .previous
+)\");
+
+extern \"C\" {
+${declarations}}" PARENT_SCOPE)
+endfunction()
+
 # The source of `kind` (rc: a resource script for windres; embedded: a C++ source that embeds the
 # files natively) that makes the files of the list `files_var` resources under the numbers of the
 # list `numbers_var`, into the variable `out`. `stem` makes the source's symbols unique.
@@ -22,33 +50,20 @@ function(zel_bitmap_source out kind stem numbers_var files_var)
     set(${out} "${script}" PARENT_SCOPE)
     return()
   endif()
-  set(assembly "")
-  set(declarations "")
+  set(symbols "")
   set(table "")
-  foreach(number file IN ZIP_LISTS numbers files)
+  foreach(number IN LISTS numbers)
     set(symbol "zel_bitmap_${stem}_${number}")
-    string(APPEND assembly
-      "    .balign 4\n"
-      "    .globl ${symbol}\n    .hidden ${symbol}\n${symbol}:\n"
-      "    .incbin \"${file}\"\n"
-      "    .globl ${symbol}_end\n    .hidden ${symbol}_end\n${symbol}_end:\n")
-    string(APPEND declarations
-      "extern const unsigned char ${symbol}[] __attribute__((visibility(\"hidden\")));\n"
-      "extern const unsigned char ${symbol}_end[] __attribute__((visibility(\"hidden\")));\n")
+    list(APPEND symbols ${symbol})
     string(APPEND table "    {${number}, ${symbol}, ${symbol}_end},\n")
   endforeach()
+  zel_embedded_files(embedded symbols files)
   list(LENGTH numbers count)
   set(${out}
 "// Made by zel_add_bitmap_resources: the bitmap resources of ${stem}, embedded.
 #include \"platform/headless/embedded_bitmaps.h\"
 
-asm(R\"(
-    .section .rodata.zel_bitmaps,\"a\"
-${assembly}    .previous
-)\");
-
-extern \"C\" {
-${declarations}}
+${embedded}
 
 namespace {
 
@@ -71,21 +86,14 @@ function(zel_scaled_bitmap_source out stem halves_var numbers_var files_var cell
   set(halves ${${halves_var}})
   set(numbers ${${numbers_var}})
   set(files ${${files_var}})
-  set(assembly "")
-  set(declarations "")
+  set(symbols "")
   set(table "")
-  foreach(half number file IN ZIP_LISTS halves numbers files)
+  foreach(half number IN ZIP_LISTS halves numbers)
     set(symbol "zel_scaled_bitmap_${stem}_${number}_${half}")
-    string(APPEND assembly
-      "    .balign 4\n"
-      "    .globl ${symbol}\n    .hidden ${symbol}\n${symbol}:\n"
-      "    .incbin \"${file}\"\n"
-      "    .globl ${symbol}_end\n    .hidden ${symbol}_end\n${symbol}_end:\n")
-    string(APPEND declarations
-      "extern const unsigned char ${symbol}[] __attribute__((visibility(\"hidden\")));\n"
-      "extern const unsigned char ${symbol}_end[] __attribute__((visibility(\"hidden\")));\n")
+    list(APPEND symbols ${symbol})
     string(APPEND table "    {${number}, ${half}, ${symbol}, ${symbol}_end},\n")
   endforeach()
+  zel_embedded_files(embedded symbols files)
   list(LENGTH numbers count)
   set(${out}
 "// Made by zel_add_scaled_bitmap_resources: the bitmaps of ${stem} drawn at other scales, embedded.
@@ -93,13 +101,7 @@ function(zel_scaled_bitmap_source out stem halves_var numbers_var files_var cell
 
 #include <iterator>
 
-asm(R\"(
-    .section .rodata.zel_bitmaps,\"a\"
-${assembly}    .previous
-)\");
-
-extern \"C\" {
-${declarations}}
+${embedded}
 
 namespace {
 
