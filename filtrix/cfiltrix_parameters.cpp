@@ -270,8 +270,8 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { e.float2string(e.delayDamping * 100.0f, text); }
   };
 
-  // No name and no label: hosts see an empty name for it.
-  // 0: off; else 30.0 .. 300.0 BPM in steps of 0.1; shown in BPM, reported as -1/9 when off. No name.
+  // 0: off; else 30.0 .. 300.0 BPM in steps of 0.1; shown in BPM, reported as -1/9 when off. No name
+  // and no label: hosts see an empty name for it.
   struct Tempo {
     static constexpr ParameterIndex index = kTempo;
     static constexpr const char* name = nullptr;
@@ -468,7 +468,6 @@ struct CFiltrix::ParameterRows {
     }
   };
 
-  // A label but no name.
   // floor(v): 0 before the filter, 1 after it; shown as Pre Fltr, PostFltr. No name, a label.
   struct RingPosition {
     static constexpr ParameterIndex index = kRingPosition;
@@ -482,7 +481,6 @@ struct CFiltrix::ParameterRows {
     static void display(CFiltrix& e, char* text) { choiceText(text, e.ringPositionIndex, {"Pre Fltr", "PostFltr"}); }
   };
 
-  // Held only as an integer.
   // floor(v), held as an integer: 0 normal, 1 ping-pong; shown as Normal, PingPong.
   struct DelayCross {
     static constexpr ParameterIndex index = kDelayCross;
