@@ -22,8 +22,8 @@ struct Area {
 inline constexpr int kPanelWidth = 536;
 inline constexpr int kPanelHeight = 280;
 
-// The library's bitmap resources. The build reads the numbers between the braces: keep one
-// entry a line and no other numbers there.
+// The library's bitmap resources: the art recipe draws each, and the generator lists their
+// numbers for the build.
 enum Bitmap : int {
   kPanelTrueColour = 1000,
   kPanelPaletted = 1001,

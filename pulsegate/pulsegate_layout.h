@@ -15,8 +15,8 @@ using Rect = panel::Rect;
 inline constexpr int kWidth = 414;
 inline constexpr int kHeight = 170;
 
-// The library's bitmap resources. The build reads the numbers between the braces: keep one
-// entry a line and no other numbers there. The two small LEDs ship with the library, unused.
+// The library's bitmap resources: the art recipe draws each, and the generator lists their
+// numbers for the build. The two small LEDs ship with the library, unused.
 enum Bitmap : int {
   kBackdrop = 1000,
   kDownButtonStrip = 1001,

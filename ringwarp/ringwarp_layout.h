@@ -16,8 +16,8 @@ using Colour = panel::Colour;
 inline constexpr int kWidth = 400;
 inline constexpr int kHeight = 310;
 
-// The library's bitmap resources. The build reads the numbers between the braces: keep one
-// entry a line and no other numbers there.
+// The library's bitmap resources: the art recipe draws each, and the generator lists their
+// numbers for the build.
 enum Bitmap : int {
   kBackdrop = 1000,
   kKnobStrip = 1001,
