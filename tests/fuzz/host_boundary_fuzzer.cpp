@@ -37,11 +37,14 @@
 #include "host/known_effects.h"
 #include "host/plugin_host.h"
 #include "tests/fuzz/fuzz_report.h"
+#include "tests/fuzz/fuzz_signal.h"
 #include "tests/fuzz/host_script.h"
 
 namespace {
 
 using zel::fuzz::finding;
+using zel::fuzz::Noise;
+using zel::fuzz::ordinarySample;
 using zel::fuzz::trace;
 
 using zel::fuzz::ScriptReader;
@@ -142,20 +145,6 @@ int32_t indexOf(uint8_t choice, int32_t count) {
                              std::numeric_limits<int32_t>::min()};
   return outside[choice % std::size(outside)];
 }
-
-bool ordinarySample(float x) { return x >= -1.0f && x <= 1.0f; }
-
-// A small, fast source of noise for the signals.
-struct Noise {
-  uint32_t state;
-  uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  float uniform() { return static_cast<float>(next() >> 8) * (2.0f / 16777216.0f) - 1.0f; }
-};
 
 // One instance and what the host knows of it.
 class Session {
@@ -551,21 +540,19 @@ class Session {
 
   void fill(std::vector<float>& samples, zel::fuzz::Signal signal, uint32_t seed,
             const std::vector<std::pair<uint32_t, float>>& placed) {
-    Noise noise{seed * 2654435761u + 1u};
+    Noise noise(seed);
     const size_t n = samples.size();
     switch (signal) {
       case zel::fuzz::Signal::kSilence:
         break;
       case zel::fuzz::Signal::kNoise:
-        for (float& x : samples) x = noise.uniform();
+        zel::fuzz::fillNoise(samples, noise);
         break;
-      case zel::fuzz::Signal::kSine: {
-        const double step = 2.0 * 3.14159265358979 * (20.0 + seed % 20000) / 44100.0;
-        for (size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(std::sin(step * static_cast<double>(i)));
+      case zel::fuzz::Signal::kSine:
+        zel::fuzz::fillSine(samples, seed);
         break;
-      }
       case zel::fuzz::Signal::kDC:
-        std::fill(samples.begin(), samples.end(), static_cast<float>(seed % 65536u) / 32767.5f - 1.0f);
+        zel::fuzz::fillDC(samples, seed);
         break;
       case zel::fuzz::Signal::kSubnormal:
         for (float& x : samples) x = noise.uniform() * 1e-39f;
@@ -576,10 +563,7 @@ class Session {
         break;
       }
       case zel::fuzz::Signal::kRawBits:
-        for (float& x : samples) {
-          const uint32_t bits = noise.next();
-          std::memcpy(&x, &bits, sizeof x);
-        }
+        zel::fuzz::fillRawBits(samples, noise);
         break;
       case zel::fuzz::Signal::kImpulses: {
         const size_t spacing = seed % 4096 + 1;

@@ -57,11 +57,14 @@
 #include "lv2/bridge_table.h"
 #include "platform/system.h"
 #include "tests/fuzz/fuzz_report.h"
+#include "tests/fuzz/fuzz_signal.h"
 #include "tests/fuzz/lv2_script.h"
 
 namespace {
 
 using zel::fuzz::finding;
+using zel::fuzz::Noise;
+using zel::fuzz::ordinarySample;
 using zel::fuzz::trace;
 
 namespace fuzz = zel::fuzz::lv2;
@@ -223,39 +226,23 @@ std::unique_ptr<Bundle> loadBundle(const std::string& folder) {
   return bundle;
 }
 
-bool ordinarySample(float x) { return x >= -1.0f && x <= 1.0f; }
-
-struct Noise {
-  uint32_t state;
-  uint32_t next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  float uniform() { return static_cast<float>(next() >> 8) * (2.0f / 16777216.0f) - 1.0f; }
-};
-
 void fill(std::vector<float>& samples, fuzz::Lv2Signal signal, uint32_t seed) {
-  Noise noise{seed * 2654435761u + 1u};
+  Noise noise(seed);
   switch (signal) {
     case fuzz::Lv2Signal::kNoise:
-      for (float& x : samples) x = noise.uniform();
+      zel::fuzz::fillNoise(samples, noise);
       break;
-    case fuzz::Lv2Signal::kSine: {
-      const double step = 2.0 * 3.14159265358979 * (20.0 + seed % 20000) / 44100.0;
-      for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<float>(std::sin(step * static_cast<double>(i)));
+    case fuzz::Lv2Signal::kSine:
+      zel::fuzz::fillSine(samples, seed);
       break;
-    }
     case fuzz::Lv2Signal::kDC:
-      std::fill(samples.begin(), samples.end(), static_cast<float>(seed % 65536u) / 32767.5f - 1.0f);
+      zel::fuzz::fillDC(samples, seed);
       break;
     case fuzz::Lv2Signal::kRawBits:
-      for (float& x : samples) x = std::bit_cast<float>(noise.next());
+      zel::fuzz::fillRawBits(samples, noise);
       break;
     case fuzz::Lv2Signal::kNoiseWithSpecials:
-      for (float& x : samples) x = noise.uniform();
+      zel::fuzz::fillNoise(samples, noise);
       for (int i = 0; i < 4 && !samples.empty(); ++i)
         samples[noise.next() % samples.size()] =
             zel::fuzz::kSpecialSamples[noise.next() % std::size(zel::fuzz::kSpecialSamples)];
