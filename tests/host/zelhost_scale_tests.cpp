@@ -162,13 +162,8 @@ std::string gestureRun(const zel::test::PointerCase& c, const std::string& scale
   std::vector<std::string> arguments{"editor",     plugin,
                                      "--scale",    scale,
                                      "--snapshot", zel::test::scratchDirectory() + "/" + c.name + "-" + scale + ".png"};
-  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-  const std::string from = std::to_string(c.x0) + "," + std::to_string(c.y0);
-  if (c.drag)
-    arguments.insert(arguments.end(), {"--drag", from + ":" + std::to_string(c.x1) + "," + std::to_string(c.y1)});
-  else
-    arguments.insert(arguments.end(), {"--press", from});
-  if (c.right) arguments.push_back("--right");
+  const std::vector<std::string> gesture = zel::test::zelhostGestureOptions(c);
+  arguments.insert(arguments.end(), gesture.begin(), gesture.end());
   const zel::platform::ProcessResult run = zel::test::runZelhost(arguments);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   return reported(run.output);

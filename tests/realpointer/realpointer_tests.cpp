@@ -141,13 +141,8 @@ Image readSnapshot(const fs::path& path) {
 void runHeadless(const Case& c, const fs::path& so, const fs::path& folder) {
   std::vector<std::string> native{zel::test::zelhostPath(), "editor", so.string(), "--snapshot",
                                   (folder / "headless.png").string()};
-  native.insert(native.end(), c.options.begin(), c.options.end());
-  const std::string pointText = std::to_string(c.x0) + "," + std::to_string(c.y0);
-  if (c.drag)
-    native.insert(native.end(), {"--drag", pointText + ":" + std::to_string(c.x1) + "," + std::to_string(c.y1)});
-  else
-    native.insert(native.end(), {"--press", pointText});
-  if (c.right) native.push_back("--right");
+  const std::vector<std::string> gesture = zel::test::zelhostGestureOptions(c);
+  native.insert(native.end(), gesture.begin(), gesture.end());
   const auto nativeRun = zel::platform::runProcess(native, 120);
   ASSERT_EQ(nativeRun.exitCode, 0) << "zelhost editor on the native library: " << nativeRun.output;
   expectParameters(c, readReport(nativeRun.output), nativeRun.output, "headless");

@@ -212,6 +212,17 @@ std::vector<std::string> xdotoolGesture(const PointerCase& c, const std::string&
   return argv;
 }
 
+std::vector<std::string> zelhostGestureOptions(const PointerCase& c) {
+  std::vector<std::string> options = c.options;
+  const std::string from = std::to_string(c.x0) + "," + std::to_string(c.y0);
+  if (c.drag)
+    options.insert(options.end(), {"--drag", from + ":" + std::to_string(c.x1) + "," + std::to_string(c.y1)});
+  else
+    options.insert(options.end(), {"--press", from});
+  if (c.right) options.push_back("--right");
+  return options;
+}
+
 void PrintTo(const PointerCase& c, std::ostream* out) { *out << c.name; }
 
 }  // namespace zel::test

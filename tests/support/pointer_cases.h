@@ -52,6 +52,10 @@ std::vector<std::string> gestureCommands(const PointerCase& c, const std::string
 // The same as xdotool's whole command line.
 std::vector<std::string> xdotoolGesture(const PointerCase& c, const std::string& window);
 
+// The case as zelhost editor options, for its scripted pointer on the headless window: the
+// case's own options, then --press X,Y or --drag X0,Y0:X1,Y1, and --right for the right button.
+std::vector<std::string> zelhostGestureOptions(const PointerCase& c);
+
 // A failing case is named, not shown as bytes.
 void PrintTo(const PointerCase& c, std::ostream* out);
 
