@@ -8,9 +8,8 @@
 // changes shows on the panel (read back from the screen, equal to the headless snapshot); a
 // knob drag by the X pointer (xdotool) reaches the host through the write function; a host
 // without what the UI needs, or whose window cannot hold the editor's, gets no UI and one line;
-// a host that destroys its window first is
-// told at the next idle that the UI is done; the editor is drawn at the scale factor the host's
-// options give and follows a new one the host sets.
+// a host that destroys its window first is told at the next idle that the UI is done; the editor
+// is drawn at the scale factor the host's options give and follows a new one the host sets.
 // Needs an X display: ctest -L display under xvfb-run.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
