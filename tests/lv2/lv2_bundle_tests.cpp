@@ -163,8 +163,6 @@ struct PluginPorts {
   std::vector<std::string> rows;
 };
 
-std::string shortNumber(float value) { return zel::test::exactText(value); }
-
 // A node's value as a float, or NaN.
 float floatOf(const LilvNode* node) {
   return node && (lilv_node_is_float(node) || lilv_node_is_int(node)) ? lilv_node_as_float(node) : NAN;
@@ -228,8 +226,8 @@ std::vector<std::string> portRowsOf(const zel::lv2test::World& world, const std:
     } else {
       LilvNode *deflt = nullptr, *minimum = nullptr, *maximum = nullptr;
       lilv_port_get_range(plugin, port, &deflt, &minimum, &maximum);
-      row.range = shortNumber(floatOf(minimum)) + " .. " + shortNumber(floatOf(maximum));
-      if (input) row.defaultValue = shortNumber(floatOf(deflt));
+      row.range = zel::test::exactText(floatOf(minimum)) + " .. " + zel::test::exactText(floatOf(maximum));
+      if (input) row.defaultValue = zel::test::exactText(floatOf(deflt));
       if (!input) row.range = "control out, " + row.range;
       lilv_node_free(deflt);
       lilv_node_free(minimum);
@@ -258,7 +256,7 @@ std::vector<std::string> portRowsOf(const zel::lv2test::World& world, const std:
         }
         std::sort(sorted.begin(), sorted.end());
         for (const auto& [value, label] : sorted)
-          row.points += (row.points.empty() ? "" : ", ") + shortNumber(value) + " " + label;
+          row.points += (row.points.empty() ? "" : ", ") + zel::test::exactText(value) + " " + label;
         lilv_scale_points_free(points);
       }
     }
