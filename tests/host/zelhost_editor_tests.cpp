@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/test_support.h"
 #include "tests/toolkit/panel_model.h"
 
@@ -66,13 +67,6 @@ Report readReport(const std::string& output) {
   return report;
 }
 
-zel::platform::Image readSnapshot(const std::string& path) {
-  zel::platform::Image image;
-  std::string error;
-  EXPECT_TRUE(zel::platform::readPng(path, image, error)) << path << ": " << error;
-  return image;
-}
-
 TEST(ZelhostEditor, HelpNamesEveryOption) {
   const auto result = runZelhost({"editor", "--help"});
   EXPECT_EQ(result.exitCode, 0);
@@ -96,7 +90,7 @@ TEST(ZelhostEditor, SnapshotIsThePanelAtTheEditorsSizeWithTheSettingsApplied) {
   EXPECT_TRUE(contains(result.output, "300 x 200")) << result.output;
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{"panel.png"}) << "no temporary file is left";
 
-  const zel::platform::Image shown = readSnapshot(out);
+  const zel::platform::Image shown = zel::test::readPicture(out);
   ASSERT_EQ(shown.width, kEditorWidth);
   ASSERT_EQ(shown.height, kEditorHeight);
   Pictures expected;
@@ -185,7 +179,7 @@ TEST(ZelhostEditor, GesturesReportTheAutomationsAndTheChangedParameters) {
     }
     EXPECT_EQ(report.changes, c.changes) << result.output;
     if (c.panel) {
-      const Difference difference = compare(readSnapshot(out), expectedPanel(*c.panel));
+      const Difference difference = compare(zel::test::readPicture(out), expectedPanel(*c.panel));
       EXPECT_EQ(difference.count, 0) << "the panel after the gesture: " << difference.describe();
     }
   }

@@ -16,6 +16,7 @@
 #include "platform/image.h"
 #include "pulsegate/pulsegate_layout.h"
 #include "ringwarp/ringwarp_layout.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/pointer_cases.h"
 #include "tests/support/test_support.h"
 
@@ -26,13 +27,6 @@ using zel::platform::DisplayScale;
 using zel::platform::Image;
 using Area = zel::test::PointerCase::Area;
 
-Image readPicture(const std::string& path) {
-  Image image;
-  std::string error;
-  EXPECT_TRUE(zel::platform::readPng(path, image, error)) << error;
-  return image;
-}
-
 // zelhost editor's snapshot of the plug-in at the scale ("1", "1.5", "2"), with the options.
 Image snapshot(const std::string& plugin, const std::string& scale, const std::vector<std::string>& options = {}) {
   const std::string file =
@@ -41,7 +35,7 @@ Image snapshot(const std::string& plugin, const std::string& scale, const std::v
   arguments.insert(arguments.end(), options.begin(), options.end());
   const zel::platform::ProcessResult run = zel::test::runZelhost(arguments);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  return readPicture(file);
+  return zel::test::readPicture(file);
 }
 
 // ---- The panel at 2 against the panel at 1 ---------------------------------------------------
@@ -109,7 +103,7 @@ TEST(ScaledEditors, AtTwoThePanelFilteredDownByTwoIsThePanelAtOneOutsideText) {
     const std::string plugin = zel::test::pluginPath(p.product);
     const Image one = snapshot(plugin, "1");
     const Image two = snapshot(plugin, "2");
-    const TextMap text{readPicture(std::string(ZEL_ART_DIR) + "/" + p.product + "/text.png"), p.editorText};
+    const TextMap text{zel::test::readPicture(std::string(ZEL_ART_DIR) + "/" + p.product + "/text.png"), p.editorText};
     ASSERT_EQ(two.width, 2 * one.width);
     ASSERT_EQ(two.height, 2 * one.height);
     ASSERT_EQ(text.art.width, one.width) << "the art's text map is not of the panel's size";
@@ -138,7 +132,7 @@ TEST(ScaledEditors, AnotherFactorGetsTheNearestScaleAndOneLineSaysSo) {
   const std::string notice = "--scale asks for scale 1.3, not 1, 1.5 or 2: the editor is drawn at 1.5";
   EXPECT_NE(run.output.find(notice), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find(notice), run.output.rfind(notice)) << "said once: " << run.output;
-  const Image picture = readPicture(file);
+  const Image picture = zel::test::readPicture(file);
   EXPECT_EQ(picture.width, zel::platform::toDevice(pulsegate::layout::kWidth, zel::platform::kScaleOneAndAHalf));
   EXPECT_EQ(picture.height, zel::platform::toDevice(pulsegate::layout::kHeight, zel::platform::kScaleOneAndAHalf));
 }

@@ -449,10 +449,7 @@ TEST_F(Lv2Ui, TheEditorIsDrawnAtTheHostsScaleFactorAndFollowsANewOne) {
     const auto run = zel::test::runZelhost(
         {"editor", zel::test::pluginPath("ringwarp"), "--program", "0", "--scale", scale, "--snapshot", snapshot});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    Image picture;
-    std::string error;
-    EXPECT_TRUE(zel::platform::readPng(snapshot, picture, error)) << error;
-    return picture;
+    return zel::test::readPicture(snapshot);
   };
   const Image atTwo = headlessAt("2"), atOneAndAHalf = headlessAt("1.5");
   ASSERT_EQ(atTwo.width, 800);

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "platform/image.h"
+#include "tests/support/artwork_pictures.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pointer_cases.h"
 #include "tests/support/test_support.h"
@@ -129,13 +130,6 @@ void expectParameters(const Case& c, const Report& report, const std::string& ou
   }
 }
 
-Image readSnapshot(const fs::path& path) {
-  Image image;
-  std::string error;
-  EXPECT_TRUE(zel::platform::readPng(path.string(), image, error)) << error;
-  return image;
-}
-
 // The case's gesture made on the native library's headless window with the scripted pointer; the
 // picture goes to headless.png in the folder.
 void runHeadless(const Case& c, const fs::path& so, const fs::path& folder) {
@@ -210,8 +204,8 @@ void gestureInOpenWindow(const Case& c, ChildProcess& zelhost, const fs::path& l
 // Equal pixel for pixel outside the areas.
 void expectSamePicture(const fs::path& headlessFile, const fs::path& realFile, const std::vector<Area>& excluded,
                        const fs::path& folder) {
-  const Image headless = readSnapshot(headlessFile);
-  const Image real = readSnapshot(realFile);
+  const Image headless = zel::test::readPicture(headlessFile.string());
+  const Image real = zel::test::readPicture(realFile.string());
   ASSERT_EQ(real.width, headless.width);
   ASSERT_EQ(real.height, headless.height);
   int differing = 0, firstX = -1, firstY = -1;
@@ -306,7 +300,7 @@ void gestureInNativeWindow(const Case& c) {
   OpenWindow window;
   ASSERT_NO_FATAL_FAILURE(gestureInOpenWindow(c, zelhost, log, title, window));
   // Idles and the panel's timer bring the last of the gesture to the screen.
-  const Image headless = readSnapshot(folder / "headless.png");
+  const Image headless = zel::test::readPicture((folder / "headless.png").string());
   const fs::path shot = folder / "real.png";
   std::string failure;
   zel::test::photographUntil(

@@ -38,6 +38,13 @@ const platform::Image& artworkBitmap(const std::string& product, int32_t number)
   return loaded.emplace(key, image).first->second;
 }
 
+platform::Image readPicture(const std::string& path) {
+  platform::Image image;
+  std::string error;
+  EXPECT_TRUE(platform::readPng(path, image, error)) << path << ": " << error;
+  return image;
+}
+
 void pastePicture(platform::Image& onto, const platform::Image& from, int32_t fromX, int32_t fromY, int32_t width,
                   int32_t height, int32_t x, int32_t y) {
   for (int32_t row = 0; row < height; ++row)

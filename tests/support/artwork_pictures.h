@@ -24,6 +24,10 @@ constexpr Place place(const panel::Rect& r, int32_t bitmap) { return {r.left, r.
 // cannot be read.
 const platform::Image& artworkBitmap(const std::string& product, int32_t number);
 
+// The PNG file at `path` (a snapshot, a photograph of a window); an empty image, and a failure of
+// the running test naming the file, when it cannot be read.
+platform::Image readPicture(const std::string& path);
+
 // Copies the area of `from` of the size at (fromX, fromY) onto `onto` at (x, y), leaving out what
 // lies outside either image.
 void pastePicture(platform::Image& onto, const platform::Image& from, int32_t fromX, int32_t fromY, int32_t width,

@@ -54,10 +54,7 @@ Image headlessSnapshot(const std::string& plugin, std::vector<std::string> optio
   arguments.insert(arguments.end(), options.begin(), options.end());
   const auto run = zel::test::runZelhost(arguments);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  Image image;
-  std::string error;
-  EXPECT_TRUE(zel::platform::readPng(file, image, error)) << error;
-  return image;
+  return zel::test::readPicture(file);
 }
 
 class X11Windows : public ::testing::Test {
