@@ -27,6 +27,13 @@ inline void trace(const char* format, ...) {
   std::fputc('\n', stderr);
 }
 
+// A value in a trace or a finding: enough digits to tell any two floats apart.
+inline std::string describe(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
 [[noreturn]] inline void finding(const std::string& what) {
   std::fprintf(stderr, "fuzz finding: %s\n", what.c_str());
   std::fflush(stderr);

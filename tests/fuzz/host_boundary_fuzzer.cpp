@@ -42,6 +42,7 @@
 
 namespace {
 
+using zel::fuzz::describe;
 using zel::fuzz::finding;
 using zel::fuzz::Noise;
 using zel::fuzz::ordinarySample;
@@ -72,12 +73,6 @@ struct Checks {
 
 Checks checks;
 std::shared_ptr<PluginLibrary> library;
-
-std::string describe(float value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
-}
 
 // What this fuzzer knows of our effects beyond their declarations: the parameter that carries no
 // normalised value (Filtrix's version, Pulsegate's tempo in thousandths of a BPM), for which any

@@ -41,7 +41,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -62,6 +61,7 @@
 
 namespace {
 
+using zel::fuzz::describe;
 using zel::fuzz::finding;
 using zel::fuzz::Noise;
 using zel::fuzz::ordinarySample;
@@ -80,12 +80,6 @@ constexpr int64_t kFramesPerScript = 1 << 17;
 constexpr int64_t kUsualFrames = 4096;
 constexpr double kLowestOrdinaryRate = 1000.0;
 constexpr double kHighestOrdinaryRate = 1.0e6;
-
-std::string describe(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
-}
 
 uint64_t unsigned64(ScriptReader& script) {
   const uint64_t low = script.unsigned32();
