@@ -305,11 +305,7 @@ void gestureInNativeWindow(const Case& c) {
   std::string failure;
   zel::test::photographUntil(
       window.id, shot.string(), kShownSeconds,
-      [&](const Image& picture) {
-        return picture.width == headless.width && picture.height == headless.height &&
-               picture.pixels == headless.pixels;
-      },
-      failure);
+      [&](const Image& picture) { return zel::test::pictureDifferences(picture, headless).empty(); }, failure);
   ASSERT_TRUE(failure.empty()) << failure;
   ASSERT_TRUE(xdotool({"key", "--window", window.id, "Escape"}, failure)) << failure;
   ASSERT_TRUE(zelhost.waitForEnd(kEndSeconds)) << "zelhost did not end on Escape: " << readFile(log);
