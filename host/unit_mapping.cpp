@@ -497,12 +497,7 @@ std::optional<UnitMappings> UnitMappings::read(const std::string& text, std::str
   std::string line, section;
   error.clear();
   for (int number = 1; std::getline(lines, line); ++number) {
-    for (size_t i = 0; i < line.size(); ++i)
-      if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
-        line.erase(i);
-        break;
-      }
-    line = stripped(line);
+    line = stripped(withoutComment(line));
     if (line.empty()) continue;
     std::string fault;
     if (line.rfind("section ", 0) == 0) {

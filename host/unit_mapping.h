@@ -33,6 +33,7 @@
 // float nearest to it, as the effect's constants are. A value rule must not fall as v rises.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -154,5 +155,14 @@ class UnitMappings {
 
 // A number as a legend shows it: four significant digits, whole numbers from 1000 on, no exponent.
 std::string unitNumberText(double value);
+
+// A line of a statement file (units.txt, and the LV2 descriptions and bridge tables that carry
+// its statements) without its comment: a '#' at the start or after white space starts one;
+// elsewhere (a URI's fragment, a name) it is part of the text.
+inline std::string withoutComment(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) return line.substr(0, i);
+  return line;
+}
 
 }  // namespace zel::host

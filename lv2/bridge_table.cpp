@@ -14,10 +14,11 @@
 
 #include <dlfcn.h>
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "host/unit_mapping.h"
 
 namespace zel::lv2 {
 
@@ -114,12 +115,7 @@ std::string readStatements(const std::string& text, const StatementReader& state
   std::istringstream lines(text);
   std::string line;
   for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
-    for (size_t i = 0; i < line.size(); ++i)
-      if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
-        line.erase(i);
-        break;
-      }
-    std::istringstream words(line);
+    std::istringstream words(host::withoutComment(line));
     std::string key;
     if (!(words >> key)) continue;
     const std::string fault = statement(key, words);
