@@ -11,6 +11,8 @@
 #include <limits>
 #include <sstream>
 
+#include "host/plugin_host.h"
+
 namespace zel::host {
 
 // ---- Rules ----
@@ -559,6 +561,8 @@ std::vector<const UnitMapping*> UnitMappings::valuesSpannedBy(int32_t parameter)
 }
 
 // ---- The conversions ----
+
+float InstanceValues::hostValue(int32_t parameter) const { return instance_.getParameter(parameter); }
 
 namespace {
 

@@ -102,6 +102,19 @@ class HostValueReader {
   ~HostValueReader() = default;
 };
 
+class PluginInstance;
+
+// An instance's current values, as a unit mapping reads the parameter that selects its span.
+// [the instance's thread]
+class InstanceValues : public HostValueReader {
+ public:
+  explicit InstanceValues(PluginInstance& instance) : instance_(instance) {}
+  float hostValue(int32_t parameter) const override;
+
+ private:
+  PluginInstance& instance_;
+};
+
 // A host value to hand the record.
 struct HostSetting {
   int32_t parameter;

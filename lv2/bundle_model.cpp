@@ -68,16 +68,6 @@ std::string parameterText(int32_t parameter, const std::string& name) {
 // instance's.
 constexpr double kBundleRate = 44100.0;
 
-// An instance's current values, as a unit mapping reads the parameter that selects its span.
-class InstanceValues : public host::HostValueReader {
- public:
-  explicit InstanceValues(host::PluginInstance& instance) : instance_(instance) {}
-  float hostValue(int32_t parameter) const override { return instance_.getParameter(parameter); }
-
- private:
-  host::PluginInstance& instance_;
-};
-
 // The units LV2 hosts know, by the names the effects' units.txt give them.
 struct Lv2Unit {
   const char* unit;
@@ -105,7 +95,7 @@ void checkMapping(const host::UnitMappings& units, const host::UnitMapping& mapp
     const size_t spans = steps ? steps->positions.size() : 1;
     for (size_t span = 0; span < spans; ++span) {
       if (steps) instance->setParameter(steps->parameter, steps->positions[span].value);
-      const InstanceValues current(*instance);
+      const host::InstanceValues current(*instance);
       constexpr int kSamples = 4096;
       long double previous = 0.0L;
       for (int i = 0; i <= kSamples; ++i) {
@@ -170,7 +160,7 @@ void addParameterPorts(const EffectDescription& description, const host::UnitMap
   for (int32_t parameter = 0; parameter < model.parameters; ++parameter)
     if (!description.hidden.count(parameter) && (!units || units->hasControl(parameter))) order.push_back(parameter);
 
-  const InstanceValues current(fresh);
+  const host::InstanceValues current(fresh);
   for (int32_t parameter : order) {
     const host::UnitMapping* mapping = units ? units->of(parameter) : nullptr;
     const std::string recordName = texted(fresh.parameterName(parameter));
@@ -297,7 +287,7 @@ void addPresets(const std::shared_ptr<host::PluginLibrary>& library, const host:
                 PluginModel& model) {
   auto instance = host::PluginInstance::create(library);
   instance->setSampleRate(static_cast<float>(kBundleRate));
-  const InstanceValues current(*instance);
+  const host::InstanceValues current(*instance);
   for (int32_t program = 0; program < instance->programCount(); ++program) {
     instance->setProgram(program);
     PresetModel preset{

@@ -48,16 +48,6 @@ ParameterSetting parseSetting(const std::string& text) {
 
 namespace {
 
-// The effect's current values, as a unit mapping reads the parameter that selects its span.
-class InstanceValues : public zel::host::HostValueReader {
- public:
-  explicit InstanceValues(zel::host::PluginInstance& instance) : instance_(instance) {}
-  float hostValue(int32_t parameter) const override { return instance_.getParameter(parameter); }
-
- private:
-  zel::host::PluginInstance& instance_;
-};
-
 bool sameLabel(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -117,7 +107,7 @@ void SettingApplier::apply(const ParameterSetting& setting, const std::string& o
     unitValue = static_cast<float>(number);
   }
 
-  const InstanceValues current(instance_);
+  const zel::host::InstanceValues current(instance_);
   zel::host::HostSetting hostSettings[2];
   const int count = mappings_->hostSettings(*mapping, *unitValue, rate_, current, hostSettings);
   std::vector<int32_t> spansChanged;
@@ -157,7 +147,7 @@ void applySettings(zel::host::PluginInstance& instance, std::optional<int32_t> p
 std::string describeParameter(zel::host::PluginInstance& instance, int32_t index, double rate) {
   if (const auto* mappings = zel::host::knownUnitMappings(instance.record().uniqueID)) {
     if (const auto* mapping = mappings->of(index)) {
-      const InstanceValues current(instance);
+      const zel::host::InstanceValues current(instance);
       return mapping->name + " " +
              mappings->text(*mapping, mappings->unitValue(*mapping, instance.getParameter(index), rate, current));
     }
