@@ -594,6 +594,14 @@ long double floatSpacing(long double value) {
   return static_cast<long double>(std::nextafter(magnitude, std::numeric_limits<float>::infinity())) - magnitude;
 }
 
+// The position of a switch a unit value names: the nearest whole one, kept to the positions; the
+// first for NaN.
+const UnitPosition& positionAt(const UnitMapping& mapping, float unitValue) {
+  const float last = static_cast<float>(mapping.positions.size() - 1);
+  const float position = std::isnan(unitValue) ? 0.0f : std::fmin(std::fmax(std::round(unitValue), 0.0f), last);
+  return mapping.positions[static_cast<size_t>(position)];
+}
+
 // The search of one value rule over the floats from `lowest` to `highest`, with the variables
 // but v fixed.
 class ValueSearch {
@@ -706,9 +714,7 @@ float UnitMappings::unitValue(const UnitMapping& mapping, float hostValue, doubl
 int UnitMappings::hostSettings(const UnitMapping& mapping, float unitValue, double rate, const HostValueReader& current,
                                HostSetting (&settings)[2]) const {
   if (mapping.isSwitch()) {
-    const float last = static_cast<float>(mapping.positions.size() - 1);
-    const float position = std::isnan(unitValue) ? 0.0f : std::fmin(std::fmax(std::round(unitValue), 0.0f), last);
-    settings[0] = {mapping.parameter, mapping.positions[static_cast<size_t>(position)].value};
+    settings[0] = {mapping.parameter, positionAt(mapping, unitValue).value};
     return 1;
   }
   if (std::isnan(unitValue)) {
@@ -824,12 +830,7 @@ std::string unitNumberText(double value) {
 }
 
 std::string UnitMappings::text(const UnitMapping& mapping, float unitValue) const {
-  if (mapping.isSwitch()) {
-    const size_t last = mapping.positions.size() - 1;
-    const size_t position =
-        std::isnan(unitValue) ? 0 : static_cast<size_t>(std::fmin(std::fmax(std::round(unitValue), 0.0f), last));
-    return mapping.positions[position].label;
-  }
+  if (mapping.isSwitch()) return positionAt(mapping, unitValue).label;
   if (mapping.offAtMinimum && unitValue <= mapping.minimum) return "off";
   return unitNumberText(unitValue) + " " + mapping.unit;
 }
