@@ -83,8 +83,7 @@ struct Library {
 
 }  // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Lib_Descriptor* lv2_lib_descriptor(const char* bundlePath,
-                                                                          const LV2_Feature* const*) {
+LV2_SYMBOL_EXPORT const LV2_Lib_Descriptor* lv2_lib_descriptor(const char* bundlePath, const LV2_Feature* const*) {
   static std::mutex lock;
   static std::map<std::string, std::unique_ptr<Library>> libraries;
   try {
@@ -112,7 +111,7 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Lib_Descriptor* lv2_lib_descriptor(const 
   }
 }
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
   // Made on the first call and kept while the binary is loaded.
   static const std::unique_ptr<Plugin> plugin = []() -> std::unique_ptr<Plugin> {
     try {

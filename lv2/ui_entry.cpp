@@ -215,7 +215,7 @@ struct Ui {
 
 }  // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
   // Made on the first call from the bundle the binary was loaded from, and kept while it is.
   static const std::unique_ptr<Ui> ui = []() -> std::unique_ptr<Ui> {
     try {
